@@ -1,0 +1,5 @@
+if(ZINTRA_SANITIZE)
+  set(_zs -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${_zs})
+  add_link_options(${_zs})
+endif()

@@ -1,0 +1,28 @@
+#include "engine/core/component.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    bool want = enabled_ && !destroyed_ && object_->activeInHierarchy();
+    if (want && !live_) {
+        live_ = true;
+        OnEnable();
+    } else if (!want && live_) {
+        live_ = false;
+        OnDisable();
+    }
+}
+
+TaskHandle Component::StartTask(Task task) { return world().tasks().Start(this, std::move(task)); }
+void Component::StopTask(TaskHandle handle) { world().tasks().Stop(handle); }
+void Component::StopAllTasks() { world().tasks().StopAll(this); }
+
+}  // namespace engine

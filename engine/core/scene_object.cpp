@@ -1,0 +1,141 @@
+#include "engine/core/scene_object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_self_) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    RefreshSubtree();
+}
+
+void SceneObject::RefreshSubtree() {
+    bool active = activeInHierarchy();
+    // Index loops: a hook may add components or children.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyed_) continue;
+        if (active && !c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        bool want = active && c->enabled_ && !c->destroyed_;
+        if (want && !c->live_) {
+            c->live_ = true;
+            c->OnEnable();
+        } else if (!want && c->live_) {
+            c->live_ = false;
+            c->OnDisable();
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->active_self_) children_[i]->RefreshSubtree();
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    world_->Register(raw);
+    if (activeInHierarchy()) {
+        raw->awoken_ = true;
+        raw->Awake();
+        if (raw->enabled_ && !raw->destroyed_ && !raw->live_ && activeInHierarchy()) {
+            raw->live_ = true;
+            raw->OnEnable();
+        }
+    }
+}
+
+SceneObject* SceneObject::root() {
+    SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+int SceneObject::GetSiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    int from = GetSiblingIndex();
+    if (from < 0) return;
+    int last = static_cast<int>(list.size()) - 1;
+    int to = (index < 0 || index > last) ? last : index;
+    if (to == from) return;
+    auto self = std::move(list[from]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(self));
+}
+
+bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
+    auto& list = child->parent_ ? child->parent_->children_ : world_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == child; });
+    assert(it != list.end());
+    auto owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    assert(!parent || !parent->IsChildOf(this));  // a cycle would orphan the whole subtree
+    if (parent && parent->IsChildOf(this)) return;
+    Vec3 pos = transform_.position();
+    float rot = transform_.rotationZ();
+    Vec3 scale = transform_.lossyScale();
+    auto owned = DetachChild(this);
+    parent_ = parent;
+    (parent ? parent->children_ : world_->roots_).push_back(std::move(owned));
+    if (worldPositionStays) {
+        transform_.SetPosition(pos);
+        transform_.SetRotationZ(rot);
+        Vec3 ps = parent ? parent->transform_.lossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    }
+    RefreshSubtree();
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+    const SceneObject* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const SceneObject* next = nullptr;
+        for (auto& ch : cur->children_)
+            if (ch->name_ == part) {
+                next = ch.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return cur == this ? nullptr : const_cast<SceneObject*>(cur);
+}
+
+}  // namespace engine

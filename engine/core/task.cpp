@@ -1,0 +1,43 @@
+#include "engine/core/task.h"
+
+#include "engine/core/task_scheduler.h"
+
+namespace engine {
+
+Task& Task::operator=(Task&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = nullptr;
+    }
+    return *this;
+}
+
+Task::~Task() {
+    if (handle_) handle_.destroy();
+}
+
+namespace detail {
+
+void Suspend(Task::Handle h, WaitState state) {
+    state.sinceFrame = h.promise().scheduler->time().frameCount;
+    h.promise().wait = std::move(state);
+}
+
+bool TaskRunning(Task::Handle h, uint64_t id) { return h.promise().scheduler->IsRunning(id); }
+
+}  // namespace detail
+
+void WaitForSeconds::await_suspend(Task::Handle h) const {
+    WaitState s{WaitState::Kind::GameTime};
+    s.until = h.promise().scheduler->time().time + static_cast<double>(seconds);
+    detail::Suspend(h, std::move(s));
+}
+
+void WaitForRealSeconds::await_suspend(Task::Handle h) const {
+    WaitState s{WaitState::Kind::RealTime};
+    s.until = h.promise().scheduler->time().unscaledTime + static_cast<double>(seconds);
+    detail::Suspend(h, std::move(s));
+}
+
+}  // namespace engine

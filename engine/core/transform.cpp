@@ -1,0 +1,109 @@
+#include "engine/core/transform.h"
+
+#include <numbers>
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+Affine2 Affine2::operator*(const Affine2& o) const {
+    Affine2 r;
+    r.a = a * o.a + c * o.b;
+    r.b = b * o.a + d * o.b;
+    r.c = a * o.c + c * o.d;
+    r.d = b * o.c + d * o.d;
+    r.tx = a * o.tx + c * o.ty + tx;
+    r.ty = b * o.tx + d * o.ty + ty;
+    r.tz = tz + o.tz;
+    return r;
+}
+
+Affine2 Affine2::Inverse() const {
+    float det = a * d - b * c;
+    if (det == 0.0f) return Affine2{0, 0, 0, 0, -tx, -ty, -tz};  // a collapsed scale has no inverse
+    float inv = 1.0f / det;
+    Affine2 r;
+    r.a = d * inv;
+    r.b = -b * inv;
+    r.c = -c * inv;
+    r.d = a * inv;
+    r.tx = -(r.a * tx + r.c * ty);
+    r.ty = -(r.b * tx + r.d * ty);
+    r.tz = -tz;
+    return r;
+}
+
+Vec2 Transform::rectSize() const {
+    SceneObject* p = owner_->parent();
+    Vec2 parentSize = p ? p->transform().rectSize() : Vec2{};
+    return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+}
+
+Vec2 Transform::AnchorReference() const {
+    SceneObject* p = owner_->parent();
+    if (!p) return {};
+    const Transform& pt = p->transform();
+    Vec2 size = pt.rectSize();
+    Vec2 min = pt.rectMin();
+    float fx = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
+    float fy = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
+    return {min.x + size.x * fx, min.y + size.y * fy};
+}
+
+Vec2 Transform::anchoredPosition() const { return localPosition.xy() - AnchorReference(); }
+
+void Transform::SetAnchoredPosition(Vec2 p) {
+    Vec2 ref = AnchorReference();
+    localPosition.x = ref.x + p.x;
+    localPosition.y = ref.y + p.y;
+}
+
+Affine2 Transform::localMatrix() const {
+    float rad = localRotationZ * std::numbers::pi_v<float> / 180.0f;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    Affine2 m;
+    m.a = cs * localScale.x;
+    m.b = sn * localScale.x;
+    m.c = -sn * localScale.y;
+    m.d = cs * localScale.y;
+    m.tx = localPosition.x;
+    m.ty = localPosition.y;
+    m.tz = localPosition.z;
+    return m;
+}
+
+Affine2 Transform::localToWorldMatrix() const {
+    Affine2 m = localMatrix();
+    for (SceneObject* p = owner_->parent(); p; p = p->parent()) m = p->transform().localMatrix() * m;
+    return m;
+}
+
+Vec3 Transform::position() const { return localToWorldMatrix().Apply({}); }
+
+void Transform::SetPosition(Vec3 world) {
+    SceneObject* p = owner_->parent();
+    localPosition = p ? p->transform().InverseTransformPoint(world) : world;
+}
+
+float Transform::rotationZ() const {
+    float r = localRotationZ;
+    for (SceneObject* p = owner_->parent(); p; p = p->parent()) r += p->transform().localRotationZ;
+    return r;
+}
+
+void Transform::SetRotationZ(float worldDegrees) {
+    SceneObject* p = owner_->parent();
+    localRotationZ = p ? worldDegrees - p->transform().rotationZ() : worldDegrees;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale;
+    for (SceneObject* p = owner_->parent(); p; p = p->parent()) {
+        const Vec3& ps = p->transform().localScale;
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+
+}  // namespace engine

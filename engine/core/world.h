@@ -1,0 +1,120 @@
+#pragma once
+// The loaded scenes, their clock and input, and the frame loop. One world is current at a time
+// (the game has one; each test makes its own); engine code that the game reaches statically
+// (finds, time, input) goes through World::Current().
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/task_scheduler.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The most recently constructed world that is still alive.
+    static World* Current();
+    static World& Get();  // asserts there is one
+
+    // --- objects ---
+    SceneObject* CreateObject(std::string name = "SceneObject", SceneObject* parent = nullptr);
+    // Deferred to the end of the current frame (or of the next one when called between frames).
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // Now, hooks included. Not for use while the object's own hooks are running.
+    void DestroyImmediate(SceneObject* object);
+    // Runs the deferred destroys; the loop calls it at the end of each frame.
+    void FlushDestroys();
+
+    std::size_t rootCount() const { return roots_.size(); }
+    SceneObject* GetRoot(std::size_t i) const { return roots_.at(i).get(); }
+    // An active object by name anywhere, or by path from a root ("UIRoot/TopLayer").
+    SceneObject* Find(std::string_view nameOrPath) const;
+
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && !c->destroyed_ && (includeInactive || c->sceneObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && !c->destroyed_ && (includeInactive || c->sceneObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // --- scenes ---
+    // Destroys every root not marked to survive scene changes, builds the named scene through
+    // the scene builder (if one is set), then tells every live component that the scene loaded.
+    // Asked for during a frame, it happens at the end of that frame.
+    void LoadScene(std::string name);
+    const std::string& sceneName() const { return scene_name_; }
+    std::function<void(World&, const std::string&)> sceneBuilder;
+
+    // --- the frame ---
+    void SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+    void Frame();
+    bool inFrame() const { return in_frame_; }
+    // Focus changes and quit, from the backend (or a test).
+    void SetFocus(bool focused);
+    void Quit();
+    bool quitRequested() const { return quit_requested_; }
+
+    Time time;
+    Input input;
+    TaskScheduler& tasks() { return tasks_; }
+    // Called after the input's edges are cleared: the backend pumps its events here.
+    std::function<void(World&)> pollInput;
+    // Called after the physics steps: the video backend draws here.
+    std::function<void(World&)> render;
+    // At most this many physics steps per frame, so a long frame cannot snowball.
+    int maxFixedStepsPerFrame = 8;
+
+    std::size_t objectCount() const { return object_count_; }
+    std::size_t componentCount() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void Register(Component* c) {
+        c->registry_index_ = components_.size();
+        components_.push_back(c);
+    }
+    void Unregister(Component* c);
+    void DestroyTree(SceneObject* object);
+    void RunSceneLoad(const std::string& name);
+    template <class F> void ForEachLive(F&& f);
+
+    static World* current_;
+    World* previous_ = nullptr;
+
+    TaskScheduler tasks_{time};
+    std::unique_ptr<Clock> clock_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;  // every component, in the order they were added
+    std::size_t dead_components_ = 0;
+    std::vector<SceneObject*> pending_objects_;
+    std::vector<Component*> pending_components_;
+    std::string scene_name_;
+    std::string pending_scene_;
+    bool scene_pending_ = false;
+    bool in_frame_ = false;
+    bool quit_requested_ = false;
+    double fixed_accumulator_ = 0.0;
+    std::size_t object_count_ = 0;
+};
+
+}  // namespace engine
