@@ -14,6 +14,12 @@ namespace {
 
 constexpr std::string_view kYes = "Y";
 
+// Messages can carry a whole image; a diagnostic line shows only their start.
+std::string Excerpt(const std::string& message) {
+    constexpr std::size_t kMax = 120;
+    return message.size() <= kMax ? message : message.substr(0, kMax) + "...";
+}
+
 std::vector<std::string> SplitKeepingEmpty(const std::string& text, std::string_view separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -56,7 +62,7 @@ void AndroidExt::Update() {
 void AndroidExt::Native_Callback(const std::string& param) {
     const auto parts = SplitKeepingEmpty(param, ACTION_MESSAGE_SEPARATOR.front());
     if (parts.size() != 2) {
-        Logger::LogError("AndroidExt: ignored a message without exactly one separator: {0}", param);
+        Logger::LogError("AndroidExt: ignored a message without exactly one separator: {0}", Excerpt(param));
         return;
     }
     const std::string& number = parts[1];
@@ -66,7 +72,7 @@ void AndroidExt::Native_Callback(const std::string& param) {
     if (first != last && *first == '+') ++first;  // a sign is still decimal
     const auto [end, ec] = std::from_chars(first, last, action);
     if (ec != std::errc{} || end != last || first == last || (first != number.data() && *first == '-')) {
-        Logger::LogError("AndroidExt: the action of a message is not a 32-bit decimal number: {0}", param);
+        Logger::LogError("AndroidExt: the action of a message is not a 32-bit decimal number: {0}", Excerpt(param));
         return;
     }
     if (HandleActionCallback(parts[0], action)) return;

@@ -22,6 +22,7 @@ DesktopHostPlugin::DesktopHostPlugin() : DesktopHostPlugin(Options{}) {}
 
 DesktopHostPlugin::DesktopHostPlugin(Options options) : options_(std::move(options)) {
     if (!options_.env) options_.env = ProcessEnvironment();
+    if (!options_.networkAvailable) options_.networkAvailable = [] { return SystemInfo::networkAvailable(); };
 }
 
 DesktopHostPlugin::~DesktopHostPlugin() {
@@ -131,7 +132,7 @@ void DesktopHostPlugin::CallVoidAction(int action, const std::string& param) {
 std::string DesktopHostPlugin::CallRetstrAction(int action, const std::string& /*param*/) {
     namespace a = host_action;
     switch (action) {
-        case a::CheckNetworkAvailable: return std::string(SystemInfo::networkAvailable() ? kYes : kNo);
+        case a::CheckNetworkAvailable: return std::string(options_.networkAvailable() ? kYes : kNo);
         case a::GetDeviceInfo: return SystemInfo::deviceModel() + "; " + SystemInfo::operatingSystem();
         case a::HasNotchInScreen: return std::string(kNo);
         case a::GetTimeZone: return SystemInfo::timeZone(options_.env);

@@ -23,6 +23,9 @@ public:
         // Shows a toast; a log line when empty.
         std::function<void(const std::string& message)> showToast;
         EnvReader env;  // the process environment when empty
+        // Whether a network is up; SystemInfo::networkAvailable when empty. A runner that only
+        // talks to servers on this machine can say yes without any interface being up.
+        std::function<bool()> networkAvailable;
         // The store page of an application: this followed by its package name, URL-encoded.
         std::string storePageUrl = "https://play.google.com/store/apps/details?id=";
     };

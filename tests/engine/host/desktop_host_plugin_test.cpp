@@ -105,6 +105,10 @@ TEST_F(DesktopFixture, AnswersEveryQuestionFromTheDesktop) {
     EXPECT_EQ(plugin.CallRetstrAction(a::CheckNetworkAvailable, ""),
               SystemInfo::networkAvailable() ? "Y" : "N");
     EXPECT_FALSE(plugin.CallRetstrAction(a::GetDeviceInfo, "").empty());
+
+    DesktopHostPlugin::Options offline;
+    offline.networkAvailable = [] { return false; };
+    EXPECT_EQ(DesktopHostPlugin(offline).CallRetstrAction(a::CheckNetworkAvailable, ""), "N");
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(plugin.CallRetstrAction(4242, ""), "");
     EXPECT_EQ(errors.size(), 1u);
