@@ -3,40 +3,20 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <openssl/evp.h>
-
 #include <cstring>
+
+#include "src/net/base64_helper.h"
 
 namespace zintra {
 
-namespace {
-
-bool InAlphabet(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> DecodeBase64Bytes(std::string_view text) {
-    std::string clean;
-    clean.reserve(text.size());
+std::optional<std::string> DecodeBase64Bytes(std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size());
     for (char c : text)
-        if (c != '\n' && c != '\r' && c != ' ' && c != '\t') clean += c;
-    if (clean.size() % 4 != 0) return std::nullopt;
-
-    std::size_t padding = 0;
-    while (padding < 2 && padding < clean.size() && clean[clean.size() - 1 - padding] == '=') ++padding;
-    for (std::size_t i = 0; i + padding < clean.size(); ++i)
-        if (!InAlphabet(clean[i])) return std::nullopt;
-
-    std::vector<std::uint8_t> bytes(clean.size() / 4 * 3);
-    if (clean.empty()) return bytes;
-    const int written = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(clean.data()),
-                                        static_cast<int>(clean.size()));
-    if (written < 0) return std::nullopt;
-    // EVP_DecodeBlock counts the padding as data.
-    bytes.resize(static_cast<std::size_t>(written) - padding);
-    return bytes;
+        if (c != '\n' && c != '\r' && c != ' ' && c != '\t') joined += c;
+    CipherResult bytes = Base64Helper::DecodeBytes(joined);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes.value);
 }
 
 PickedImage DecodePickedImage(std::string_view base64) {
