@@ -1,0 +1,34 @@
+#pragma once
+// Where assets come from, by asset path ("UI/Round/bubble_1.png"). The plain-folder source serves
+// a content tree on disk; packages serve the same paths from their files.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/asset.h"
+
+namespace engine {
+
+class AssetSource {
+public:
+    virtual ~AssetSource() = default;
+    // Empty when the asset does not exist or cannot be read as that type; the reason is logged.
+    virtual std::shared_ptr<Asset> Load(std::string_view assetPath, AssetType type) = 0;
+};
+
+// Asset paths are relative, forward-slashed, with no "." or ".." parts and no drive or scheme;
+// anything else is refused before it could name a file outside the root.
+bool IsSafeAssetPath(std::string_view assetPath);
+
+class FolderAssetSource final : public AssetSource {
+public:
+    explicit FolderAssetSource(std::filesystem::path root) : root_(std::move(root)) {}
+    std::shared_ptr<Asset> Load(std::string_view assetPath, AssetType type) override;
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/assets/decode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+std::string LowerExtension(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string ext(path.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::shared_ptr<Sprite> WholeSprite(std::string_view name, std::shared_ptr<const Texture> texture) {
+    auto sprite = std::make_shared<Sprite>(std::string(name));
+    sprite->rect = {0, 0, texture->width, texture->height};
+    sprite->texture = std::move(texture);
+    return sprite;
+}
+
+}  // namespace
+
+std::string_view AssetTypeName(AssetType type) {
+    switch (type) {
+        case AssetType::Text: return "Text";
+        case AssetType::Texture: return "Texture";
+        case AssetType::Sprite: return "Sprite";
+        case AssetType::Atlas: return "Atlas";
+        case AssetType::AudioClip: return "AudioClip";
+        case AssetType::Layout: return "Layout";
+        case AssetType::Manifest: return "Manifest";
+    }
+    return "Unknown";
+}
+
+std::shared_ptr<const Sprite> Atlas::Find(std::string_view spriteName) const {
+    for (const auto& sprite : sprites)
+        if (sprite->name == spriteName) return sprite;
+    return nullptr;
+}
+
+AssetType NaturalAssetType(std::string_view path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == "png") return AssetType::Sprite;
+    if (ext == "mp3" || ext == "ogg" || ext == "wav") return AssetType::AudioClip;
+    if (EndsWith(path, ".layout.json")) return AssetType::Layout;
+    return AssetType::Text;
+}
+
+std::string AssetNameOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (EndsWith(file, ".layout.json")) return std::string(file.substr(0, file.size() - 12));
+    const auto dot = file.find_last_of('.');
+    return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
+}
+
+std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes,
+                                   std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    if (!IMG_isPNG(rw)) {
+        SDL_RWclose(rw);
+        if (error) *error = "not a PNG image";
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    if (!loaded) {
+        if (error) *error = IMG_GetError();
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(std::string(name));
+    texture->width = rgba->w;
+    texture->height = rgba->h;
+    texture->rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    const auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(texture->rgba.data() + static_cast<std::size_t>(y) * rowBytes,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
+                    rowBytes);
+    SDL_FreeSurface(rgba);
+    return texture;
+}
+
+DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,
+                         std::span<const std::uint8_t> frameList) {
+    DecodeResult result;
+    std::shared_ptr<Texture> texture = DecodePng(name, png, &result.error);
+    if (!texture) return result;
+    auto json = nlohmann::json::parse(frameList.begin(), frameList.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("frames") || !json["frames"].is_array()) {
+        result.error = "atlas frame list is not {\"frames\": [...]}";
+        return result;
+    }
+    auto atlas = std::make_shared<Atlas>(std::string(name));
+    atlas->texture = texture;
+    for (const auto& frame : json["frames"]) {
+        if (!frame.is_object() || !frame.value("name", nlohmann::json()).is_string()) {
+            result.error = "atlas frame without a name";
+            return result;
+        }
+        auto sprite = std::make_shared<Sprite>(frame["name"].get<std::string>());
+        sprite->texture = texture;
+        sprite->rect = {frame.value("x", 0), frame.value("y", 0), frame.value("w", 0), frame.value("h", 0)};
+        const PixelRect& r = sprite->rect;
+        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > texture->width || r.y + r.h > texture->height) {
+            result.error = "atlas frame \"" + sprite->name + "\" lies outside its texture";
+            return result;
+        }
+        if (frame.contains("pivot") && frame["pivot"].is_array() && frame["pivot"].size() == 2 &&
+            frame["pivot"][0].is_number() && frame["pivot"][1].is_number())
+            sprite->pivot = {frame["pivot"][0].get<float>(), frame["pivot"][1].get<float>()};
+        atlas->sprites.push_back(std::move(sprite));
+    }
+    result.asset = std::move(atlas);
+    return result;
+}
+
+DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> bytes, AssetType type) {
+    DecodeResult result;
+    const std::string name = AssetNameOf(path);
+    switch (type) {
+        case AssetType::Text:
+            result.asset = std::make_shared<TextAsset>(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            return result;
+        case AssetType::Texture:
+            result.asset = DecodePng(name, bytes, &result.error);
+            return result;
+        case AssetType::Sprite:
+            if (auto texture = DecodePng(name, bytes, &result.error)) result.asset = WholeSprite(name, texture);
+            return result;
+        case AssetType::AudioClip: {
+            const std::string ext = LowerExtension(path);
+            if (ext != "mp3" && ext != "ogg" && ext != "wav") {
+                result.error = "not an audio clip (mp3, ogg or wav)";
+                return result;
+            }
+            result.asset = std::make_shared<AudioClip>(name, ext, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            return result;
+        }
+        case AssetType::Layout:
+        case AssetType::Manifest: {
+            auto json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+            if (json.is_discarded() || !json.is_object()) {
+                result.error = "not a JSON object";
+                return result;
+            }
+            if (type == AssetType::Layout)
+                result.asset = std::make_shared<LayoutTemplate>(name, std::move(json));
+            else
+                result.asset = std::make_shared<ManifestAsset>(name, std::move(json));
+            return result;
+        }
+        case AssetType::Atlas:
+            result.error = "an atlas needs its frame list: decode it with DecodeAtlas";
+            return result;
+    }
+    result.error = "unknown asset type";
+    return result;
+}
+
+}  // namespace engine

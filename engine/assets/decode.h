@@ -1,0 +1,37 @@
+#pragma once
+// Turns the bytes of one asset file into an asset of the asked type. Outside data: every failure
+// is returned with a message, nothing throws. Safe on any thread (no SDL video state is touched).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/asset.h"
+
+namespace engine {
+
+struct DecodeResult {
+    std::shared_ptr<Asset> asset;  // empty on failure
+    std::string error;
+};
+
+// The type a file of this path holds when nobody asks for a particular one.
+AssetType NaturalAssetType(std::string_view path);
+
+// Name an asset is asked for by: the file name without folders and extension.
+std::string AssetNameOf(std::string_view path);
+
+// path: the asset path, whose extension chooses the decoder (".png", ".json" atlas/layout
+// frame lists beside their PNG are given through DecodeAtlas). Text accepts any file.
+DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> bytes, AssetType type);
+
+std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes,
+                                   std::string* error);
+
+// Atlas: a PNG and its frame list {"frames": [{"name": "a", "x": 0, "y": 0, "w": 8, "h": 8,
+// "pivot": [0.5, 0.5]}, ...]}. Frames outside the texture are refused.
+DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,
+                         std::span<const std::uint8_t> frameList);
+
+}  // namespace engine

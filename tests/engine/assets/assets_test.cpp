@@ -1,0 +1,126 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/assets/asset_source.h"
+#include "engine/assets/decode.h"
+#include "tests/support/temp_dir.h"
+
+namespace engine {
+namespace {
+
+// A 3x2 PNG whose pixel (x, y) has red = 10x + y, so any row or channel mix-up shows.
+std::vector<std::uint8_t> MakePng(int w = 3, int h = 2) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = static_cast<std::uint8_t>(10 * x + y);
+            p[1] = 200;
+            p[2] = 7;
+            p[3] = 128;
+        }
+    std::vector<std::uint8_t> out(4096);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0);
+    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(DecodeAsset, PngBecomesRgbaRowsFromTheTop) {
+    auto result = DecodeAsset("UI/dot.png", MakePng(), AssetType::Sprite);
+    auto sprite = AssetAs<Sprite>(result.asset);
+    ASSERT_TRUE(sprite) << result.error;
+    EXPECT_EQ(sprite->name, "dot");
+    EXPECT_EQ(sprite->rect.w, 3);
+    EXPECT_EQ(sprite->rect.h, 2);
+    const auto& px = sprite->texture->rgba;
+    ASSERT_EQ(px.size(), 3u * 2u * 4u);
+    EXPECT_EQ(px[(1 * 3 + 2) * 4 + 0], 21);  // x = 2, y = 1
+    EXPECT_EQ(px[(1 * 3 + 2) * 4 + 1], 200);
+    EXPECT_EQ(px[(1 * 3 + 2) * 4 + 3], 128);
+}
+
+TEST(DecodeAsset, BadInputIsAnErrorNotACrash) {
+    struct Case { const char* path; std::string bytes; AssetType type; };
+    const Case cases[] = {
+        {"a.png", "not a png", AssetType::Texture},
+        {"a.png", "", AssetType::Sprite},
+        {"a.layout.json", "{broken", AssetType::Layout},
+        {"a.json", "[1, 2]", AssetType::Manifest},
+        {"a.txt", "x", AssetType::AudioClip},
+    };
+    for (const Case& c : cases) {
+        auto result = DecodeAsset(c.path, Bytes(c.bytes), c.type);
+        EXPECT_FALSE(result.asset) << c.path;
+        EXPECT_FALSE(result.error.empty()) << c.path;
+    }
+    // A truncated PNG keeps its signature but loses its data.
+    auto png = MakePng();
+    png.resize(png.size() / 2);
+    EXPECT_FALSE(DecodeAsset("a.png", png, AssetType::Texture).asset);
+}
+
+TEST(DecodeAsset, NamesAndNaturalTypes) {
+    EXPECT_EQ(AssetNameOf("Audio/13_1.mp3"), "13_1");
+    EXPECT_EQ(AssetNameOf("UI/Round.layout.json"), "Round");
+    EXPECT_EQ(AssetNameOf("noext"), "noext");
+    EXPECT_EQ(NaturalAssetType("x/Y.PNG"), AssetType::Sprite);
+    EXPECT_EQ(NaturalAssetType("x/y.ogg"), AssetType::AudioClip);
+    EXPECT_EQ(NaturalAssetType("x/y.layout.json"), AssetType::Layout);
+    EXPECT_EQ(NaturalAssetType("x.v/y"), AssetType::Text);
+}
+
+TEST(DecodeAtlas, FramesBecomeSpritesAndOutOfBoundsFramesAreRefused) {
+    auto ok = DecodeAtlas("bubbles", MakePng(),
+                          Bytes(R"({"frames":[{"name":"a","x":0,"y":0,"w":2,"h":2},{"name":"b","x":2,"y":0,"w":1,"h":1,"pivot":[0,1]}]})"));
+    auto atlas = AssetAs<Atlas>(ok.asset);
+    ASSERT_TRUE(atlas) << ok.error;
+    ASSERT_EQ(atlas->sprites.size(), 2u);
+    ASSERT_TRUE(atlas->Find("b"));
+    EXPECT_EQ(atlas->Find("b")->pivot.y, 1.0f);
+    EXPECT_EQ(atlas->Find("b")->texture, atlas->texture);
+    EXPECT_FALSE(atlas->Find("c"));
+
+    auto bad = DecodeAtlas("bubbles", MakePng(), Bytes(R"({"frames":[{"name":"a","x":2,"y":0,"w":2,"h":2}]})"));
+    EXPECT_FALSE(bad.asset);
+    EXPECT_NE(bad.error.find("outside"), std::string::npos);
+}
+
+TEST(AssetPath, OnlyPlainRelativePathsAreSafe) {
+    const std::pair<const char*, bool> cases[] = {
+        {"UI/Round/bubble.png", true}, {"a", true}, {"", false}, {"/etc/passwd", false},
+        {"../x", false}, {"a/../../x", false}, {"a/./b", false}, {"a//b", false},
+        {"C:/x", false}, {"http://h/x", false}, {"a\\b", false}, {"a/", false},
+    };
+    for (const auto& [path, safe] : cases) EXPECT_EQ(IsSafeAssetPath(path), safe) << path;
+}
+
+TEST(FolderAssetSource, ServesFilesBelowItsRootOnly) {
+    zintra::test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "content/UI");
+    {
+        std::ofstream(dir.path() / "content/UI/hello.txt") << "hi";
+        std::ofstream(dir.path() / "secret.txt") << "no";
+        auto png = MakePng();
+        std::ofstream(dir.path() / "content/UI/dot.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    FolderAssetSource source(dir.path() / "content");
+    auto text = AssetAs<TextAsset>(source.Load("UI/hello.txt", AssetType::Text));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "hi");
+    EXPECT_TRUE(AssetAs<Sprite>(source.Load("UI/dot.png", AssetType::Sprite)));
+    EXPECT_FALSE(source.Load("UI/missing.txt", AssetType::Text));
+    EXPECT_FALSE(source.Load("../secret.txt", AssetType::Text));
+    EXPECT_FALSE(source.Load("UI/hello.txt", AssetType::Sprite));
+}
+
+}  // namespace
+}  // namespace engine
