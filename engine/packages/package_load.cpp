@@ -50,11 +50,16 @@ const std::vector<std::string>& PackageLoadOperation::warnings() const {
 }
 
 void PackageLoadOperation::Run(const std::string* path, std::shared_ptr<const Bytes> bytes) {
-    ZipReader zip;
-    bool opened = path ? zip.OpenFile(*path, error_) : zip.OpenBytes(std::move(bytes), error_);
-    if (opened) {
-        entries_total_.store(static_cast<uint32_t>(zip.entries().size()), std::memory_order_relaxed);
-        package_ = Build(zip, name_, error_, warnings_, &entries_done_);
+    try {
+        ZipReader zip;
+        bool opened = path ? zip.OpenFile(*path, error_) : zip.OpenBytes(std::move(bytes), error_);
+        if (opened) {
+            entries_total_.store(static_cast<uint32_t>(zip.entries().size()), std::memory_order_relaxed);
+            package_ = Build(zip, name_, error_, warnings_, &entries_done_);
+        }
+    } catch (const std::exception& e) {  // out of memory on a huge package
+        package_.reset();
+        error_ = "cannot load " + name_ + ": " + e.what();
     }
     done_.store(true, std::memory_order_release);
 }

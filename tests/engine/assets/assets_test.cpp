@@ -105,6 +105,14 @@ TEST(DecodeAtlas, FrameFieldsOfTheWrongTypeOrSizeAreRefusedNotThrown) {
     }
 }
 
+TEST(DecodeAsset, APngClaimingAHugeSizeIsRefusedBeforeDecoding) {
+    auto png = MakePng();
+    png[16] = 0x00, png[17] = 0x10, png[18] = 0x00, png[19] = 0x00;  // width 1048576
+    auto result = DecodeAsset("UI/huge.png", png, AssetType::Texture);
+    EXPECT_FALSE(result.asset);
+    EXPECT_NE(result.error.find("too large"), std::string::npos);
+}
+
 TEST(AssetPath, NamesOutsideTheAlphabetAreRefusedWithAReason) {
     for (const char* bad : {"a|b", "a,b", "a\nb", "a/ /b", "a%2e%2e/b", "caf\xc3\xa9"})
         EXPECT_NE(*AssetPathProblem(bad), '\0') << bad;
