@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using zintra::ABundleManager;
 
-// A package file of about 20 MB: 160 assets of 128 KiB, three in four incompressible, the rest
+// A package file of about 20 MB: 168 assets of 128 KiB, seven in eight incompressible, the rest
 // text-like, all in one folder package.
 struct BenchContent {
     fs::path root = fs::temp_directory_path() / ("zintra-bench-packages-" + std::to_string(::getpid()));
@@ -35,9 +35,9 @@ struct BenchContent {
         fs::create_directories(content);
         std::ofstream(content / ".package").put('\n');
         std::mt19937 rng(7);
-        for (int i = 0; i < 160; ++i) {
+        for (int i = 0; i < 168; ++i) {
             std::string data(128 * 1024, ' ');
-            if (i % 4 != 3)
+            if (i % 8 != 7)
                 for (auto& c : data) c = static_cast<char>(rng());
             else
                 for (std::size_t j = 0; j < data.size(); ++j) data[j] = "the quick brown fox "[(j + rng() % 3) % 20];
@@ -61,7 +61,8 @@ BenchContent& Content() {
 // Read the whole file, then inflate every entry into memory.
 std::size_t ReadAndInflate(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes(fs::file_size(file));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
