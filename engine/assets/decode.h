@@ -33,5 +33,14 @@ std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::u
 // "pivot": [0.5, 0.5]}, ...]}. Frames outside the texture are refused.
 DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,
                          std::span<const std::uint8_t> frameList);
+// The same over a texture decoded already (a package decodes each PNG once).
+DecodeResult DecodeAtlasFrames(std::string_view name, std::shared_ptr<const Texture> texture,
+                               std::span<const std::uint8_t> frameList);
+
+// Where the frame list of the atlas at `pngPath` lives: "UI/common.png" -> "UI/common.atlas.json".
+std::string AtlasFrameListPath(std::string_view pngPath);
+
+// File name "AssetBundleManifest" (no extension): the package manifest object.
+inline constexpr std::string_view kManifestAssetName = "AssetBundleManifest";
 
 }  // namespace engine
