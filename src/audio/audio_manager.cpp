@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/prefs/preference_store.h"
+#include "src/audio/bundle_clip_loader.h"
 #include "src/common/logger.h"
 
 namespace zintra {
@@ -26,6 +27,7 @@ std::string AudioManager::AudioAssetPath(std::string_view audioName) {
 
 void AudioManager::Init() {
     ComponentSingleton<AudioManager>::Init();
+    if (!m_loader) m_loader = std::make_unique<BundleClipLoader>(*this);
     m_channalMgr.Initialize(sceneObject());
     engine::PreferenceStore& prefs = engine::Prefs();
     UpdateSoundVolume(prefs.GetFloat(sound_volume_key, 1.0f));

@@ -54,7 +54,7 @@ public:
     // Loads `audioName` and plays it on a channel of `kind` when it arrives.
     void LoadAndPlaySound(std::string_view audioName, bool loop, bool fadeIn, float volume, AudioType kind);
 
-    // Where clips come from; the package manager unless replaced (tests, tools).
+    // Where clips come from: the package manager unless replaced (tests, tools).
     void SetClipLoader(std::unique_ptr<AudioClipLoader> loader) { m_loader = std::move(loader); }
 
     // Every play request in order, heard or not, for tools that replay a round.
