@@ -100,5 +100,22 @@ TEST_F(SdlAudioTest, VoicesKeepTheMixerOpenAfterTheBackendIsDropped) {
     EXPECT_TRUE(backend) << error;
 }
 
+TEST_F(SdlAudioTest, TheSynthesisedGameClipsAllDecode) {
+    if (!HaveTool("sox") || !HaveTool("lame")) GTEST_SKIP() << "the content's sounds are made with sox and lame";
+    zintra::test::TempDir dir;
+    const std::string script = std::string(ZINTRA_SOURCE_DIR) + "/content/Audio/make-sounds.sh";
+    ASSERT_EQ(std::system(("sh '" + script + "' '" + dir.path().string() + "'").c_str()), 0);
+    for (const char* name : {"11", "12", "13_1", "13_2", "13_3", "14_1", "14_2", "14_3", "14_4", "15", "16", "19",
+                             "20_1", "20_2", "02", "03", "04"}) {
+        auto length = backend->MeasureLength(*ReadClip(dir / (std::string(name) + ".mp3"), "mp3"));
+        ASSERT_TRUE(length) << name;
+        EXPECT_GT(*length, 0.05) << name;
+        EXPECT_LT(*length, 1.5) << name << ": round sounds are short";
+    }
+    auto music = backend->MeasureLength(*ReadClip(dir / "01.mp3", "mp3"));
+    ASSERT_TRUE(music);
+    EXPECT_NEAR(*music, 8.0, 0.2);
+}
+
 }  // namespace
 }  // namespace engine
