@@ -1,5 +1,5 @@
 // zintra-pack CONTENT OUT --key PRIVATE_KEY.pem   builds the packages and version files
-// zintra-pack --generate-key DIR                  writes a development signing key pair to DIR
+// zintra-pack --generate-key DIR [--if-missing]   writes a development signing key pair to DIR
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
                  "the signed version list."};
     zintra::pack::ContentBuildOptions options;
     std::string keyDir;
+    bool ifMissing = false;
     app.add_option("content", options.content, "content folder (the package source folder)");
     app.add_option("out", options.out, "output folder: receives streaming/AssetBundles and server/AssetBundles");
     app.add_option("--key", options.key, "Ed25519 private key (PEM) that signs versions.bytes");
@@ -22,12 +23,16 @@ int main(int argc, char** argv) {
     app.add_option("--channel", options.channel, "distribution channel written to version_config.bytes");
     app.add_option("--generate-key", keyDir,
                    "write a new key pair (content-signing.pem, content-signing.pub.pem) to this folder and stop");
+    app.add_flag("--if-missing", ifMissing, "with --generate-key: keep a pair that is there already");
     CLI11_PARSE(app, argc, argv);
 
     if (!keyDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(keyDir, ec);
         const auto dir = std::filesystem::path(keyDir);
+        if (ifMissing && std::filesystem::exists(dir / "content-signing.pem") &&
+            std::filesystem::exists(dir / "content-signing.pub.pem"))
+            return 0;
         std::string error;
         if (!engine::GenerateEd25519KeyPair((dir / "content-signing.pem").string(), (dir / "content-signing.pub.pem").string(),
                                             error)) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 namespace engine {
 
@@ -88,6 +89,22 @@ std::string AssetNameOf(std::string_view path) {
 
 std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes,
                                    std::string* error) {
+    // A few bytes can claim a huge image: the size in the header is checked before anything is
+    // allocated for it.
+    if (bytes.size() >= 24) {
+        auto be32 = [&](std::size_t at) {
+            return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                   (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        };
+        const std::uint64_t w = be32(16), h = be32(20);
+        if (w > kMaxTextureSide || h > kMaxTextureSide || w * h > kMaxTexturePixels) {
+            if (error) *error = "PNG too large (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+            return nullptr;
+        }
+    }
+    // SDL_image loads its PNG support on first use; packages decode on several threads at once.
+    static std::once_flag pngReady;
+    std::call_once(pngReady, [] { IMG_Init(IMG_INIT_PNG); });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         if (error) *error = SDL_GetError();

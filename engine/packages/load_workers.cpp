@@ -47,7 +47,12 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job();
+            // A job that throws (out of memory) must not take the thread down with it; the
+            // operations catch their own failures, this is the last guard.
+            try {
+                job();
+            } catch (...) {
+            }
         }
     }
 

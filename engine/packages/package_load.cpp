@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/assets/decode.h"
@@ -15,6 +16,22 @@ bool IsPng(std::string_view path) {
     std::string ext(path.substr(path.size() - 4));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".png";
+}
+
+std::shared_ptr<const Bytes> ReadWholeFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "cannot open package " + path;
+        return nullptr;
+    }
+    auto bytes = std::make_shared<Bytes>(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    if (!in) {
+        error = "cannot read package " + path;
+        return nullptr;
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -50,11 +67,18 @@ const std::vector<std::string>& PackageLoadOperation::warnings() const {
 }
 
 void PackageLoadOperation::Run(const std::string* path, std::shared_ptr<const Bytes> bytes) {
-    ZipReader zip;
-    bool opened = path ? zip.OpenFile(*path, error_) : zip.OpenBytes(std::move(bytes), error_);
-    if (opened) {
-        entries_total_.store(static_cast<uint32_t>(zip.entries().size()), std::memory_order_relaxed);
-        package_ = Build(zip, name_, error_, warnings_, &entries_done_);
+    try {
+        ZipReader zip;
+        // One read of the whole file beats libzip's many small reads through stdio.
+        if (path) bytes = ReadWholeFile(*path, error_);
+        bool opened = bytes && zip.OpenBytes(std::move(bytes), error_);
+        if (opened) {
+            entries_total_.store(static_cast<uint32_t>(zip.entries().size()), std::memory_order_relaxed);
+            package_ = Build(zip, name_, error_, warnings_, &entries_done_);
+        }
+    } catch (const std::exception& e) {  // out of memory on a huge package
+        package_.reset();
+        error_ = "cannot load " + name_ + ": " + e.what();
     }
     done_.store(true, std::memory_order_release);
 }

@@ -114,8 +114,8 @@ void AssetAsyncLoader::Dispose() {
     assets.clear();
     isOver = true;
     isAtlas = false;
-    // A loader disposed before it finished still owns its package loader: the manager keeps
-    // advancing that one and gives back its counts, so only the object goes back to its pool.
+    // Disposed before it finished: the manager still advances the package loader and gives back
+    // its counts; that loader is then left unpooled rather than disposed under the manager.
     assetbundleLoader = nullptr;
     Recycle(this);
 }

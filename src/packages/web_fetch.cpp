@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 
 #include "engine/packages/load_workers.h"
 
@@ -32,13 +32,15 @@ std::shared_ptr<WebFetch> WebFetch::Get(std::string url) {
     }
     std::string path = HasScheme(url, kFileScheme) ? url.substr(kFileScheme.size()) : url;
     engine::RunOnLoadWorker([fetch, path = std::move(path)] {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) {
             fetch->Finish({}, "cannot open file " + path);
             return;
         }
-        engine::Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
+        engine::Bytes data(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        if (!in) {
             fetch->Finish({}, "cannot read file " + path);
             return;
         }
