@@ -20,16 +20,15 @@ std::string FormatClock(int t) {
     return text + std::to_string(s);
 }
 
+// The settings are taken when the component is created, not at its first frame: a round may be
+// set up and started before the first frame has run, and Start must not stop that clock.
 void GameCountdown::Awake() {
     instance = this;
-    // Also here, not only at Start: a round may be set up before the first frame has run.
-    timeCountdownMaxNum = systemAsset.timeCountdownMaxNum;
-}
-
-void GameCountdown::Start() {
     timeCountdownMaxNum = systemAsset.timeCountdownMaxNum;
     countdownIsStarted = false;
 }
+
+void GameCountdown::Start() {}
 
 void GameCountdown::SetClockText(const std::string& text) {
     if (countdownTimeTxtPro) countdownTimeTxtPro->text = text;
