@@ -95,11 +95,13 @@ public:
     // The swap action bound to the swap button.
     void SwapSlots();
 
-private:
-    engine::Task DelayTask(float delayTime, std::function<void()> action);
-    // Landing cell of a path that ends on a bubble (hit point `P` after the point `before`).
+    // Landing cell of a path that ends on `targetSingleBubble` (hit point `P` after the point
+    // `before`), and of one that ends on the top wall at `xTop`.
     void ChooseLandingCellOnBubble(engine::Vec2 P, engine::Vec2 before);
     void ChooseLandingCellOnTopWall(float xTop);
+
+private:
+    engine::Task DelayTask(float delayTime, std::function<void()> action);
     void SetLanding(int row, int column);
     engine::SceneObject* CreateDot();
 
