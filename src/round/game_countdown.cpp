@@ -14,10 +14,13 @@ GameCountdown* GameCountdown::instance = nullptr;
 std::string FormatClock(int t) {
     if (t < 0) t = 0;
     int m = t / 60, s = t - 60 * m;
-    std::string text = t < 600 ? "0" + std::to_string(m) : std::to_string(m);
+    std::string text;
+    if (t < 600) text += '0';
+    text += std::to_string(m);
     text += ':';
     if (s < 10) text += '0';
-    return text + std::to_string(s);
+    text += std::to_string(s);
+    return text;
 }
 
 // The settings are taken when the component is created, not at its first frame: a round may be
