@@ -97,6 +97,7 @@ public:
 
     // --- lifecycle ---
     void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
     void OnEnable() override;
     void Update() override;
     void OnApplicationFocus(bool focus) override;

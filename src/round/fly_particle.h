@@ -21,6 +21,7 @@ public:
     engine::SceneObject* boomPoolRect = nullptr;
 
     void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
     void ShowExplosion(engine::SceneObject* theObject, bool isBoom);
 
 private:

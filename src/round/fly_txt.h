@@ -29,6 +29,7 @@ public:
     FadeCurve flyTxtFadeCurve;
 
     void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
     void ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum);
 
 private:

@@ -43,6 +43,7 @@ public:
     bool isIntroKeyEnabled = true;
 
     void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
     void Start() override;
     void Update() override;
 

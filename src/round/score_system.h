@@ -21,6 +21,7 @@ public:
     RoundText* scoreTxtPro = nullptr;
 
     void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
     void Start() override;
 
     void AddScore(int theScore);

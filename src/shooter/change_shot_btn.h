@@ -28,6 +28,7 @@ public:
     engine::SceneObject* bubble_ChangeRect = nullptr;
 
     void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
     void OnPointerDown();
     void OnPointerUp() {}
     void OnClickChangeBubble(std::function<void()> action);

@@ -63,6 +63,7 @@ public:
     RoundButton* changeShotSingBubbleBtn = nullptr;
 
     void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
     void Start() override;
     void Update() override;
 
