@@ -138,6 +138,9 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
     if (!board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors))
         return fail(std::nullopt, "the round could not start from its seeds");
     clock->BeginCountDown();
+    // One frame of play before the first shot, as a player has: the round's canvas is shown
+    // now, so the shooter's first-frame hook (the swap button's binding) runs.
+    r.world->Frame();
 
     const float length = clock->timeCountdownMaxNum;
     const int T = RoundFrames(length);
