@@ -11,6 +11,7 @@
 #include "src/round/round_fx.h"
 #include "src/round/round_scene.h"
 #include "src/round/round_ui.h"
+#include "src/round/score_system.h"
 #include "src/shooter/change_shot_btn.h"
 #include "src/shooter/shotting_line.h"
 
@@ -92,12 +93,16 @@ struct ReplayVerifier::Round {
         world.reset();
         world = std::make_unique<engine::World>();
         world->SetClock(std::make_unique<engine::FixedStepClock>(kStep));
+        // Nothing of the round runs on physics steps; a long frame would otherwise run eight.
+        world->time.fixedDeltaTime = 0.0f;
         settings = s;
         values = v;
         scene = BuildRoundScene(*world, s, v);
         scene.board->isRestartKeyEnabled = false;
         scene.countdown->isIntroKeyEnabled = false;
         scene.countdown->isClockHeld = true;
+        scene.board->isGameVideoStored = false;
+        scene.score->isSavedScoreStored = false;
     }
 
     // Runs frames until the shot in hand has been resolved and the shooter is ready again.
