@@ -24,8 +24,9 @@ BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot
     scene.countdown->BeginCountDown();
     AutoplayBot* player = AutoplayBot::Attach(*world, bot);
 
-    // The round's length, its end delays (at most 3 s) and a margin.
-    if (limitSeconds <= 0.0) limitSeconds = static_cast<double>(setup.settings.timeCountdownMaxNum) + 5.0;
+    // The round's length, then time for a shot fired at the last moment (a shallow aim with
+    // twenty wall points flies for about seven seconds) and the end delays (at most 3 s).
+    if (limitSeconds <= 0.0) limitSeconds = static_cast<double>(setup.settings.timeCountdownMaxNum) + 12.0;
     const auto frames = static_cast<long long>(limitSeconds * 60.0);
     for (long long i = 0; i < frames && !ended; ++i) world->Frame();
 

@@ -20,7 +20,8 @@ struct BotRoundResult {
     int shots = 0, swaps = 0;
 };
 
-// Plays until the round has ended or `limitSeconds` of play have passed.
+// Plays until the round has ended or `limitSeconds` of play have passed (by default the
+// round's length and enough for its last shot and end to play out).
 BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot, double limitSeconds = 0.0);
 
 }  // namespace zintra
