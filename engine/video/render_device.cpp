@@ -1,0 +1,173 @@
+#include "engine/video/render_device.h"
+
+#include <SDL_ttf.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+// Text images not drawn for this many frames are freed; a label that changes every frame (a
+// clock) then keeps about a second of old images around at most.
+constexpr std::int64_t kTextKeepFrames = 60;
+
+}  // namespace
+
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+RenderDevice::~RenderDevice() {
+    for (auto& [key, entry] : textures_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : text_cache_)
+        if (entry.image.texture) SDL_DestroyTexture(entry.image.texture);
+}
+
+PixelSize RenderDevice::outputSize() const {
+    PixelSize size;
+    if (SDL_GetRendererOutputSize(renderer_, &size.width, &size.height) != 0) return {};
+    return size;
+}
+
+void RenderDevice::BeginFrame(Color clear) {
+    stats_ = {};
+    batch_texture_ = nullptr;
+    vertices_.clear();
+    indices_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b),
+                           Color::ToByte(clear.a));
+    SDL_RenderClear(renderer_);
+}
+
+void RenderDevice::EndFrame() {
+    Flush();
+    last_stats_ = stats_;
+    ++frame_;
+    for (auto it = text_cache_.begin(); it != text_cache_.end();) {
+        if (frame_ - it->second.lastUsedFrame > kTextKeepFrames) {
+            if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
+            it = text_cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.asset.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RenderDevice::SetClip(std::optional<SDL_Rect> rect) {
+    Flush();
+    SDL_RenderSetClipRect(renderer_, rect ? &*rect : nullptr);
+}
+
+SDL_Texture* RenderDevice::Upload(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
+        return nullptr;
+    auto it = textures_.find(texture.get());
+    if (it != textures_.end()) {
+        // Same address, different asset: the old one died and memory was reused.
+        if (it->second.asset.lock() == texture) return it->second.texture;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
+    }
+    SDL_Texture* gpu =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width, texture->height);
+    if (gpu) {
+        SDL_UpdateTexture(gpu, nullptr, texture->rgba.data(), texture->width * 4);
+        SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
+    } else {
+        LogError("video: cannot upload texture \"" + texture->name + "\": " + SDL_GetError());
+    }
+    textures_[texture.get()] = {texture, gpu};
+    return gpu;
+}
+
+RenderDevice::TextImage RenderDevice::RenderText(std::string_view fontName, int pixelSize, std::string_view text,
+                                                 int wrapWidth, TextHAlign align) {
+    if (text.empty() || pixelSize <= 0) return {};
+    std::string key;
+    key.reserve(text.size() + fontName.size() + 24);
+    key.append(fontName).append("\x1f").append(std::to_string(pixelSize)).append("\x1f");
+    key.append(std::to_string(wrapWidth)).append("\x1f").append(std::to_string(static_cast<int>(align)));
+    key.append("\x1f").append(text);
+    if (auto it = text_cache_.find(key); it != text_cache_.end()) {
+        it->second.lastUsedFrame = frame_;
+        return it->second.image;
+    }
+    CachedText entry;
+    entry.lastUsedFrame = frame_;
+    if (TTF_Font* font = fonts_.Get(fontName, pixelSize)) {
+        TTF_SetFontWrappedAlign(font, align == TextHAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == TextHAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                    : TTF_WRAPPED_ALIGN_RIGHT);
+        const std::string owned(text);  // SDL_ttf wants a terminated string
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{255, 255, 255, 255},
+                                                              static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+        if (surface) {
+            entry.image.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            entry.image.width = surface->w;
+            entry.image.height = surface->h;
+            if (entry.image.texture) SDL_SetTextureBlendMode(entry.image.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(surface);
+        }
+    }
+    // Cached even when empty, so a missing font costs one failed lookup, not one per frame.
+    text_cache_.emplace(std::move(key), entry);
+    return entry.image;
+}
+
+void RenderDevice::AddQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+    if (texture != batch_texture_) {
+        Flush();
+        batch_texture_ = texture;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), corners, corners + 4);
+    const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    indices_.insert(indices_.end(), quad, quad + 6);
+    ++stats_.quads;
+}
+
+void RenderDevice::Flush() {
+    if (vertices_.empty()) return;
+    SDL_RenderGeometry(renderer_, batch_texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    ++stats_.drawCalls;
+    vertices_.clear();
+    indices_.clear();
+}
+
+FrameImage RenderDevice::ReadPixels() {
+    Flush();
+    FrameImage image;
+    const PixelSize size = outputSize();
+    if (size.width <= 0 || size.height <= 0) return image;
+    image.width = size.width;
+    image.height = size.height;
+    image.rgba.resize(static_cast<std::size_t>(size.width) * size.height * 4);
+    // Read the whole output: the clip rectangle must not crop the screenshot.
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), size.width * 4) != 0) {
+        LogError(std::string("video: cannot read the frame back: ") + SDL_GetError());
+        image = {};
+    }
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    return image;
+}
+
+}  // namespace engine
