@@ -59,8 +59,9 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
+    // A fallback shares the default font's handle: close each handle once.
     for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+        if (font && key.first == ownerOf_[font]) TTF_CloseFont(font);
     fonts_.clear();
     if (ttf_ready_) TTF_Quit();
 }
@@ -80,7 +81,8 @@ TTF_Font* FontLibrary::Get(std::string_view name, int pixelSize) {
     const std::string key(name.empty() ? kDefaultFont : name);
     if (auto it = fonts_.find({key, pixelSize}); it != fonts_.end()) return it->second;
     TTF_Font* font = Open(key, pixelSize);
-    if (!font && key != kDefaultFont) font = Get(kDefaultFont, pixelSize);
+    if (font) ownerOf_[font] = key;
+    else if (key != kDefaultFont) font = Get(kDefaultFont, pixelSize);
     fonts_[{key, pixelSize}] = font;
     return font;
 }

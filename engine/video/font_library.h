@@ -45,6 +45,7 @@ private:
     std::vector<std::filesystem::path> folders_;
     std::map<std::string, std::shared_ptr<Face>> faces_;  // by name: bytes kept alive for the fonts
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<TTF_Font*, std::string> ownerOf_;  // the name each open handle was opened for
     std::map<std::string, bool> reported_;
     bool ttf_ready_ = false;
 };
