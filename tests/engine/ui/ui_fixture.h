@@ -29,6 +29,7 @@ public:
         SceneObject* c = world.CreateObject("Canvas");
         canvas = c->AddComponent<Canvas>();
         canvas->referenceResolution = {static_cast<float>(width), static_cast<float>(height)};
+        canvas->Refresh();
         SceneObject* es = world.CreateObject("EventSystem");
         events = es->AddComponent<EventSystem>();
         world.pollInput = [this](World& w) {
