@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -128,7 +129,67 @@ RenderDevice::TextImage RenderDevice::RenderText(std::string_view fontName, int 
     return entry.image;
 }
 
+namespace {
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// An upright rectangle with one colour: top-left, top-right, bottom-right, bottom-left, in that
+// order, not mirrored.
+bool IsUprightRect(const SDL_Vertex (&v)[4]) {
+    return v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+           v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
+           v[0].position.x < v[1].position.x && v[0].position.y < v[3].position.y && SameColor(v[0].color, v[1].color) &&
+           SameColor(v[0].color, v[2].color) && SameColor(v[0].color, v[3].color);
+}
+
+bool NearWhole(float f, int& out) {
+    const float r = std::round(f);
+    if (std::fabs(f - r) > 1e-3f) return false;
+    out = static_cast<int>(r);
+    return true;
+}
+
+}  // namespace
+
+bool RenderDevice::DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&v)[4]) {
+    if (!IsUprightRect(v)) return false;
+    const SDL_FRect dst{v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
+                        v[3].position.y - v[0].position.y};
+    const SDL_Color c = v[0].color;
+    if (!texture) {
+        Flush();
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        ++stats_.quads;
+        ++stats_.drawCalls;
+        return true;
+    }
+    // The texture region must also be upright and whole pixels, or sampling would differ.
+    if (v[0].tex_coord.y != v[1].tex_coord.y || v[2].tex_coord.y != v[3].tex_coord.y ||
+        v[0].tex_coord.x != v[3].tex_coord.x || v[1].tex_coord.x != v[2].tex_coord.x)
+        return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    int x0, y0, x1, y1;
+    if (!NearWhole(v[0].tex_coord.x * tw, x0) || !NearWhole(v[0].tex_coord.y * th, y0) ||
+        !NearWhole(v[1].tex_coord.x * tw, x1) || !NearWhole(v[3].tex_coord.y * th, y1) || x1 <= x0 || y1 <= y0)
+        return false;
+    Flush();
+    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++stats_.quads;
+    ++stats_.drawCalls;
+    return true;
+}
+
 void RenderDevice::AddQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+    // Upright rectangles (most of the UI) take SDL's rectangle paths: the software renderer
+    // fills and blits them many times faster than it rasterises triangles.
+    if (DrawUprightRect(texture, corners)) return;
     if (texture != batch_texture_) {
         Flush();
         batch_texture_ = texture;

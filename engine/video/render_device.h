@@ -79,6 +79,8 @@ public:
     std::size_t cachedTextureCount() const { return textures_.size(); }
 
 private:
+    bool DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+
     struct CachedTexture {
         std::weak_ptr<const Texture> asset;
         SDL_Texture* texture = nullptr;
