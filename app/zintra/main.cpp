@@ -2,10 +2,12 @@
 // software renderer), runs the frame loop and prints a one-line summary of what ran.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/assets/asset_source.h"
@@ -137,9 +139,19 @@ int main(int argc, char** argv) {
     world.LoadScene("Launch");
     if (layoutFailed) return 1;
 
+    // Without vsync (a software renderer in a window) the loop would spin: sleep out the rest of
+    // each frame at the target frame rate. Headless and fixed-step runs go as fast as they can.
+    const bool paced = !headless && fixedStep == 0.0;
+    auto frameStart = std::chrono::steady_clock::now();
     while (!world.quitRequested() && (frames == 0 || ran < frames)) {
         world.Frame();
         ++ran;
+        if (paced && world.time.targetFrameRate > 0) {
+            const auto budget = std::chrono::duration<double>(1.0 / world.time.targetFrameRate);
+            const auto used = std::chrono::steady_clock::now() - frameStart;
+            if (used < budget) std::this_thread::sleep_for(budget - used);
+        }
+        frameStart = std::chrono::steady_clock::now();
     }
     if (!screenshot.empty()) {
         if (shot.empty() || !shot.SavePng(screenshot, error)) {
