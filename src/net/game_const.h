@@ -1,0 +1,46 @@
+#pragma once
+// GameConst: the build constants of the server clients and the outside services, and the two
+// switches that choose between live and test values (TEST) and turn on diagnostic behaviour
+// (DEBUG). Values come from the build settings; nothing in the native code changes the switches,
+// the scripts may set them at start-up, before the first request. Main thread only (the switches
+// are plain flags).
+#include <string_view>
+
+#include "src/net/build_settings.h"
+
+namespace zintra {
+
+class GameConst {
+public:
+    static inline bool DEBUG = BuildSettings::Get().debug;
+    static inline bool TEST = BuildSettings::Get().test;
+
+    // Chosen by TEST.
+    static std::string_view SERVER_URL() { return S().serverUrl.Pick(TEST); }
+    static std::string_view PAYCENTER_KEY() { return S().paycenterKey.Pick(TEST); }
+    static std::string_view PAYCENTER_SECRET() { return S().paycenterSecret.Pick(TEST); }
+    static std::string_view THINKING_ID() { return S().thinkingId.Pick(TEST); }
+
+    // The same in both modes.
+    static std::string_view SERVER_KEY() { return S().serverKey; }
+    static std::string_view ADMIN_URL() { return S().adminUrl; }
+    static std::string_view ADMIN_KEY() { return S().adminKey; }
+    static std::string_view ADMIN_SECRET() { return S().adminSecret; }
+    static std::string_view BUGLY_ID() { return S().buglyId; }
+    static std::string_view ONESIGNAL_ID() { return S().oneSignalId; }
+    static std::string_view AF_KEY() { return S().afKey; }
+
+    // Application identity and the other build settings the shell reads.
+    static std::string_view BUNDLE_ID() { return S().bundleId; }
+    static std::string_view PRODUCT_NAME() { return S().productName; }
+    static std::string_view PRODUCT_FALLBACK_WORD() { return S().productFallbackWord; }
+    static std::string_view COMPANY_CODE() { return S().companyCode; }
+    static std::string_view HOTFIX_MAIN_MODULE() { return S().hotfixMainModule; }
+    static std::string_view DEBUG_BUILD_VER() { return S().debugBuildVer; }
+    static std::string_view CONTENT_VERSION_PUBLIC_KEY() { return S().contentVersionPublicKey; }
+
+private:
+    static const BuildSettings& S() { return BuildSettings::Get(); }
+};
+
+}  // namespace zintra

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "tests/engine/core/recorder.h"
+
+namespace engine {
+namespace {
+
+using test::Journal;
+using test::Recorder;
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    LifecycleTest() { world.SetClock(std::make_unique<FixedStepClock>(0.02)); }
+    Journal journal;
+    World world;
+};
+
+TEST_F(LifecycleTest, OneFrameRunsTheHooksInOrder) {
+    world.CreateObject("a")->AddComponent<Recorder>(journal, "a");
+    world.render = [&](World&) { journal.push_back("render"); };
+    world.Frame();
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.FixedUpdate", "render"}));
+    journal.clear();
+    world.Frame();
+    EXPECT_EQ(journal, (Journal{"a.Update", "a.LateUpdate", "a.FixedUpdate", "render"})) << "Start runs once";
+}
+
+TEST_F(LifecycleTest, AComponentAddedDuringAFrameStartsBeforeItsFirstUpdate) {
+    struct Spawner : Component {
+        Journal* journal = nullptr;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            world().CreateObject("late")->AddComponent<Recorder>(*journal, "late");
+        }
+    };
+    world.CreateObject("spawner")->AddComponent<Spawner>()->journal = &journal;
+    world.Frame();
+    EXPECT_EQ(journal, (Journal{"late.Awake", "late.OnEnable"})) << "no every-frame hook in the frame it was added";
+    journal.clear();
+    world.Frame();
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal[0], "late.Start");
+    EXPECT_EQ(journal[1], "late.Update");
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndDisableEnableFollowTheTree) {
+    SceneObject* parent = world.CreateObject("parent");
+    parent->SetActive(false);
+    SceneObject* child = world.CreateObject("child", parent);
+    child->AddComponent<Recorder>(journal, "c");
+    world.Frame();
+    EXPECT_TRUE(journal.empty()) << "nothing runs below an inactive parent";
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable"}));
+    journal.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(journal, (Journal{"c.OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    journal.clear();
+    world.Frame();
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    struct Killer : Component {
+        SceneObject* victim = nullptr;
+        Journal* journal = nullptr;
+        void Update() override {
+            if (!victim) return;
+            world().Destroy(victim);
+            journal->push_back(victim->isPendingDestroy() ? "pending" : "gone");
+            victim = nullptr;
+        }
+    };
+    SceneObject* victim = world.CreateObject("victim");
+    victim->AddComponent<Recorder>(journal, "v");
+    world.Frame();
+    journal.clear();
+    world.CreateObject("killer")->AddComponent<Killer>();
+    world.Frame();  // the killer starts
+    journal.clear();
+    auto* killer = world.Find("killer")->GetComponent<Killer>();
+    killer->victim = victim;
+    killer->journal = &journal;
+    world.Frame();
+    // The victim may still get this frame's hooks; it is gone only at the end of the frame.
+    ASSERT_FALSE(journal.empty());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "pending"), journal.end());
+    EXPECT_EQ(journal[journal.size() - 2], "v.OnDisable");
+    EXPECT_EQ(journal.back(), "v.OnDestroy");
+    EXPECT_EQ(world.Find("victim"), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneChangeKeepsMarkedRootsAndTellsEveryone) {
+    SceneObject* boot = world.CreateObject("Boot");
+    boot->SetSurvivesSceneChange(true);
+    boot->AddComponent<Recorder>(journal, "boot");
+    SceneObject* level = world.CreateObject("Level");
+    level->AddComponent<Recorder>(journal, "level");
+    world.CreateObject("marked child", level)->SetSurvivesSceneChange(true);
+    world.sceneBuilder = [&](World& w, const std::string& name) {
+        journal.push_back("build:" + name);
+        w.CreateObject("NewLevel")->AddComponent<Recorder>(journal, "new");
+    };
+    world.Frame();
+    journal.clear();
+    world.LoadScene("Round");
+    EXPECT_EQ(world.sceneName(), "Round");
+    EXPECT_EQ(world.Find("Level"), nullptr);
+    EXPECT_EQ(world.Find("marked child"), nullptr) << "only a root's mark counts";
+    EXPECT_NE(world.Find("Boot"), nullptr);
+    const Journal want{"level.OnDisable", "level.OnDestroy", "build:Round", "new.Awake", "new.OnEnable",
+                       "boot.SceneLoaded:Round", "new.SceneLoaded:Round"};
+    EXPECT_EQ(journal, want);
+}
+
+TEST_F(LifecycleTest, FocusQuitAndFixedStepsReachComponents) {
+    world.CreateObject("a")->AddComponent<Recorder>(journal, "a");
+    world.time.fixedDeltaTime = 0.01f;  // two physics steps per 0.02 s frame
+    world.Frame();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.FixedUpdate"), 2);
+    journal.clear();
+    world.SetFocus(false);
+    world.SetFocus(true);
+    world.Quit();
+    EXPECT_EQ(journal, (Journal{"a.Focus:0", "a.Focus:1", "a.Quit"}));
+    EXPECT_TRUE(world.quitRequested());
+}
+
+}  // namespace
+}  // namespace engine

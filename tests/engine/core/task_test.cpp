@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/task_scheduler.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+using Steps = std::vector<std::string>;
+
+// Owns tasks and records when they got where, in frames.
+struct Owner : Component {};
+
+class TaskTest : public ::testing::Test {
+protected:
+    TaskTest() {
+        world.SetClock(std::make_unique<FixedStepClock>(1.0 / 60.0));
+        owner = world.CreateObject("owner")->AddComponent<Owner>();
+    }
+    std::string At(const std::string& what) const { return what + "@" + std::to_string(world.time.frameCount); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame();
+    }
+
+    World world;
+    Owner* owner = nullptr;
+    Steps steps;
+};
+
+TEST_F(TaskTest, FirstStepRunsAtOnceAndNextFrameWaitsOneFrame) {
+    auto body = [this]() -> Task {
+        steps.push_back(At("first"));
+        co_await NextFrame{};
+        steps.push_back(At("second"));
+    };
+    owner->StartTask(body());
+    EXPECT_EQ(steps, (Steps{"first@0"})) << "inside StartTask, before any frame";
+    Frames(1);
+    EXPECT_EQ(steps, (Steps{"first@0", "second@1"}));
+}
+
+TEST_F(TaskTest, GameTimeWaitsCountScaledFramesAndAZeroWaitLastsAFrame) {
+    struct Case { float seconds; int wantFrame; };
+    // At 60 frames a second, 0.1 s is exactly six frames: no float drift may make it seven.
+    const Case cases[] = {{0.0f, 1}, {0.1f, 6}, {0.5f, 30}, {1.0f, 60}};
+    for (const Case& c : cases) {
+        World w;
+        w.SetClock(std::make_unique<FixedStepClock>(1.0 / 60.0));
+        auto* o = w.CreateObject("o")->AddComponent<Owner>();
+        int64_t resumedAt = -1;
+        auto body = [&]() -> Task {
+            co_await WaitForSeconds{c.seconds};
+            resumedAt = w.time.frameCount;
+        };
+        o->StartTask(body());
+        for (int i = 0; i < 100 && resumedAt < 0; ++i) w.Frame();
+        EXPECT_EQ(resumedAt, c.wantFrame) << c.seconds << " s";
+    }
+}
+
+TEST_F(TaskTest, GameTimeStandsStillAtTimeScaleZeroButRealTimeGoesOn) {
+    bool game = false, real = false;
+    auto gameWait = [&]() -> Task { co_await WaitForSeconds{0.05f}; game = true; };
+    auto realWait = [&]() -> Task { co_await WaitForRealSeconds{0.05f}; real = true; };
+    owner->StartTask(gameWait());
+    owner->StartTask(realWait());
+    world.time.timeScale = 0.0f;
+    Frames(10);
+    EXPECT_FALSE(game);
+    EXPECT_TRUE(real);
+    EXPECT_EQ(world.time.deltaTime, 0.0f);
+    world.time.timeScale = 1.0f;
+    Frames(3);
+    EXPECT_TRUE(game);
+}
+
+TEST_F(TaskTest, PredicateWaitableAndOtherTaskWaits) {
+    struct Door : Waitable {
+        bool open = false;
+        bool IsDone() const override { return open; }
+    } door;
+    bool flag = false;
+    auto child = [&]() -> Task {
+        co_await NextFrame{};
+        co_await NextFrame{};
+        steps.push_back(At("child"));
+    };
+    auto parent = [&]() -> Task {
+        co_await WaitUntil{[&] { return flag; }};
+        steps.push_back(At("flag"));
+        co_await WaitFor{door};
+        steps.push_back(At("door"));
+        TaskHandle h = owner->StartTask(child());
+        co_await h;
+        steps.push_back(At("after child"));
+        co_await WaitUntil{[] { return true; }};  // already true: no wait at all
+        steps.push_back(At("no wait"));
+    };
+    owner->StartTask(parent());
+    Frames(2);
+    EXPECT_TRUE(steps.empty());
+    flag = true;
+    Frames(1);
+    door.open = true;
+    Frames(1);
+    Frames(3);
+    EXPECT_EQ(steps, (Steps{"flag@3", "door@4", "child@6", "after child@7", "no wait@7"}));
+}
+
+TEST_F(TaskTest, StopByHandleAndOwnerDestroyedMidWaitRunDestructors) {
+    struct Guard {
+        int* counter;
+        ~Guard() { ++*counter; }
+    };
+    int destroyed = 0;
+    bool reached = false;
+    auto body = [&]() -> Task {
+        Guard g{&destroyed};
+        co_await WaitForSeconds{10.0f};
+        reached = true;
+    };
+    TaskHandle h = owner->StartTask(body());
+    EXPECT_TRUE(world.tasks().IsRunning(h));
+    owner->StopTask(h);
+    EXPECT_FALSE(world.tasks().IsRunning(h));
+    EXPECT_EQ(destroyed, 1);
+
+    owner->StartTask(body());
+    Frames(1);
+    world.Destroy(&owner->sceneObject());
+    Frames(1);
+    EXPECT_EQ(destroyed, 2);
+    Frames(700);
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(world.tasks().runningCount(), 0u);
+}
+
+TEST_F(TaskTest, WaitingOnAStoppedTaskEndsTheWait) {
+    auto forever = []() -> Task {
+        for (;;) co_await NextFrame{};
+    };
+    TaskHandle looping = owner->StartTask(forever());
+    bool released = false;
+    auto waiter = [&]() -> Task {
+        co_await looping;
+        released = true;
+    };
+    owner->StartTask(waiter());
+    Frames(3);
+    EXPECT_FALSE(released);
+    owner->StopTask(looping);
+    Frames(1);
+    EXPECT_TRUE(released);
+}
+
+TEST_F(TaskTest, AnExceptionEndsOnlyItsTask) {
+    int ticks = 0;
+    auto bad = []() -> Task {
+        co_await NextFrame{};
+        throw std::runtime_error("boom");
+    };
+    auto good = [&]() -> Task {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    };
+    owner->StartTask(bad());
+    owner->StartTask(good());
+    Frames(3);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(world.tasks().runningCount(), 1u);
+}
+
+}  // namespace
+}  // namespace engine

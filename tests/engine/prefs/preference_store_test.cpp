@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/prefs/preference_store.h"
+#include "tests/support/temp_dir.h"
+
+namespace engine {
+namespace {
+
+TEST(PreferenceStore, ValuesByTypeAndDefaults) {
+    PreferenceStore prefs;
+    EXPECT_FALSE(prefs.HasKey("client_sfx"));
+    EXPECT_EQ(prefs.GetInt("client_sfx", 1), 1);
+    prefs.SetInt("client_sfx", 0);
+    prefs.SetFloat("client_sound_volume", 0.25f);
+    prefs.SetString("gameVideo", "{\"a\":1}");
+    EXPECT_TRUE(prefs.HasKey("client_sfx"));
+    EXPECT_EQ(prefs.GetInt("client_sfx", 1), 0);
+    EXPECT_EQ(prefs.GetFloat("client_sound_volume"), 0.25f);
+    EXPECT_EQ(prefs.GetString("gameVideo"), "{\"a\":1}");
+    // A key read as another type than it was written answers the default.
+    EXPECT_EQ(prefs.GetInt("gameVideo", 7), 7);
+    EXPECT_EQ(prefs.GetString("client_sfx", "d"), "d");
+    prefs.SetString("client_sfx", "now text");
+    EXPECT_EQ(prefs.GetString("client_sfx"), "now text");
+    prefs.DeleteKey("client_sfx");
+    EXPECT_FALSE(prefs.HasKey("client_sfx"));
+    prefs.DeleteAll();
+    EXPECT_FALSE(prefs.HasKey("gameVideo"));
+}
+
+// The child writes and, once the write has returned, tells the parent, which kills it at once:
+// no destructor, no close, no flush gets to run.
+TEST(PreferenceStore, AWriteThatReturnedSurvivesSigkill) {
+    zintra::test::TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        PreferenceStore prefs(file);
+        for (int i = 0; i < 50; ++i) prefs.SetInt("shot" + std::to_string(i), i);
+        prefs.SetString("gameVideo", "last round");
+        const char ok = 'k';
+        (void)!write(ready[1], &ok, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    PreferenceStore reopened(file);
+    EXPECT_FALSE(reopened.movedAside());
+    EXPECT_EQ(reopened.GetString("gameVideo"), "last round");
+    EXPECT_EQ(reopened.GetInt("shot49", -1), 49);
+    EXPECT_EQ(reopened.GetInt("shot0", -1), 0);
+}
+
+TEST(PreferenceStore, ACorruptFileIsMovedAsideAndTheGameGoesOn) {
+    zintra::test::TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a');
+    std::vector<std::string> errors;
+    SetLogSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+    {
+        PreferenceStore prefs(file);
+        ASSERT_TRUE(prefs.movedAside());
+        EXPECT_TRUE(std::filesystem::exists(*prefs.movedAside()));
+        EXPECT_FALSE(prefs.HasKey("anything"));
+        prefs.SetInt("client_music", 1);
+    }
+    SetLogSink({});
+    EXPECT_FALSE(errors.empty());
+    PreferenceStore again(file);
+    EXPECT_FALSE(again.movedAside()) << "the replacement is a sound store";
+    EXPECT_EQ(again.GetInt("client_music"), 1);
+}
+
+TEST(PreferenceStore, AnUncreatableFileFallsBackToMemory) {
+    zintra::test::TempDir dir;
+    std::ofstream(dir / "blocker") << "x";
+    SetLogSink([](LogLevel, std::string_view) {});
+    PreferenceStore prefs(dir / "blocker" / "sub" / "prefs.sqlite");
+    SetLogSink({});
+    prefs.SetString("k", "v");
+    EXPECT_EQ(prefs.GetString("k"), "v");
+}
+
+}  // namespace
+}  // namespace engine
