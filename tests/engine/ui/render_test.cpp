@@ -4,6 +4,8 @@
 
 #include "engine/ui/camera.h"
 #include "engine/ui/text.h"
+#include "engine/video/frame_compare.h"
+#include "tests/support/temp_dir.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine::test {
@@ -44,6 +46,19 @@ TEST(UIRender, FillAmountShowsTheLeftPartOfRectangleAndSprite) {
         EXPECT_TRUE(PixelNear(f, 70, 50, c.right));
         ui.world.DestroyImmediate(o);
     }
+}
+
+TEST(UIRender, RawImageShowsTheUvRectOfItsTexture) {
+    UIFixture ui;
+    SceneObject* o = ui.world.CreateObject("raw", &ui.canvas->sceneObject());
+    o->transform().sizeDelta = {80, 40};
+    RawImage* raw = o->AddComponent<RawImage>();
+    raw->texture = Strip({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}});
+    raw->uvX = 0.5f;
+    raw->uvWidth = 0.5f;  // blue | white
+    const FrameImage f = ui.Render();
+    EXPECT_TRUE(PixelNear(f, 30, 50, kBlue));
+    EXPECT_TRUE(PixelNear(f, 70, 50, kWhite));
 }
 
 TEST(UIRender, FillAmountIsClampedAndNanHidesTheImage) {
@@ -218,15 +233,13 @@ TEST(UIRender, AWindowAndTheHeadlessBackendDrawTheSameFrame) {
     };
     const FrameImage a = draw(*window);
     const FrameImage b = draw(*headless);
-    ASSERT_EQ(a.width, b.width);
-    ASSERT_EQ(a.height, b.height);
-    int differing = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const Rgba8 p = a.PixelAt(x, y), q = b.PixelAt(x, y);
-            differing += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
-        }
-    EXPECT_EQ(differing, 0);
+    // Through a PNG file, as a screenshot would go.
+    zintra::test::TempDir dir;
+    ASSERT_TRUE(a.SavePng(dir / "window.png", error)) << error;
+    auto saved = FrameImage::LoadPng(dir / "window.png", error);
+    ASSERT_TRUE(saved) << error;
+    const FrameDiff diff = CompareFrames(*saved, b, 2);
+    EXPECT_TRUE(diff.matches()) << diff.Describe();
     EXPECT_TRUE(PixelNear(b, 32, 48, {36, 107, 179, 255}, 3));  // 70% of the colour over black
 }
 

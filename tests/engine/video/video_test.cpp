@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/video/event_pump.h"
 #include "engine/video/font_library.h"
+#include "engine/video/frame_compare.h"
 #include "engine/video/frame_image.h"
 #include "engine/video/video_backend.h"
 #include "tests/support/temp_dir.h"
@@ -115,6 +116,28 @@ TEST(FrameImage, PngRoundTripKeepsEveryPixelAndRowOrder) {
     EXPECT_FALSE(f.SavePng(dir / "no-such-folder" / "f.png", error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos);
     EXPECT_FALSE(FrameImage{}.SavePng(dir / "empty.png", error));
+}
+
+TEST(FrameCompare, CountsPixelsBeyondTheToleranceAndMarksThemInTheDiff) {
+    FrameImage ref;
+    ref.width = 2;
+    ref.height = 1;
+    ref.rgba = {100, 100, 100, 255, 200, 200, 200, 255};
+    FrameImage near = ref;
+    near.rgba[0] = 103;  // within 3
+    FrameImage off = ref;
+    off.rgba[6] = 150;
+    EXPECT_TRUE(CompareFrames(near, ref, 3).matches());
+    const FrameDiff d = CompareFrames(off, ref, 3);
+    EXPECT_FALSE(d.matches());
+    EXPECT_EQ(d.differingPixels, 1);
+    EXPECT_EQ(d.maxChannelDelta, 50);
+    EXPECT_EQ(d.diff.PixelAt(1, 0), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(d.diff.PixelAt(0, 0), (Rgba8{25, 25, 25, 255}));
+    FrameImage small = ref;
+    small.width = 1;
+    small.rgba.resize(4);
+    EXPECT_FALSE(CompareFrames(small, ref, 255).sameSize);
 }
 
 TEST(FontLibrary, FindsDejaVuAndFallsBackToItForUnknownOrUnsafeNames) {
