@@ -50,23 +50,31 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::Refresh() {
-    if (sceneObject().parent()) return;  // a canvas under another object is laid out by it
+    // A nested canvas is laid out by its parents like any element.
+    if (!isRootCanvas()) return;
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
     const float s = currentScaleFactor();
     Transform& t = transform();
     t.anchorMin = t.anchorMax = t.pivot = {0.5f, 0.5f};
     t.sizeDelta = letterbox ? referenceResolution : Vec2{w / s, h / s};
-    t.localRotationZ = 0.0f;
+    Vec3 position;
+    float worldScale = s;
     if (Camera* cam = renderCamera()) {
         const Vec3 c = cam->transform().position();
-        const float worldPerCanvasUnit = s / cam->pixelsPerUnit();
-        t.localPosition = {c.x, c.y, c.z + planeDistance};
-        t.localScale = {worldPerCanvasUnit, worldPerCanvasUnit, 1.0f};
+        position = {c.x, c.y, c.z + planeDistance};
+        worldScale = s / cam->pixelsPerUnit();
     } else {
-        t.localPosition = {w * 0.5f, h * 0.5f, 0.0f};
-        t.localScale = {s, s, 1.0f};
+        position = {w * 0.5f, h * 0.5f, 0.0f};
     }
+    // The placement is a world placement: a canvas kept below some other object (a layout
+    // instantiated under a holder) still covers the screen.
+    t.SetPosition(position);
+    t.SetRotationZ(0.0f);
+    Vec3 parentScale{1.0f, 1.0f, 1.0f};
+    if (SceneObject* p = sceneObject().parent()) parentScale = p->transform().lossyScale();
+    auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    t.localScale = {div(worldScale, parentScale.x), div(worldScale, parentScale.y), 1.0f};
 }
 
 ScreenRect Canvas::screenRect() const {

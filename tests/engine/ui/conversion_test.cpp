@@ -9,6 +9,12 @@
 namespace engine::test {
 namespace {
 
+std::vector<std::string> Names(const std::vector<RaycastResult>& hits) {
+    std::vector<std::string> out;
+    for (const auto& h : hits) out.push_back(h.sceneObject->name());
+    return out;
+}
+
 TEST(UICanvas, TheWholeReferenceAreaIsVisibleOnAnyWindowShape) {
     struct Case { int w, h; bool letterbox; };
     const Case cases[] = {{1080, 1920, false}, {540, 960, false}, {1920, 1080, false}, {1000, 3000, false},
@@ -43,6 +49,22 @@ TEST(UICanvas, TheWholeReferenceAreaIsVisibleOnAnyWindowShape) {
             EXPECT_NEAR(r.height, c.h, 0.5f);
         }
     }
+}
+
+TEST(UICanvas, ARootCanvasBelowAPlainObjectStillCoversTheScreen) {
+    UIFixture ui(100, 100);
+    SceneObject* holder = ui.world.CreateObject("holder");
+    holder->transform().localPosition = {7, 9, 0};
+    holder->transform().localScale = {2, 2, 1};
+    holder->transform().localRotationZ = 90.0f;
+    SceneObject* c = ui.world.CreateObject("GameCanvas", holder);
+    Canvas* canvas = c->AddComponent<Canvas>();
+    canvas->referenceResolution = {100, 100};
+    ui.AddBox("corner", {-40, -40}, {10, 10}, Color::White(), c);
+    EXPECT_EQ(Names(ui.events->RaycastAll(Vec2{10, 10})), (std::vector<std::string>{"corner"}));
+    const ScreenRect r = canvas->screenRect();
+    EXPECT_NEAR(r.x, 0, 0.01f);
+    EXPECT_NEAR(r.width, 100, 0.01f);
 }
 
 TEST(UICanvas, MatchModesPickTheScaleFactor) {
