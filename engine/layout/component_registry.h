@@ -32,8 +32,9 @@ public:
     virtual std::shared_ptr<const Sprite> LoadSprite(const std::string& assetPath) = 0;
     virtual std::shared_ptr<const Texture> LoadTexture(const std::string& assetPath) = 0;
     // Runs `bind`, once the tree is built, with the object at `path` below the object whose
-    // component is being read ("" is that object). A path that names nothing, or a bind that
-    // returns false, makes the layout fail.
+    // component is being read ("" is that object), or below the template's root when the path
+    // starts with '/' ("/" is the root). A path that names nothing, or a bind that returns false,
+    // makes the layout fail.
     virtual void BindObject(const std::string& path, std::function<bool(SceneObject&)> bind) = 0;
     // The same for an active object of the world outside the template, by name (a camera, say).
     virtual void BindSceneObject(const std::string& name, std::function<bool(SceneObject&)> bind) = 0;

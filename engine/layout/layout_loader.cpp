@@ -158,6 +158,8 @@ void LayoutBuild::ResolveBinds() {
         where_ = b.where;
         SceneObject* target = nullptr;
         if (b.inWorld) target = world_.Find(b.path);
+        else if (!b.path.empty() && b.path.front() == '/')
+            target = b.path.size() == 1 ? root : root->Find(std::string_view(b.path).substr(1));
         else target = b.path.empty() ? b.from : b.from->Find(b.path);
         if (!target)
             throw LayoutError{(b.inWorld ? "no active scene object named \"" : "no object at \"") + b.path + "\""};
@@ -169,7 +171,11 @@ LayoutResult LayoutLoader::Instantiate(std::string_view name, World& world, Scen
     const std::string path = folder.empty() ? std::string(name) + ".layout.json"
                                             : folder + "/" + std::string(name) + ".layout.json";
     if (!source_) return {nullptr, "layout \"" + std::string(name) + "\": no asset source"};
-    auto layout = AssetAs<LayoutTemplate>(source_->Load(path, AssetType::Layout));
+    // Parsed once: pools and lists instantiate the same small layout many times.
+    std::shared_ptr<LayoutTemplate>& slot = templates_[path];
+    if (!slot) slot = AssetAs<LayoutTemplate>(source_->Load(path, AssetType::Layout));
+    const std::shared_ptr<LayoutTemplate> layout = slot;
+    if (!layout) templates_.erase(path);
     if (!layout) return {nullptr, "layout \"" + std::string(name) + "\" not found or unreadable at " + path};
     LayoutResult r = Instantiate(*layout, world, parent);
     if (!r) r.error = "layout \"" + std::string(name) + "\": " + r.error;

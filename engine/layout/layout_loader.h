@@ -38,12 +38,14 @@ public:
 
     std::string folder = "Layouts";
 
-    // By name, under `parent` (null: a root of the world).
+    // By name, under `parent` (null: a root of the world). The template is read once and kept;
+    // ForgetTemplates drops them (after content was updated, say).
     LayoutResult Instantiate(std::string_view name, World& world, SceneObject* parent = nullptr);
     LayoutResult Instantiate(const LayoutTemplate& layout, World& world, SceneObject* parent = nullptr);
     LayoutResult InstantiateDocument(const nlohmann::ordered_json& document, World& world, SceneObject* parent = nullptr);
 
     AssetSource* source() const { return source_; }
+    void ForgetTemplates() { templates_.clear(); }
 
 private:
     friend class LayoutBuild;
@@ -52,6 +54,7 @@ private:
 
     AssetSource* source_;
     const ComponentRegistry* registry_;
+    std::map<std::string, std::shared_ptr<LayoutTemplate>> templates_;  // by asset path; failures retried
     std::map<std::string, std::weak_ptr<const engine::Sprite>> sprites_;
     std::map<std::string, std::weak_ptr<const engine::Texture>> textures_;
 };

@@ -94,7 +94,8 @@ void EventSystem::Process() {
     UpdateHover(hit);
     const bool pressedNow = input.GetMouseButtonDown(0);
     if (pressedNow) Press(hit);
-    if (pressed_ && !(data_.delta == Vec2{}) && drag_id_ != 0) {
+    // Drags start from the frame after the press: the press itself is not a move.
+    if (pressed_ && !pressedNow && !(data_.delta == Vec2{}) && drag_id_ != 0) {
         if (SceneObject* target = graph_.Resolve(drag_id_)) {
             data_.dragging = true;
             data_.pointerPress = graph_.Resolve(press_id_);

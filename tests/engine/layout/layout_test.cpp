@@ -52,8 +52,8 @@ const char* kHud = R"({
       {"name": "Swap", "active": false, "scale": [2, 2], "rotation": 45,
        "components": [{"type": "Image", "fillAmount": 0.5}, {"type": "Button", "interactable": false}]},
       {"name": "Bar", "rect": {"sizeDelta": [60, 10]},
-       "components": [{"type": "Slider", "maxValue": 10, "value": 4, "fillRect": "Fill"}],
-       "children": [{"name": "Fill", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]}}]}
+       "components": [{"type": "Slider", "value": 4, "maxValue": 10, "fillRect": "Fill", "handleRect": "/Bar/Handle"}],
+       "children": [{"name": "Fill", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]}}, {"name": "Handle"}]}
     ]
   }
 })";
@@ -96,7 +96,13 @@ TEST(LayoutLoader, BuildsTheTreeWithComponentsValuesAndSprites) {
     Slider* bar = r.root->Find("Bar")->GetComponent<Slider>();
     EXPECT_EQ(bar->value(), 4.0f);  // applied after maxValue, whatever the order in the file
     EXPECT_EQ(bar->fillRect(), r.root->Find("Bar/Fill"));
+    EXPECT_EQ(bar->handleRect(), r.root->Find("Bar/Handle"));  // a path from the template's root
     EXPECT_NEAR(bar->fillRect()->transform().rectSize().x, 24.0f, 1e-4f);
+
+    // A second instance comes from the kept template, even after the file is gone.
+    std::filesystem::remove(dir / "Layouts" / "RoundHud.layout.json");
+    EXPECT_TRUE(loader.Instantiate("RoundHud", ui.world, &ui.canvas->sceneObject()));
+    ui.world.DestroyImmediate(ui.canvas->sceneObject().GetChild(1));
 
     // What the layout says is what the player sees: the white sprite tinted red at half alpha.
     const FrameImage f = ui.Render();
