@@ -54,12 +54,7 @@ void EventSystem::OnDisable() {
     pressed_ = false;
 }
 
-void EventSystem::RebuildGraph(bool force) {
-    const std::int64_t frame = world().time.frameCount;
-    if (!force && graph_frame_ == frame) return;
-    graph_.Build(world());
-    graph_frame_ = frame;
-}
+void EventSystem::RebuildGraph() { graph_.Build(world()); }
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
     // Always fresh: a caller may have moved or shown elements since the frame began.
@@ -83,7 +78,7 @@ void EventSystem::Process() {
     processed_frame_ = frame;
     const Input& input = world().input;
 
-    RebuildGraph(true);
+    RebuildGraph();
     data_.position = input.mousePosition();
     data_.delta = data_.position - last_position_;
     graph_.Raycast(data_.position, hits_);
@@ -105,7 +100,7 @@ void EventSystem::Process() {
     if (input.GetMouseButtonUp(0) && pressed_) {
         // A tap within one frame: the press handlers may have hidden or moved elements.
         if (pressedNow) {
-            RebuildGraph(true);
+            RebuildGraph();
             graph_.Raycast(data_.position, hits_);
             hit = hits_.empty() ? nullptr : hits_.front().sceneObject;
         }

@@ -40,14 +40,13 @@ public:
     void Update() override { Process(); }
 
 private:
-    void RebuildGraph(bool force);
+    void RebuildGraph();
     void UpdateHover(SceneObject* hovered);
     void Press(SceneObject* hit);
     void Release(SceneObject* hit);
 
     UIGraph graph_;        // what Process delivers against
     UIGraph query_graph_;  // what RaycastAll answers from; handlers may call it mid-delivery
-    std::int64_t graph_frame_ = -1;
     std::int64_t processed_frame_ = -1;
     PointerEventData data_;
     std::vector<RaycastResult> hits_;

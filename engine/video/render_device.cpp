@@ -88,6 +88,8 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<const Texture>& texture)
     if (gpu) {
         SDL_UpdateTexture(gpu, nullptr, texture->rgba.data(), texture->width * 4);
         SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
+        // Set per texture rather than by hint, so the window and headless frames sample alike.
+        SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
     } else {
         LogError("video: cannot upload texture \"" + texture->name + "\": " + SDL_GetError());
     }
@@ -176,9 +178,18 @@ bool RenderDevice::DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&v)[4
         return false;
     Flush();
     const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    SDL_FRect at = dst;
+    // Drawn at its own size (text, most icons): land on whole pixels, so that no renderer blurs
+    // it by sampling between texels and every renderer puts it on the same pixels.
+    if (std::fabs(at.w - src.w) < 0.01f && std::fabs(at.h - src.h) < 0.01f) {
+        at.x = std::round(at.x);
+        at.y = std::round(at.y);
+        at.w = static_cast<float>(src.w);
+        at.h = static_cast<float>(src.h);
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    SDL_RenderCopyF(renderer_, texture, &src, &at);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     ++stats_.quads;
