@@ -117,10 +117,21 @@ TEST(UIRender, LaterSiblingsDrawOverEarlierAndOverlayOverCameraCanvases) {
     SceneObject* b = ui.world.CreateObject("blue", under);
     b->transform().sizeDelta = {100, 100};
     b->AddComponent<Image>()->color = Color(0, 0, 1);
-    const FrameImage f = ui.Render();
+    FrameImage f = ui.Render();
     EXPECT_TRUE(PixelNear(f, 35, 50, kRed));
     EXPECT_TRUE(PixelNear(f, 55, 50, kGreen));
     EXPECT_TRUE(PixelNear(f, 5, 5, kBlue));
+    // A later overlay canvas with a lower sortingOrder goes under the first one.
+    SceneObject* low = ui.world.CreateObject("LowCanvas");
+    Canvas* lc = low->AddComponent<Canvas>();
+    lc->referenceResolution = {100, 100};
+    lc->sortingOrder = -1;
+    SceneObject* w = ui.world.CreateObject("white", low);
+    w->transform().sizeDelta = {100, 100};
+    w->AddComponent<Image>();
+    f = ui.Render();
+    EXPECT_TRUE(PixelNear(f, 35, 50, kRed));
+    EXPECT_TRUE(PixelNear(f, 5, 5, kWhite));
 }
 
 TEST(UIRender, LetterboxKeepsTheReferenceAreaAndClipsTheRest) {
