@@ -57,6 +57,8 @@ public:
     }
 
     SceneObject* Build(const Json& node, SceneObject* parent, const std::string& path, int depth);
+    // The object (and component) being read when an error came up.
+    const std::string& where() const { return where_; }
     void ResolveBinds();
 
     const ComponentRegistry* registry = nullptr;
@@ -205,7 +207,7 @@ LayoutResult LayoutLoader::InstantiateDocument(const Json& document, World& worl
         build.ResolveBinds();
     } catch (const LayoutError& e) {
         if (build.root) world.DestroyImmediate(build.root);
-        return {nullptr, e.message};
+        return {nullptr, build.where().empty() ? e.message : build.where() + ": " + e.message};
     }
     if (parent) root->SetParent(parent, false);
     root->SetActive(rootActive);

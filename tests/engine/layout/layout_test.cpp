@@ -169,6 +169,11 @@ TEST(LayoutLoader, BadTemplatesFailWithAReasonAndLeaveNothingBehind) {
         EXPECT_EQ(ui.world.objectCount(), before);
     }
     EXPECT_FALSE(loader.Instantiate("Anything", ui.world));  // no source to read it from
+    const LayoutResult named = loader.InstantiateDocument(
+        Json::parse(R"({"format": 1, "root": {"name": "Hud", "children": [{"name": "Score", "components": [
+            {"type": "Text", "colour": "#FFFFFF"}]}]}})"),
+        ui.world);
+    EXPECT_NE(named.error.find("Hud/Score (Text)"), std::string::npos) << named.error;
 }
 
 TEST(LayoutLoader, RefusesTreesNestedDeeperThanTheLimit) {
