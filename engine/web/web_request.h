@@ -1,0 +1,84 @@
+#pragma once
+// The engine's HTTP request: any method, headers, body, timeout, an in-memory download buffer,
+// download progress, status code and error text; also file:// URLs; abort.
+//
+// Threads: the transfer runs on the web thread (libcurl's multi interface, see web_thread.h).
+// The main thread builds the request, calls Send, and then only reads its state; a task waits on
+// it with co_await engine::WaitFor{*request}, which the scheduler checks once per frame. Nothing
+// on the main thread ever waits on the network. The object itself is main-thread only.
+//
+// TLS peer and host verification are always on; redirects are followed between http and https
+// only, never to file://.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/task.h"
+#include "engine/web/url_encoding.h"
+
+namespace engine {
+
+namespace detail {
+struct Transfer;
+}
+
+class WebRequest final : public Waitable {
+public:
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError, Aborted };
+
+    WebRequest(std::string method, std::string url);
+    // Aborts a transfer still in flight: nobody can read its outcome any more.
+    ~WebRequest() override;
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    static std::unique_ptr<WebRequest> Get(std::string url);
+    static std::unique_ptr<WebRequest> Post(std::string url, const WebForm& form);
+    static std::unique_ptr<WebRequest> Put(std::string url, std::string body);
+
+    // --- set before Send ---
+    std::string method;  // sent as written ("GET", "POST", "PUT", any token)
+    std::string url;
+    std::string body;  // request body; empty sends none
+    int timeout = 0;   // whole-transfer limit in seconds; 0 means none
+    // With a download buffer the response body is kept in memory (downloadText); without one
+    // it is read and dropped.
+    bool downloadBuffer = true;
+    void SetRequestHeader(std::string name, std::string value);
+    const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return headers_; }
+
+    // Hands the request to the web thread. Once only; a second call is ignored.
+    void Send();
+    // Ends the transfer early; the request completes with Result::Aborted on a later poll.
+    void Abort();
+
+    // --- read after Send ---
+    bool IsDone() const override;
+    bool isDone() const { return IsDone(); }
+    Result result() const;
+    bool isNetworkError() const { auto r = result(); return r == Result::ConnectionError || r == Result::Aborted; }
+    bool isHttpError() const { return result() == Result::ProtocolError; }
+    // HTTP status; 0 when none was received. A file:// read that succeeds reports 200.
+    long responseCode() const;
+    // Empty on success; else what went wrong ("HTTP 404", curl's description, "Request aborted").
+    const std::string& error() const;
+    // The response body (empty until done, or without a download buffer).
+    const std::string& downloadText() const;
+    // Response header value by lower-case name; empty when absent.
+    std::string GetResponseHeader(std::string_view name) const;
+    uint64_t downloadedBytes() const;
+    // 0 to 1; 0 while the size is unknown, 1 once done.
+    float downloadProgress() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> headers_;
+    std::shared_ptr<detail::Transfer> transfer_;
+    bool sent_ = false;
+};
+
+}  // namespace engine

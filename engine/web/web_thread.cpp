@@ -1,0 +1,239 @@
+#include "engine/web/web_thread.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/web/web_request.h"
+
+namespace engine::detail {
+namespace {
+
+// A server's Content-Length is a hint for the buffer, never a promise worth more than this.
+constexpr uint64_t kMaxReserve = 64ull << 20;
+
+struct Active {
+    std::shared_ptr<Transfer> transfer;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string Trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool IsFileUrl(const std::string& url) { return url.size() >= 5 && Lower(url.substr(0, 5)) == "file:"; }
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->keepBody) t->response.append(data, n);
+    t->received.fetch_add(n, std::memory_order_relaxed);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        t->responseHeaders.clear();  // a new response (after a redirect or a 100 Continue)
+        return n;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string name = Lower(Trim(line.substr(0, colon)));
+    std::string value = Trim(line.substr(colon + 1));
+    if (name == "content-length" && t->keepBody) {
+        const uint64_t length = std::strtoull(value.c_str(), nullptr, 10);
+        t->response.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
+    }
+    t->responseHeaders[std::move(name)] = std::move(value);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dltotal > 0) t->expected.store(static_cast<uint64_t>(dltotal), std::memory_order_relaxed);
+    return t->abort.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+class WebThread {
+public:
+    WebThread() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~WebThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        thread_.join();
+        for (auto& [easy, a] : active_) Finish(*a, CURLE_ABORTED_BY_CALLBACK);
+        curl_multi_cleanup(multi_);
+    }
+
+    void Queue(std::shared_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(t));
+        }
+        curl_multi_wakeup(multi_);
+    }
+    void Wake() { curl_multi_wakeup(multi_); }
+
+private:
+    void Run() {
+        for (;;) {
+            std::vector<std::shared_ptr<Transfer>> fresh;
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) return;
+                fresh.swap(incoming_);
+            }
+            for (auto& t : fresh) Begin(std::move(t));
+            DropAborted();
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                auto it = active_.find(msg->easy_handle);
+                if (it == active_.end()) continue;
+                std::unique_ptr<Active> a = std::move(it->second);
+                active_.erase(it);
+                Finish(*a, msg->data.result);
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void Begin(std::shared_ptr<Transfer> t) {
+        auto a = std::make_unique<Active>();
+        a->transfer = std::move(t);
+        Transfer& tr = *a->transfer;
+        CURL* e = curl_easy_init();
+        a->easy = e;
+        if (!e) {
+            tr.error = "out of memory for a transfer";
+            tr.result = static_cast<int>(WebRequest::Result::ConnectionError);
+            tr.done.store(true, std::memory_order_release);
+            return;
+        }
+        curl_easy_setopt(e, CURLOPT_URL, tr.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, tr.timeout)));
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &tr);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &tr);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &tr);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
+
+        if (tr.method == "GET") {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else if (tr.method == "HEAD") {
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        } else {
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, tr.method.c_str());
+            if (!tr.body.empty() || tr.method == "POST" || tr.method == "PUT") {
+                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(tr.body.size()));
+                curl_easy_setopt(e, CURLOPT_POSTFIELDS, tr.body.data());
+            }
+        }
+        // Large bodies would otherwise wait for a "100 Continue" that many servers never send.
+        a->headers = curl_slist_append(a->headers, "Expect:");
+        for (const auto& [name, value] : tr.headers) {
+            // "Name;" is how curl is told to send a header with an empty value.
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            a->headers = curl_slist_append(a->headers, line.c_str());
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
+        curl_multi_add_handle(multi_, e);
+        active_.emplace(e, std::move(a));
+    }
+
+    void DropAborted() {
+        for (auto it = active_.begin(); it != active_.end();) {
+            if (it->second->transfer->abort.load(std::memory_order_relaxed)) {
+                std::unique_ptr<Active> a = std::move(it->second);
+                it = active_.erase(it);
+                Finish(*a, CURLE_ABORTED_BY_CALLBACK);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Finish(Active& a, CURLcode code) {
+        Transfer& t = *a.transfer;
+        long status = 0;
+        curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &status);
+        using R = WebRequest::Result;
+        if (code == CURLE_OK && IsFileUrl(t.url)) status = 200;
+        t.status = status;
+        if (t.abort.load(std::memory_order_relaxed)) {
+            t.result = static_cast<int>(R::Aborted);
+            t.error = "Request aborted";
+        } else if (code != CURLE_OK) {
+            t.result = static_cast<int>(R::ConnectionError);
+            t.error = a.errorBuffer[0] ? Trim(a.errorBuffer) : curl_easy_strerror(code);
+        } else if (status >= 400) {
+            t.result = static_cast<int>(R::ProtocolError);
+            t.error = "HTTP " + std::to_string(status);
+        } else {
+            t.result = static_cast<int>(R::Success);
+        }
+        curl_multi_remove_handle(multi_, a.easy);
+        curl_easy_cleanup(a.easy);
+        curl_slist_free_all(a.headers);
+        a.easy = nullptr;
+        a.headers = nullptr;
+        t.done.store(true, std::memory_order_release);
+    }
+
+    CURLM* multi_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Transfer>> incoming_;
+    bool stop_ = false;
+    std::unordered_map<CURL*, std::unique_ptr<Active>> active_;
+};
+
+WebThread& Instance() {
+    static WebThread thread;
+    return thread;
+}
+
+}  // namespace
+
+void StartTransfer(std::shared_ptr<Transfer> t) { Instance().Queue(std::move(t)); }
+void WakeWebThread() { Instance().Wake(); }
+
+}  // namespace engine::detail
