@@ -1,14 +1,16 @@
 #!/bin/sh
 # Synthesises the game's sound clips into OUT_DIR as <name>.mp3 (sox, then lame). The content
-# build runs this before packing, with OUT_DIR its staging copy of content/Audio; the clips are
-# never committed. Each recipe is short on purpose: small files, easy to retune.
+# build runs this before packing (it is named in .generate beside it), with OUT_DIR its staging
+# copy of content/Audio, and packs the clips as "Audio/<name>.mp3"; they are never committed. Each recipe is short on purpose: small files, easy to retune.
 #
 #   usage: make-sounds.sh OUT_DIR
 set -eu
 
 out=${1:?usage: make-sounds.sh OUT_DIR}
-command -v sox >/dev/null || { echo "make-sounds: sox is missing" >&2; exit 1; }
-command -v lame >/dev/null || { echo "make-sounds: lame is missing" >&2; exit 1; }
+for tool in sox lame; do
+    command -v "$tool" >/dev/null ||
+        { echo "make-sounds: $tool is missing; the sounds are made with sox and lame (scripts/setup-deps installs both)" >&2; exit 1; }
+done
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
