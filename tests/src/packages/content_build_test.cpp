@@ -193,7 +193,12 @@ TEST_F(ContentBuild, TheGameContentPacksItsSynthesisedSounds) {
                              "15", "16", "19", "20_1", "20_2"})
         EXPECT_TRUE(Has(assets, "Audio/" + std::string(clip) + ".mp3")) << clip;
     EXPECT_FALSE(Has(assets, "Audio/make-sounds.sh"));
-    EXPECT_NE(Slurp(dir / "game/streaming/AssetBundles/versions.bytes").find("audio/11_mp3.assetbundle|"), std::string::npos);
+    const std::string versions = Slurp(dir / "game/streaming/AssetBundles/versions.bytes");
+    EXPECT_NE(versions.find("audio/11_mp3.assetbundle|"), std::string::npos);
+    // Synthesised once more, the clips come out byte for byte the same: no sound package is
+    // downloaded again because the build ran again.
+    ASSERT_TRUE(pack::BuildContent({content, dir / "again", dir / "key.pem"}).ok());
+    EXPECT_EQ(Slurp(dir / "again/streaming/AssetBundles/versions.bytes"), versions);
 }
 
 }  // namespace
