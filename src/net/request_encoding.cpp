@@ -57,7 +57,7 @@ std::string EscapeQueryValue(std::string_view value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
-        const bool keep = c > 0x20 && c < 0x7F && c != '&' && c != '#' && c != '+' && c != '%' && c != '"' &&
+        const bool keep = c > 0x20 && c < 0x7F && c != '&' && c != '#' && c != '+' && c != '%' && c != '?' && c != '"' &&
                           c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' && c != '{' && c != '|' &&
                           c != '}';
         if (keep) {
