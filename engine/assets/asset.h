@@ -24,7 +24,12 @@ public:
     virtual ~Asset() = default;
     virtual AssetType type() const = 0;
 
+    // Frees the asset's data: a package unloaded together with the objects taken out of it
+    // destroys them, and whoever still holds one then sees an empty asset. Main thread only.
+    virtual void Destroy() { destroyed = true; }
+
     std::string name;  // file name without folder and extension, as callers ask for it
+    bool destroyed = false;
 };
 
 // Any file: its bytes, and the same bytes read as UTF-8 text.
@@ -33,6 +38,7 @@ public:
     TextAsset(std::string assetName, std::vector<std::uint8_t> data)
         : Asset(std::move(assetName)), bytes(std::move(data)) {}
     AssetType type() const override { return AssetType::Text; }
+    void Destroy() override { Asset::Destroy(); bytes = {}; }
     std::string text() const { return {bytes.begin(), bytes.end()}; }
 
     std::vector<std::uint8_t> bytes;
@@ -43,6 +49,7 @@ class Texture final : public Asset {
 public:
     using Asset::Asset;
     AssetType type() const override { return AssetType::Texture; }
+    void Destroy() override { Asset::Destroy(); width = height = 0; rgba = {}; }
 
     int width = 0;
     int height = 0;
@@ -58,6 +65,7 @@ class Sprite final : public Asset {
 public:
     using Asset::Asset;
     AssetType type() const override { return AssetType::Sprite; }
+    void Destroy() override { Asset::Destroy(); texture.reset(); rect = {}; }
 
     std::shared_ptr<const Texture> texture;
     PixelRect rect;
@@ -69,6 +77,7 @@ class Atlas final : public Asset {
 public:
     using Asset::Asset;
     AssetType type() const override { return AssetType::Atlas; }
+    void Destroy() override { Asset::Destroy(); texture.reset(); sprites.clear(); }
     std::shared_ptr<const Sprite> Find(std::string_view spriteName) const;
 
     std::shared_ptr<const Texture> texture;
@@ -81,6 +90,7 @@ public:
     AudioClip(std::string assetName, std::string clipFormat, std::vector<std::uint8_t> data)
         : Asset(std::move(assetName)), format(std::move(clipFormat)), bytes(std::move(data)) {}
     AssetType type() const override { return AssetType::AudioClip; }
+    void Destroy() override { Asset::Destroy(); bytes = {}; }
 
     std::string format;
     std::vector<std::uint8_t> bytes;
@@ -92,6 +102,7 @@ public:
     LayoutTemplate(std::string assetName, nlohmann::ordered_json tree)
         : Asset(std::move(assetName)), root(std::move(tree)) {}
     AssetType type() const override { return AssetType::Layout; }
+    void Destroy() override { Asset::Destroy(); root = nullptr; }
 
     nlohmann::ordered_json root;
 };
@@ -102,6 +113,7 @@ public:
     ManifestAsset(std::string assetName, nlohmann::ordered_json data)
         : Asset(std::move(assetName)), json(std::move(data)) {}
     AssetType type() const override { return AssetType::Manifest; }
+    void Destroy() override { Asset::Destroy(); json = nullptr; }
 
     nlohmann::ordered_json json;
 };

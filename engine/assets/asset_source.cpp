@@ -21,21 +21,6 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file, bool* ok) 
 
 }  // namespace
 
-bool IsSafeAssetPath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
-    if (path.find(':') != std::string_view::npos || path.find('\\') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const auto end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        for (unsigned char c : part)
-            if (c < 0x20 || c == 0x7f) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 std::shared_ptr<Asset> FolderAssetSource::Load(std::string_view assetPath, AssetType type) {
     if (!IsSafeAssetPath(assetPath)) {
         LogError("asset path refused: \"" + std::string(assetPath) + "\"");

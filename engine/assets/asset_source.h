@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/assets/asset.h"
+#include "engine/assets/asset_path.h"
 
 namespace engine {
 
@@ -16,10 +17,6 @@ public:
     // Empty when the asset does not exist or cannot be read as that type; the reason is logged.
     virtual std::shared_ptr<Asset> Load(std::string_view assetPath, AssetType type) = 0;
 };
-
-// Asset paths are relative, forward-slashed, with no "." or ".." parts and no drive or scheme;
-// anything else is refused before it could name a file outside the root.
-bool IsSafeAssetPath(std::string_view assetPath);
 
 class FolderAssetSource final : public AssetSource {
 public:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 namespace engine {
 
@@ -30,6 +31,20 @@ std::shared_ptr<Sprite> WholeSprite(std::string_view name, std::shared_ptr<const
     sprite->rect = {0, 0, texture->width, texture->height};
     sprite->texture = std::move(texture);
     return sprite;
+}
+
+// A missing field reads as 0; anything but an integer in [0, 2^24] is refused.
+bool FrameField(const nlohmann::json& frame, const char* key, int& out) {
+    auto it = frame.find(key);
+    if (it == frame.end()) {
+        out = 0;
+        return true;
+    }
+    if (!it->is_number_integer()) return false;
+    const auto v = it->get<std::int64_t>();
+    if (v < 0 || v > (1 << 24)) return false;
+    out = static_cast<int>(v);
+    return true;
 }
 
 }  // namespace
@@ -58,6 +73,9 @@ AssetType NaturalAssetType(std::string_view path) {
     if (ext == "png") return AssetType::Sprite;
     if (ext == "mp3" || ext == "ogg" || ext == "wav") return AssetType::AudioClip;
     if (EndsWith(path, ".layout.json")) return AssetType::Layout;
+    const auto slash = path.find_last_of('/');
+    if ((slash == std::string_view::npos ? path : path.substr(slash + 1)) == kManifestAssetName)
+        return AssetType::Manifest;
     return AssetType::Text;
 }
 
@@ -71,6 +89,22 @@ std::string AssetNameOf(std::string_view path) {
 
 std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes,
                                    std::string* error) {
+    // A few bytes can claim a huge image: the size in the header is checked before anything is
+    // allocated for it.
+    if (bytes.size() >= 24) {
+        auto be32 = [&](std::size_t at) {
+            return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                   (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        };
+        const std::uint64_t w = be32(16), h = be32(20);
+        if (w > kMaxTextureSide || h > kMaxTextureSide || w * h > kMaxTexturePixels) {
+            if (error) *error = "PNG too large (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+            return nullptr;
+        }
+    }
+    // SDL_image loads its PNG support on first use; packages decode on several threads at once.
+    static std::once_flag pngReady;
+    std::call_once(pngReady, [] { IMG_Init(IMG_INIT_PNG); });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         if (error) *error = SDL_GetError();
@@ -111,6 +145,21 @@ DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> pn
     DecodeResult result;
     std::shared_ptr<Texture> texture = DecodePng(name, png, &result.error);
     if (!texture) return result;
+    return DecodeAtlasFrames(name, std::move(texture), frameList);
+}
+
+std::string AtlasFrameListPath(std::string_view pngPath) {
+    const auto slash = pngPath.find_last_of('/');
+    const auto dot = pngPath.find_last_of('.');
+    std::string_view stem = (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+                                ? pngPath
+                                : pngPath.substr(0, dot);
+    return std::string(stem) + ".atlas.json";
+}
+
+DecodeResult DecodeAtlasFrames(std::string_view name, std::shared_ptr<const Texture> texture,
+                               std::span<const std::uint8_t> frameList) {
+    DecodeResult result;
     auto json = nlohmann::json::parse(frameList.begin(), frameList.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("frames") || !json["frames"].is_array()) {
         result.error = "atlas frame list is not {\"frames\": [...]}";
@@ -125,9 +174,12 @@ DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> pn
         }
         auto sprite = std::make_shared<Sprite>(frame["name"].get<std::string>());
         sprite->texture = texture;
-        sprite->rect = {frame.value("x", 0), frame.value("y", 0), frame.value("w", 0), frame.value("h", 0)};
-        const PixelRect& r = sprite->rect;
-        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > texture->width || r.y + r.h > texture->height) {
+        PixelRect& r = sprite->rect;
+        // The frame list is outside data: a field of the wrong type or beyond int range would
+        // throw or overflow, so every field is read as a bounded integer.
+        const bool numeric = FrameField(frame, "x", r.x) && FrameField(frame, "y", r.y) &&
+                             FrameField(frame, "w", r.w) && FrameField(frame, "h", r.h);
+        if (!numeric || r.w <= 0 || r.h <= 0 || r.x + r.w > texture->width || r.y + r.h > texture->height) {
             result.error = "atlas frame \"" + sprite->name + "\" lies outside its texture";
             return result;
         }

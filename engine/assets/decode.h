@@ -26,6 +26,10 @@ std::string AssetNameOf(std::string_view path);
 // frame lists beside their PNG are given through DecodeAtlas). Text accepts any file.
 DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> bytes, AssetType type);
 
+// Largest image accepted: 8192 on a side, 32 megapixels (128 MB decoded).
+inline constexpr std::uint32_t kMaxTextureSide = 8192;
+inline constexpr std::uint64_t kMaxTexturePixels = 32ull << 20;
+
 std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes,
                                    std::string* error);
 
@@ -33,5 +37,14 @@ std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::u
 // "pivot": [0.5, 0.5]}, ...]}. Frames outside the texture are refused.
 DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,
                          std::span<const std::uint8_t> frameList);
+// The same over a texture decoded already (a package decodes each PNG once).
+DecodeResult DecodeAtlasFrames(std::string_view name, std::shared_ptr<const Texture> texture,
+                               std::span<const std::uint8_t> frameList);
+
+// Where the frame list of the atlas at `pngPath` lives: "UI/common.png" -> "UI/common.atlas.json".
+std::string AtlasFrameListPath(std::string_view pngPath);
+
+// File name "AssetBundleManifest" (no extension): the package manifest object.
+inline constexpr std::string_view kManifestAssetName = "AssetBundleManifest";
 
 }  // namespace engine

@@ -93,6 +93,33 @@ TEST(DecodeAtlas, FramesBecomeSpritesAndOutOfBoundsFramesAreRefused) {
     EXPECT_NE(bad.error.find("outside"), std::string::npos);
 }
 
+TEST(DecodeAtlas, FrameFieldsOfTheWrongTypeOrSizeAreRefusedNotThrown) {
+    for (const char* frames : {R"({"frames":[{"name":"a","x":"0","w":1,"h":1}]})",
+                               R"({"frames":[{"name":"a","x":0,"w":3000000000,"h":1}]})",
+                               R"({"frames":[{"name":"a","x":2147483647,"w":2147483647,"h":1}]})",
+                               R"({"frames":[{"name":"a","x":0.5,"w":1,"h":1}]})"}) {
+        DecodeResult result;
+        EXPECT_NO_THROW(result = DecodeAtlas("bubbles", MakePng(), Bytes(frames)));
+        EXPECT_FALSE(result.asset) << frames;
+        EXPECT_FALSE(result.error.empty()) << frames;
+    }
+}
+
+TEST(DecodeAsset, APngClaimingAHugeSizeIsRefusedBeforeDecoding) {
+    auto png = MakePng();
+    png[16] = 0x00, png[17] = 0x10, png[18] = 0x00, png[19] = 0x00;  // width 1048576
+    auto result = DecodeAsset("UI/huge.png", png, AssetType::Texture);
+    EXPECT_FALSE(result.asset);
+    EXPECT_NE(result.error.find("too large"), std::string::npos);
+}
+
+TEST(AssetPath, NamesOutsideTheAlphabetAreRefusedWithAReason) {
+    for (const char* bad : {"a|b", "a,b", "a\nb", "a/ /b", "a%2e%2e/b", "caf\xc3\xa9"})
+        EXPECT_NE(*AssetPathProblem(bad), '\0') << bad;
+    EXPECT_EQ(*AssetPathProblem("UI/My Panel (2)/a@2x.png"), '\0');
+    EXPECT_FALSE(IsSafeAssetPath(std::string(kMaxAssetPathLength + 1, 'a')));
+}
+
 TEST(AssetPath, OnlyPlainRelativePathsAreSafe) {
     const std::pair<const char*, bool> cases[] = {
         {"UI/Round/bubble.png", true}, {"a", true}, {"", false}, {"/etc/passwd", false},

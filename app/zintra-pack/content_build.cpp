@@ -1,0 +1,319 @@
+#include "app/zintra-pack/content_build.h"
+
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "engine/assets/asset_path.h"
+#include "engine/assets/decode.h"
+#include "engine/packages/bundle_manifest.h"
+#include "engine/packages/ed25519.h"
+#include "engine/packages/package_writer.h"
+#include "src/packages/asset_bundle_config.h"
+#include "src/packages/asset_bundle_utility.h"
+
+namespace zintra::pack {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kPackageMarker = ".package";
+constexpr const char* kDependenciesFile = ".dependencies";
+
+using Bytes = std::vector<uint8_t>;
+
+struct SourceFile {
+    fs::path file;
+    std::string assetPath;  // as stored: ".lua" files become ".lua.bytes"
+};
+
+struct PackageSource {
+    std::string sourcePath;  // the folder or file it is named after
+    std::vector<SourceFile> files;
+    std::set<std::string> dependencySources;
+    std::string name;
+};
+
+std::optional<Bytes> ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+bool WriteFile(const fs::path& file, const Bytes& data, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+Bytes ToBytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string Sha256Hex(const Bytes& data) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(data.data(), data.size(), digest);
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+std::string Trim(std::string s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// The content hash: the package's entries (names and bytes, in name order), not its zip bytes.
+engine::Hash128 ContentHash(const std::map<std::string, Bytes>& entries) {
+    Bytes all;
+    for (const auto& [name, data] : entries) {
+        all.insert(all.end(), name.begin(), name.end());
+        all.push_back(0);
+        const std::string size = std::to_string(data.size());
+        all.insert(all.end(), size.begin(), size.end());
+        all.push_back(0);
+        all.insert(all.end(), data.begin(), data.end());
+    }
+    return engine::Hash128::Of(all.data(), all.size());
+}
+
+class Builder {
+public:
+    Builder(const ContentBuildOptions& o, const std::function<void(std::string_view)>& p) : opt_(o), progress_(p) {}
+
+    ContentBuildResult Run() {
+        ContentBuildResult result;
+        if (!Collect(result.error) || !ReadDependencies(result.error) || !WriteAll(result)) {
+            result.packages.clear();
+            if (result.error.empty()) result.error = "content build failed";
+        }
+        return result;
+    }
+
+private:
+    bool Collect(std::string& error) {
+        std::error_code ec;
+        if (!fs::is_directory(opt_.content, ec)) {
+            error = "content folder not found: " + opt_.content.string();
+            return false;
+        }
+        std::vector<fs::path> files;
+        for (auto it = fs::recursive_directory_iterator(opt_.content, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            const std::string leaf = it->path().filename().string();
+            if (!leaf.empty() && leaf[0] == '.') {  // build instructions and hidden files
+                if (it->is_directory()) it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file()) files.push_back(it->path());
+        }
+        if (ec) {
+            error = "cannot list " + opt_.content.string() + ": " + ec.message();
+            return false;
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            std::string rel = fs::relative(file, opt_.content).generic_string();
+            if (const char* problem = engine::AssetPathProblem(rel); *problem) {
+                error = "content file \"" + rel + "\" has a name packages cannot carry: " + problem;
+                return false;
+            }
+            if (rel == AssetBundleConfig::AssetsPathMapFileName || rel == std::string(engine::kManifestAssetName)) {
+                error = "content file \"" + rel + "\" has a name the build reserves for itself";
+                return false;
+            }
+            std::string assetPath = rel;
+            if (assetPath.ends_with(".lua")) assetPath += ".bytes";
+            const std::string source = PackageSourceOf(rel);
+            auto& pkg = sources_[source];
+            pkg.sourcePath = source;
+            pkg.files.push_back({file, assetPath});
+        }
+        std::map<std::string, std::string> byName;
+        for (auto& [source, pkg] : sources_) {
+            pkg.name = *AssetBundleUtility::AssetBundlePathToAssetBundleName(source);
+            if (auto [it, fresh] = byName.emplace(pkg.name, source); !fresh) {
+                error = "\"" + it->second + "\" and \"" + source + "\" would both be package " + pkg.name;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The nearest folder (from the root down) that holds a ".package" marker, else the file.
+    std::string PackageSourceOf(const std::string& rel) const {
+        std::string prefix;
+        std::size_t start = 0;
+        for (std::size_t slash; (slash = rel.find('/', start)) != std::string::npos; start = slash + 1) {
+            prefix = rel.substr(0, slash);
+            std::error_code ec;
+            if (fs::exists(opt_.content / prefix / kPackageMarker, ec)) return prefix;
+        }
+        return rel;
+    }
+
+    // ".dependencies" at the content root: "SOURCE: DEPENDENCY[, DEPENDENCY...]" per line, each a
+    // folder or file path below the content folder that is packed as a package of its own.
+    bool ReadDependencies(std::string& error) {
+        const fs::path file = opt_.content / kDependenciesFile;
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return true;
+        auto data = ReadFile(file);
+        if (!data) {
+            error = "cannot read " + file.string();
+            return false;
+        }
+        std::istringstream in(std::string(data->begin(), data->end()));
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            line = Trim(line);
+            if (line.empty() || line[0] == '#') continue;
+            const auto colon = line.find(':');
+            const std::string where = kDependenciesFile + std::string(" line ") + std::to_string(number);
+            if (colon == std::string::npos) {
+                error = where + ": expected \"SOURCE: DEPENDENCY, ...\"";
+                return false;
+            }
+            auto it = sources_.find(Trim(line.substr(0, colon)));
+            if (it == sources_.end()) {
+                error = where + ": \"" + Trim(line.substr(0, colon)) + "\" is not a package source";
+                return false;
+            }
+            std::istringstream deps(line.substr(colon + 1));
+            for (std::string dep; std::getline(deps, dep, ',');) {
+                dep = Trim(dep);
+                if (dep.empty()) continue;
+                if (!sources_.count(dep) || dep == it->first) {
+                    error = where + ": \"" + dep + "\" is not another package source";
+                    return false;
+                }
+                it->second.dependencySources.insert(dep);
+            }
+        }
+        return true;
+    }
+
+    bool WritePackage(const std::string& name, const std::map<std::string, Bytes>& entries, std::vector<std::string> deps,
+                      ContentBuildResult& result, bool listed) {
+        engine::PackageWriter writer;
+        for (const auto& [entry, data] : entries)
+            if (!writer.Add(entry, data, result.error)) return false;
+        const fs::path file = streaming_ / name;
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (!writer.Write(file.string(), result.error)) return false;
+        auto bytes = ReadFile(file);
+        if (!bytes) {
+            result.error = "cannot read back " + file.string();
+            return false;
+        }
+        manifest_.Add({name, ContentHash(entries), deps, ""});
+        if (!listed) return true;
+        BuiltPackage built{name, {}, std::move(deps), Sha256Hex(*bytes), bytes->size()};
+        for (const auto& [entry, data] : entries) built.assets.push_back(entry.substr(std::string_view(AssetBundleConfig::PackagePathPrefix).size()));
+        if (progress_)
+            progress_("packed " + name + " (" + std::to_string(entries.size()) + " assets, " + std::to_string(built.size) + " bytes)");
+        result.packages.push_back(std::move(built));
+        return true;
+    }
+
+    bool WriteAll(ContentBuildResult& result) {
+        const fs::path streamingRoot = opt_.out / "streaming" / AssetBundleConfig::AssetBundlesFolderName;
+        const fs::path serverRoot = opt_.out / "server" / AssetBundleConfig::AssetBundlesFolderName;
+        streaming_ = streamingRoot;
+        std::error_code ec;
+        // Stale packages of an earlier build must not linger beside the new version list.
+        fs::remove_all(streamingRoot, ec);
+        fs::remove_all(serverRoot, ec);
+        fs::create_directories(streamingRoot, ec);
+        if (ec) {
+            result.error = "cannot create " + streamingRoot.string() + ": " + ec.message();
+            return false;
+        }
+
+        std::string map;
+        for (auto& [source, pkg] : sources_) {
+            std::map<std::string, Bytes> entries;
+            for (const auto& f : pkg.files) {
+                auto data = ReadFile(f.file);
+                if (!data) {
+                    result.error = "cannot read " + f.file.string();
+                    return false;
+                }
+                entries.emplace(AssetBundleConfig::PackagePathPrefix + f.assetPath, std::move(*data));
+            }
+            std::vector<std::string> deps;
+            for (const auto& d : pkg.dependencySources) deps.push_back(sources_.at(d).name);
+            if (!WritePackage(pkg.name, entries, deps, result, true)) return false;
+        }
+        // The map lists every asset, sorted by asset path, so it changes only when content does.
+        std::map<std::string, std::string> lines;
+        for (const auto& [source, pkg] : sources_)
+            for (const auto& f : pkg.files) lines.emplace(f.assetPath, pkg.name);
+        for (const auto& [asset, name] : lines) map += name + "," + asset + "\n";
+        const std::string mapName = *AssetBundleUtility::AssetBundlePathToAssetBundleName(
+            std::string(AssetBundleConfig::PackagePathPrefix) + AssetBundleConfig::AssetsPathMapFileName);
+        std::map<std::string, Bytes> mapEntries;
+        mapEntries.emplace(std::string(AssetBundleConfig::PackagePathPrefix) + AssetBundleConfig::AssetsPathMapFileName, ToBytes(map));
+        if (!WritePackage(mapName, mapEntries, {}, result, true)) return false;
+
+        std::map<std::string, Bytes> manifestEntries;
+        manifestEntries.emplace(std::string(engine::kManifestAssetName), ToBytes(manifest_.ToJson().dump(2)));
+        if (!WritePackage(AssetBundleConfig::ManifestBundleName, manifestEntries, {}, result, false)) return false;
+
+        std::sort(result.packages.begin(), result.packages.end(), [](auto& a, auto& b) { return a.name < b.name; });
+        std::string versions;
+        for (const auto& p : result.packages) versions += p.name + "|" + p.sha256 + "|" + std::to_string(p.size) + "\n";
+        const Bytes versionBytes = ToBytes(versions);
+        std::vector<uint8_t> signature;
+        if (!engine::SignEd25519(opt_.key.string(), versionBytes, signature, result.error)) return false;
+        const std::string config = std::to_string(opt_.buildNumber) + "|" + std::to_string(opt_.protocolVersion) + "|" +
+                                   opt_.appVersion + "|" + opt_.channel;
+        if (!WriteFile(streamingRoot / AssetBundleConfig::VersionsFileName, versionBytes, result.error) ||
+            !WriteFile(streamingRoot / (std::string(AssetBundleConfig::VersionsFileName) + ".sig"), signature, result.error) ||
+            !WriteFile(streamingRoot / AssetBundleConfig::VersionConfigFileName, ToBytes(config), result.error))
+            return false;
+
+        // The server serves the same files below its base URL.
+        fs::create_directories(serverRoot, ec);
+        if (!ec) fs::copy(streamingRoot, serverRoot, fs::copy_options::recursive, ec);
+        if (ec) {
+            result.error = "cannot copy to " + serverRoot.string() + ": " + ec.message();
+            return false;
+        }
+        return true;
+    }
+
+    const ContentBuildOptions& opt_;
+    const std::function<void(std::string_view)>& progress_;
+    std::map<std::string, PackageSource> sources_;  // by source path: a stable build order
+    engine::AssetBundleManifest manifest_;
+    fs::path streaming_;
+};
+
+}  // namespace
+
+ContentBuildResult BuildContent(const ContentBuildOptions& options, const std::function<void(std::string_view)>& progress) {
+    return Builder(options, progress).Run();
+}
+
+}  // namespace zintra::pack

@@ -1,0 +1,42 @@
+#pragma once
+// The content build: turns a content folder (the package source folder, "AssetsPackage") into
+// the packages, the manifest package, the asset path map package, the signed resource version
+// list and the version configuration, for the app's streaming folder and for the content server.
+// The packing rule is written down in docs/content-build.md.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zintra::pack {
+
+struct ContentBuildOptions {
+    std::filesystem::path content;  // the package source folder
+    std::filesystem::path out;      // receives streaming/AssetBundles and server/AssetBundles
+    std::filesystem::path key;      // Ed25519 private key, PEM
+    int buildNumber = 1;
+    int protocolVersion = 1;
+    std::string appVersion = "0.0.0";
+    std::string channel = "DevelopTest";
+};
+
+struct BuiltPackage {
+    std::string name;                 // as the package manager names it
+    std::vector<std::string> assets;  // asset paths, sorted
+    std::vector<std::string> dependencies;
+    std::string sha256;               // of the package file, lower-case hex
+    std::uintmax_t size = 0;
+};
+
+struct ContentBuildResult {
+    std::vector<BuiltPackage> packages;  // by name, the map package included, the manifest not
+    std::string error;                   // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// `progress` (may be empty) receives one line per package written.
+ContentBuildResult BuildContent(const ContentBuildOptions& options,
+                                const std::function<void(std::string_view)>& progress = {});
+
+}  // namespace zintra::pack

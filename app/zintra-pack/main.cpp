@@ -1,0 +1,56 @@
+// zintra-pack CONTENT OUT --key PRIVATE_KEY.pem   builds the packages and version files
+// zintra-pack --generate-key DIR [--if-missing]   writes a development signing key pair to DIR
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/zintra-pack/content_build.h"
+#include "engine/packages/ed25519.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Builds the game's content into resource packages, the asset path map, the manifest and "
+                 "the signed version list."};
+    zintra::pack::ContentBuildOptions options;
+    std::string keyDir;
+    bool ifMissing = false;
+    app.add_option("content", options.content, "content folder (the package source folder)");
+    app.add_option("out", options.out, "output folder: receives streaming/AssetBundles and server/AssetBundles");
+    app.add_option("--key", options.key, "Ed25519 private key (PEM) that signs versions.bytes");
+    app.add_option("--build-number", options.buildNumber, "build number written to version_config.bytes");
+    app.add_option("--protocol", options.protocolVersion, "server protocol version written to version_config.bytes");
+    app.add_option("--app-version", options.appVersion, "content version (three dot-separated numbers)");
+    app.add_option("--channel", options.channel, "distribution channel written to version_config.bytes");
+    app.add_option("--generate-key", keyDir,
+                   "write a new key pair (content-signing.pem, content-signing.pub.pem) to this folder and stop");
+    app.add_flag("--if-missing", ifMissing, "with --generate-key: keep a pair that is there already");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!keyDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(keyDir, ec);
+        const auto dir = std::filesystem::path(keyDir);
+        if (ifMissing && std::filesystem::exists(dir / "content-signing.pem") &&
+            std::filesystem::exists(dir / "content-signing.pub.pem"))
+            return 0;
+        std::string error;
+        if (!engine::GenerateEd25519KeyPair((dir / "content-signing.pem").string(), (dir / "content-signing.pub.pem").string(),
+                                            error)) {
+            std::cerr << "zintra-pack: " << error << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << (dir / "content-signing.pem").string() << " and its public key\n";
+        return 0;
+    }
+    if (options.content.empty() || options.out.empty() || options.key.empty()) {
+        std::cerr << "zintra-pack: usage: zintra-pack CONTENT OUT --key PRIVATE_KEY.pem\n";
+        return 2;
+    }
+    const auto result = zintra::pack::BuildContent(options, [](std::string_view line) { std::cout << line << "\n"; });
+    if (!result.ok()) {
+        std::cerr << "zintra-pack: " << result.error << "\n";
+        return 1;
+    }
+    std::cout << "built " << result.packages.size() << " packages into " << options.out.string() << "\n";
+    return 0;
+}

@@ -1,0 +1,40 @@
+// zintra-sim SCENARIO.json: runs one round headless at a fixed step and prints the result as one
+// JSON object. Exit 0 when the round ran; 2, with a one-line message on standard error, when the
+// scenario or its seeds are malformed.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/zintra-sim/round_runner.h"
+#include "app/zintra-sim/scenario.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Runs one round headless from a scenario file and prints the result as JSON"};
+    std::string path;
+    cli.add_option("scenario", path, "the scenario file (JSON)")->required();
+    CLI11_PARSE(cli, argc, argv);
+
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "zintra-sim: cannot read the scenario file\n");
+        return 2;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+
+    zintra::sim::Scenario scenario;
+    if (auto problem = zintra::sim::ParseScenarioText(text.str(), scenario)) {
+        std::fprintf(stderr, "zintra-sim: malformed scenario: %s\n", problem->c_str());
+        return 2;
+    }
+    zintra::sim::RunResult result = zintra::sim::RunScenario(scenario);
+    if (!result.ran) {
+        std::fprintf(stderr, "zintra-sim: %s\n", result.error.c_str());
+        return 2;
+    }
+    std::fwrite(result.json.data(), 1, result.json.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A round scenario: the seeds, settings, scene values, the fixed step, how play starts, when to
+// stop, and the player's inputs at given times. Read from the JSON form that zintra-sim takes.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/math.h"
+#include "src/board/bubble_system_asset.h"
+#include "src/round/round_scene.h"
+
+namespace zintra::sim {
+
+struct ScenarioEvent {
+    enum class Kind { Aim, Release, Shoot, Swap, Land, Focus, Pause, Back, Restart };
+    double t = 0.0;  // seconds of the simulation clock
+    Kind kind = Kind::Aim;
+    engine::Vec2 point;  // aim, shoot
+    int row = 0, column = 0;  // land
+    bool focus = true;
+    int pause = 1;
+};
+
+struct Scenario {
+    std::string stage, prepare, bullet;
+    int colors = 0;
+    BubbleSystemAsset settings;
+    RoundSceneValues scene;
+    int fps = 60;
+    enum class Start { Play, Intro, None } start = Start::Play;
+    double until = 0.0;
+    std::vector<ScenarioEvent> input;
+};
+
+// The scenario, or a one-line reason why the JSON is not one.
+std::optional<std::string> ParseScenario(const nlohmann::json& j, Scenario& out);
+std::optional<std::string> ParseScenarioText(const std::string& text, Scenario& out);
+
+}  // namespace zintra::sim

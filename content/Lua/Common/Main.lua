@@ -1,0 +1,7 @@
+local Main = {}
+
+function Main.Hello()
+    print("hello from the Lua package")
+end
+
+return Main

@@ -1,0 +1,91 @@
+#include "engine/physics/physics_2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/layers.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/circle_collider_2d.h"
+
+namespace engine {
+namespace {
+
+// Live colliders per world. A world's list goes away with its last collider.
+std::unordered_map<const World*, std::vector<CircleCollider2D*>>& Registry() {
+    static std::unordered_map<const World*, std::vector<CircleCollider2D*>> registry;
+    return registry;
+}
+
+bool OnMask(const CircleCollider2D* c, uint32_t mask) {
+    return (Layers::MaskOf(c->sceneObject().layer()) & mask) != 0;
+}
+
+}  // namespace
+
+Vec2 CircleCollider2D::WorldCenter() const { return transform().position().xy() + offset; }
+
+void CircleCollider2D::OnEnable() { Registry()[&world()].push_back(this); }
+
+void CircleCollider2D::OnDisable() {
+    auto it = Registry().find(&world());
+    if (it == Registry().end()) return;
+    std::erase(it->second, this);
+    if (it->second.empty()) Registry().erase(it);
+}
+
+namespace Physics2D {
+
+const std::vector<CircleCollider2D*>& Colliders(World& world) {
+    static const std::vector<CircleCollider2D*> none;
+    auto it = Registry().find(&world);
+    return it == Registry().end() ? none : it->second;
+}
+
+RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+    RaycastHit2D best;
+    Vec2 d = direction.Normalized();
+    if (d == Vec2{} || !(distance >= 0.0f)) return best;
+    float bestT = distance;
+    for (CircleCollider2D* c : Colliders(world)) {
+        if (!OnMask(c, layerMask)) continue;
+        Vec2 centre = c->WorldCenter();
+        Vec2 m = origin - centre;
+        float r = c->radius;
+        float cc = Vec2::Dot(m, m) - r * r;
+        float t;
+        if (cc <= 0.0f) {
+            t = 0.0f;  // starts inside
+        } else {
+            float b = Vec2::Dot(m, d);
+            if (b >= 0.0f) continue;  // moving away
+            float disc = b * b - cc;
+            if (disc < 0.0f) continue;
+            t = -b - std::sqrt(disc);
+            if (t < 0.0f) t = 0.0f;
+        }
+        // Strictly nearer wins: the earlier-enabled collider keeps a tie.
+        if (t > bestT || (best.collider && t == bestT)) continue;
+        bestT = t;
+        best.collider = c;
+        best.distance = t;
+        best.point = origin + d * t;
+        Vec2 n = best.point - centre;
+        best.normal = n.Normalized();
+    }
+    return best;
+}
+
+std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_t layerMask) {
+    std::vector<CircleCollider2D*> out;
+    for (CircleCollider2D* c : Colliders(world)) {
+        if (!OnMask(c, layerMask)) continue;
+        Vec2 m = point - c->WorldCenter();
+        if (Vec2::Dot(m, m) <= c->radius * c->radius) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace Physics2D
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// 2D physics queries against circle colliders. Plain single-precision geometry, built without
+// FMA contraction, so that every device computes the same hits bit for bit.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class CircleCollider2D;
+class World;
+
+struct RaycastHit2D {
+    CircleCollider2D* collider = nullptr;  // none: nothing was hit
+    Vec2 point;                            // where the ray meets the circle
+    Vec2 normal;                           // unit, away from the circle's centre
+    float distance = 0.0f;                 // along the ray from its origin
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+namespace Physics2D {
+
+// The first collider on a layer of `layerMask` that the ray from `origin` along `direction`
+// meets within `distance`. A ray that starts inside a circle hits it at its origin (distance 0).
+// Equal distances go to the collider that was enabled first, so the answer never depends on
+// anything but the scene. A zero direction hits nothing.
+RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, uint32_t layerMask);
+
+// Every collider on a layer of `layerMask` whose circle contains `point`, in enabling order.
+std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_t layerMask);
+
+// The colliders of `world` that take part in queries, in enabling order.
+const std::vector<CircleCollider2D*>& Colliders(World& world);
+
+}  // namespace Physics2D
+}  // namespace engine

@@ -1,0 +1,168 @@
+// The impact shake of a landed shot, the drop of bubbles that no longer hang from row 0, and the
+// fall animation. The drop rule is where a resolved shot is recorded and aiming unlocked.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/layers.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "src/board/bubble_system.h"
+#include "src/board/single_bubble.h"
+#include "src/round/fly_txt.h"
+#include "src/round/round_fx.h"
+#include "src/round/score_system.h"
+#include "src/shooter/shotting_line.h"
+
+namespace zintra {
+
+namespace {
+struct OuterCell {
+    int dr, dcRight, dcLeft;  // offsets for a right-set and a left-set landing row
+    int need1, need2;         // inner neighbours (search order index) of which one must hold a bubble
+};
+// The twelve cells two steps away, clockwise from the upper left.
+constexpr OuterCell kOuterRing[12] = {
+    {-2, -1, -1, 0, 0}, {-2, 0, 0, 0, 1},  {-2, 1, 1, 1, 1},  {-1, 2, 1, 1, 3},
+    {0, 2, 2, 3, 3},    {1, 2, 1, 3, 5},   {2, 1, 1, 5, 5},   {2, 0, 0, 4, 5},
+    {2, -1, -1, 4, 4},  {1, -1, -2, 2, 4}, {0, -2, -2, 2, 2}, {-1, -1, -2, 0, 2},
+};
+}  // namespace
+
+void BubbleSystem::ShotBubbleShake(int x, int y, engine::Vec2 theShotDirection) {
+    SetGameVideoLocation({x, y});
+    RoundFx::StartVibrate(1);
+    RoundFx::PlaySound("13_" + std::to_string(random.Range(1, 3)));
+
+    const auto nb = Neighbours(x, y);
+    std::array<bool, 6> has{};
+    std::vector<SingleBubble*> inner, outer;
+    for (std::size_t i = 0; i < 6; ++i) {
+        has[i] = DetectIsExist(nb[i][0], nb[i][1]);
+        if (has[i]) inner.push_back(allSingleBubbles[nb[i][0]][nb[i][1]]);
+    }
+    const bool right = IsRightSetRow(x);
+    for (const OuterCell& o : kOuterRing) {
+        int r = x + o.dr, c = y + (right ? o.dcRight : o.dcLeft);
+        if ((has[static_cast<std::size_t>(o.need1)] || has[static_cast<std::size_t>(o.need2)]) && DetectIsExist(r, c))
+            outer.push_back(allSingleBubbles[r][c]);
+    }
+    SingleBubble* shot = At(x, y);
+    if (!shot) return;
+    StartTask(ShakeBubble(shot, std::move(inner), std::move(outer), theShotDirection));
+}
+
+engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> inner,
+                                       std::vector<SingleBubble*> outer, engine::Vec2 theShotDirection) {
+    thisTimeScore = 0;
+    float elapsed = 0.0f;
+    const engine::Vec2 d = theShotDirection.Normalized();
+    const engine::Vec2 start = GetAnchoredPosition(theBubble->location);
+    struct Ring {
+        SingleBubble* bubble;
+        engine::Vec2 centre, push;
+    };
+    std::vector<Ring> rings;
+    for (SingleBubble* b : inner) {
+        engine::Vec2 P = GetAnchoredPosition(b->location);
+        rings.push_back({b, P, ((P - start).Normalized() + d).Normalized() * 0.6f});
+    }
+    for (SingleBubble* b : outer) {
+        engine::Vec2 P = GetAnchoredPosition(b->location);
+        rings.push_back({b, P, ((P - start).Normalized() * 2.0f + d).Normalized() * 0.3f});
+    }
+    co_await engine::NextFrame{};
+    for (;;) {
+        elapsed += world().time.deltaTime;
+        float s = elapsed * 700.0f;
+        if (s >= 100.0f) {
+            theBubble->SetAnchoredPosition(start);
+            for (const Ring& ring : rings) ring.bubble->SetAnchoredPosition(ring.centre);
+            DetectCanEliminate(theBubble, 0.0f);
+            co_return;
+        }
+        float a = s <= 50.0f ? s : 100.0f - s;
+        theBubble->SetAnchoredPosition(start + d * a);
+        for (const Ring& ring : rings) ring.bubble->SetAnchoredPosition(ring.centre + ring.push * a);
+        co_await engine::NextFrame{};
+    }
+}
+
+void BubbleSystem::DetectDropBubble() {
+    // Everything that any chain of touching bubbles connects to row 0 hangs.
+    std::vector<SingleBubble*> hanging;
+    if (!allSingleBubbles.empty())
+        for (SingleBubble* b : allSingleBubbles[0])
+            if (b) hanging.push_back(b);
+    for (std::size_t i = 0; i < hanging.size(); ++i) {
+        SingleBubble* b = hanging[i];
+        b->detectNum = -1;
+        for (auto [r, c] : Neighbours(b->location[0], b->location[1]))
+            if (DetectIsLegal(r, c)) {
+                allSingleBubbles[r][c]->detectNum = -1;
+                hanging.push_back(allSingleBubbles[r][c]);
+            }
+    }
+    std::vector<SingleBubble*> falling;
+    for (BubbleRow& row : allSingleBubbles)
+        for (SingleBubble* b : row)
+            if (b) {
+                if (b->detectNum == -1)
+                    b->detectNum = 0;
+                else
+                    falling.push_back(b);
+            }
+
+    const bool boomShot = ShottingLine::instance && ShottingLine::instance->isLastBubbleBoom;
+    const int points = boomShot ? 110 : 100;
+    for (SingleBubble* b : falling) {
+        allSingleBubbles[b->location[0]][b->location[1]] = nullptr;
+        b->detectNum = -1;
+        b->sceneObject().SetLayer(engine::Layers::Abyss);
+        if (ScoreSystem::instance) ScoreSystem::instance->AddScore(points);
+        thisTimeScore += points;
+        if (FlyTxt::instance) FlyTxt::instance->ShowFlyScoreTxt(&b->sceneObject(), points);
+    }
+    gameVideo.AddActions({ElapsedFrames(), bulletIndex_S, shotBubbleLocation, thisTimeScore});
+    LastTypeDetect();
+    if (falling.size() >= 11) RoundFx::PlaySound("20_" + std::to_string(random.Range(1, 2)));
+    if (!falling.empty()) RoundFx::PlaySound("15");
+    StartTask(DropBubbleEnumerator(std::move(falling)));
+}
+
+engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list) {
+    DetectEndOfShot();
+    const float acceleration = 5000.0f, dropDistance = 20000.0f, initialSpeed = 0.0f;
+    float t = 0.0f;
+    struct Faller {
+        SingleBubble* bubble;
+        engine::Vec2 start, drift;
+        int row;
+    };
+    std::vector<Faller> fallers;
+    int lowest = 0;
+    for (SingleBubble* b : list) {
+        float dx = random.Range(-100.0f, 100.0f);
+        float dy = random.Range(0.0f, 100.0f);
+        fallers.push_back({b, b->GetAnchoredPosition(), {dx, dy}, b->location[0]});
+        lowest = std::max(lowest, b->location[0]);
+    }
+    const float half = acceleration * 0.5f;  // 2500
+    co_await engine::NextFrame{};
+    for (;;) {
+        t += world().time.deltaTime;
+        for (const Faller& f : fallers) {
+            float ti = std::max(0.0f, t - 0.02f * static_cast<float>(lowest - f.row));
+            engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};
+            f.bubble->SetAnchoredPosition(p);
+        }
+        if (initialSpeed * t + t * (t * half) >= dropDistance) break;
+        co_await engine::NextFrame{};
+    }
+    for (const Faller& f : fallers) {
+        f.bubble->detectNum = 0;
+        ReturnBubbleToPool(f.bubble);
+        f.bubble->sceneObject().SetLayer(engine::Layers::Bubble);
+    }
+}
+
+}  // namespace zintra

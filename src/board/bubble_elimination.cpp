@@ -1,0 +1,149 @@
+// Matching and elimination: what a landed shot bursts, the chain of waves 0.1 s apart and their
+// points, the shot that bursts nothing and the lives it costs.
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "src/board/bubble_system.h"
+#include "src/board/single_bubble.h"
+#include "src/round/game_countdown.h"
+#include "src/round/round_fx.h"
+#include "src/round/score_system.h"
+#include "src/shooter/shotting_line.h"
+
+namespace zintra {
+
+bool BubbleSystem::DetectTypeIsSame(const BubbleTypeArray& a, const BubbleTypeArray& b) {
+    if ((!a.empty() && a[0] == BubbleType::rainbow) || (!b.empty() && b[0] == BubbleType::rainbow)) return true;
+    for (BubbleType x : a)
+        for (BubbleType y : b)
+            if (x == y) return true;
+    return false;
+}
+
+int BubbleSystem::ChainPoints(int n, bool isBoomShot) {
+    int p = n <= 3 ? 10 : n <= 11 ? 10 * (n - 2) : 100;
+    return isBoomShot ? p + p / 10 : p;
+}
+
+void BubbleSystem::DetectIsCommissionClear() {
+    isAllCleared = true;
+    if (GameCountdown::instance && GameCountdown::instance->countdownIsStarted)
+        GameCountdown::instance->StopCountdown();
+}
+
+namespace {
+// Row 0 is covered when every bubble in it belongs to the marked set (an empty row counts).
+bool RowZeroCovered(const BubbleSystem& board, const std::vector<SingleBubble*>& marked) {
+    if (board.allSingleBubbles.empty()) return true;
+    for (SingleBubble* b : board.allSingleBubbles[0])
+        if (b && std::find(marked.begin(), marked.end(), b) == marked.end()) return false;
+    return true;
+}
+}  // namespace
+
+bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
+    if (!S) return false;
+    auto startChain = [this, S, delayTime] {
+        BubbleTypeArray kind = S->typeArray;
+        DelayElimateTime(delayTime, [this, S, kind] { EliminateBubbles({S}, kind, 0, false); });
+    };
+
+    if (ToInt(S->firstType()) >= 100) {
+        // Rainbow or bomb: no minimum group; S and its neighbours, clockwise, no kind test.
+        std::vector<SingleBubble*> marked{S};
+        S->detectNum = -1;
+        const auto nb = Neighbours(S->location[0], S->location[1]);
+        for (int i : {0, 1, 3, 5, 4, 2}) {
+            auto [r, c] = nb[static_cast<std::size_t>(i)];
+            if (DetectIsLegal(r, c)) {
+                allSingleBubbles[r][c]->detectNum = -1;
+                marked.push_back(allSingleBubbles[r][c]);
+            }
+        }
+        bool cleared = RowZeroCovered(*this, marked);
+        for (SingleBubble* b : marked) b->detectNum = 0;
+        if (cleared) DetectIsCommissionClear();
+        startChain();
+        return true;
+    }
+
+    // Colour shot: flood fill, every candidate compared with S itself.
+    std::vector<SingleBubble*> group{S};
+    S->detectNum = -1;
+    std::size_t from = 0;
+    while (from < group.size()) {
+        std::size_t to = group.size();
+        for (std::size_t i = from; i < to; ++i) {
+            SingleBubble* g = group[i];
+            g->detectNum = -1;
+            for (auto [r, c] : Neighbours(g->location[0], g->location[1]))
+                if (DetectIsLegal(r, c) && DetectTypeIsSame(allSingleBubbles[r][c]->typeArray, S->typeArray)) {
+                    allSingleBubbles[r][c]->detectNum = -1;
+                    group.push_back(allSingleBubbles[r][c]);
+                }
+        }
+        from = to;
+    }
+    bool cleared = RowZeroCovered(*this, group);
+    for (SingleBubble* b : group) b->detectNum = 0;
+
+    if (group.size() >= 3) {
+        if (cleared) DetectIsCommissionClear();
+        startChain();
+        return true;
+    }
+
+    // Nothing bursts: a life is lost, the shot is recorded with no points.
+    --lifeNum;
+    SetLifeDot(lifeNum);
+    gameVideo.AddActions({ElapsedFrames(), bulletIndex_S, shotBubbleLocation, 0});
+    if (lifeNum <= 0) {
+        lifeNum = 4;
+        SetLifeDot(lifeNum);
+        DelayAction(0.2f, [this] {
+            GenerateSingleLine_Server();
+            if (ShottingLine::instance) ShottingLine::instance->isShotting = false;
+            DetectEndOfShot();
+        });
+    } else if (ShottingLine::instance) {
+        ShottingLine::instance->isShotting = false;
+    }
+    DetectEndOfShot();
+    DetectIsOutLine();
+    return false;
+}
+
+void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeArray kind, int count,
+                                    bool isSecondBoom) {
+    for (SingleBubble* b : list) b->detectNum = -1;
+    const int c0 = list.empty() ? -1 : ToInt(list.front()->firstType());
+    const bool boomShot = ShottingLine::instance && ShottingLine::instance->isLastBubbleBoom;
+    std::vector<SingleBubble*> next;
+    for (SingleBubble* B : list) {
+        const int r = B->location[0], k = B->location[1];
+        if (!InGrid(r, k)) continue;
+        if (allSingleBubbles[r][k]) {
+            ++count;
+            int p = ChainPoints(count, boomShot);
+            B->BoobleBoom(p);
+            RoundFx::StartVibrate(1);
+            RoundFx::PlaySound("14_" + std::to_string(random.Range(1, 4)));
+            if (ScoreSystem::instance) ScoreSystem::instance->AddScore(p);
+            thisTimeScore += p;
+        }
+        allSingleBubbles[r][k] = nullptr;
+        for (auto [nr, nc] : Neighbours(r, k))
+            if (DetectIsLegal(nr, nc) && (c0 == 200 || DetectTypeIsSame(allSingleBubbles[nr][nc]->typeArray, kind)))
+                next.push_back(allSingleBubbles[nr][nc]);
+    }
+    if (next.empty() || isSecondBoom) {
+        DetectDropBubble();
+        return;
+    }
+    const bool secondBoom = c0 == 200;
+    DelayElimateTime(0.1f, [this, next = std::move(next), kind = std::move(kind), count, secondBoom]() mutable {
+        EliminateBubbles(std::move(next), std::move(kind), count, secondBoom);
+    });
+}
+
+}  // namespace zintra

@@ -1,0 +1,302 @@
+// The board model and the round's lifecycle: grid geometry, neighbours, the pool, the board
+// string, the scripts' operations and callbacks, the out-line and end-of-shot checks.
+#include "src/board/bubble_system.h"
+
+#include <algorithm>
+
+#include "engine/core/layers.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "src/board/single_bubble.h"
+#include "src/round/game_countdown.h"
+#include "src/round/round_ui.h"
+#include "src/round/score_system.h"
+#include "src/shooter/shotting_line.h"
+
+namespace zintra {
+
+BubbleSystem* BubbleSystem::instance = nullptr;
+
+void BubbleSystem::CopySettings() {
+    bubbleTypeAmount = systemAsset.bubbleTypeAmount;
+    maxRowCount = std::max(1, systemAsset.maxRowCount);
+    halfCircleProbability = systemAsset.halfCircleProbability;
+    boomBallProbability = systemAsset.boomBallProbability;
+    rainbowBallProbability = systemAsset.rainbowBallProbability;
+    lifeNum = systemAsset.lifeNum;
+}
+
+void BubbleSystem::AllocateGrid() {
+    allSingleBubbles.assign(static_cast<std::size_t>(maxRowCount), BubbleRow{});
+}
+
+void BubbleSystem::Awake() {
+    CopySettings();
+    SetTranslateBubbleArrayDic();
+    instance = this;
+}
+
+void BubbleSystem::OnEnable() {
+    world().time.targetFrameRate = 60;
+    isGeneratePositionChange = false;
+    AllocateGrid();
+    isGameOver = true;
+    isPauseGame = 0;
+    world().time.timeScale = 1.0f;
+    for (RoundCanvas* canvas : gameCanvasArray)
+        if (canvas) canvas->sceneObject().SetActive(false);
+    // Attached once: a re-enabled board must not answer a press twice.
+    if (pauseGameBtn && !handlersAttached_) pauseGameBtn->onClick.push_back([this] { InvokePauseButton(); });
+    if (howToPlayBtn && !handlersAttached_)
+        howToPlayBtn->onClick.push_back([this] {
+            if (howToPlayAction) howToPlayAction();
+        });
+    handlersAttached_ = true;
+}
+
+void BubbleSystem::Update() {
+    if (isRestartKeyEnabled && world().input.GetKeyDown(engine::KeyCode::F1)) RestartGame();
+}
+
+void BubbleSystem::OnApplicationFocus(bool focus) {
+    if (focus) {
+        shouldPauseGame = false;
+        return;
+    }
+    if (GameCountdown::instance && GameCountdown::instance->countdownIsStarted) {
+        if (pauseGameAction) pauseGameAction();
+    } else {
+        shouldPauseGame = true;
+    }
+}
+
+void BubbleSystem::InvokePauseButton() {
+    if (isPauseGame != 0) {
+        BackGame();
+    } else if (pauseGameAction) {
+        pauseGameAction();
+    }
+}
+
+// --- geometry -----------------------------------------------------------------------------
+
+bool BubbleSystem::IsRightSetRow(int r) const {
+    int parity = ((r % 2) + 2) % 2;
+    return parity == (isGeneratePositionChange ? 1 : 0);
+}
+
+engine::Vec2 BubbleSystem::GetAnchoredPosition(const BubbleLocation& loc) const {
+    int r = loc[0], c = loc[1];
+    float x = static_cast<float>(IsRightSetRow(r) ? 100 * c - 475 : 100 * c - 525);
+    float y = static_cast<float>(50 * r) * -1.7320508f - 50.0f;
+    return {x, y};
+}
+
+std::array<BubbleLocation, 6> BubbleSystem::Neighbours(int r, int c) const {
+    if (IsRightSetRow(r))
+        return {{{r - 1, c}, {r - 1, c + 1}, {r, c - 1}, {r, c + 1}, {r + 1, c}, {r + 1, c + 1}}};
+    return {{{r - 1, c - 1}, {r - 1, c}, {r, c - 1}, {r, c + 1}, {r + 1, c - 1}, {r + 1, c}}};
+}
+
+bool BubbleSystem::InGrid(int r, int c) const {
+    return r >= 0 && c >= 0 && r < maxRowCount && c < kColumnCount && r < static_cast<int>(allSingleBubbles.size());
+}
+
+void BubbleSystem::ResetAllSingleBubblePosition() {
+    isGeneratePositionChange = !isGeneratePositionChange;
+    for (int r = 0; r < static_cast<int>(allSingleBubbles.size()); ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            if (SingleBubble* b = allSingleBubbles[r][c]) b->SetAnchoredPosition(GetAnchoredPosition({r, c}));
+}
+
+bool BubbleSystem::DetectIsLegal(int tempRowNum, int tempLineNum) const {
+    SingleBubble* b = At(tempRowNum, tempLineNum);
+    return b && b->detectNum == 0;
+}
+
+bool BubbleSystem::DetectIsExist(int x, int y) const { return At(x, y) != nullptr; }
+
+void BubbleSystem::AddExistSingleBubble(std::vector<SingleBubble*>& list, int x, int y) const {
+    if (DetectIsExist(x, y)) list.push_back(allSingleBubbles[x][y]);
+}
+
+void BubbleSystem::SetAllBallLocation() {
+    std::string text;
+    for (const BubbleRow& row : allSingleBubbles) {
+        if (std::none_of(row.begin(), row.end(), [](SingleBubble* b) { return b != nullptr; })) break;
+        for (SingleBubble* b : row) {
+            if (!b) {
+                text += '8';
+                continue;
+            }
+            auto it = translateBubbleTypeStrDic.find(KindKey(b->typeArray));
+            text += it != translateBubbleTypeStrDic.end() ? it->second : std::string("8");
+        }
+    }
+    allBallLocation = std::move(text);
+}
+
+void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleLocation = loc[0] * 11 + loc[1]; }
+
+void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBubbleTypeDic, translateBubbleTypeStrDic); }
+
+std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
+    present.fill(false);
+    for (const BubbleRow& row : allSingleBubbles)
+        for (SingleBubble* b : row)
+            if (b)
+                for (BubbleType t : b->typeArray)
+                    if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
+    std::vector<int> list;
+    for (int t = 0; t < 100; ++t)
+        if (present[static_cast<std::size_t>(t)]) list.push_back(t);
+    return list;
+}
+
+// --- pool ---------------------------------------------------------------------------------
+
+SingleBubble* BubbleSystem::GetBubbleFromPool() {
+    if (bubblePoolRect && bubblePoolRect->childCount() > 0) {
+        engine::SceneObject* o = bubblePoolRect->GetChild(0);
+        o->SetParent(bubbleParentRect, false);
+        o->SetActive(true);
+        if (auto* b = o->GetComponent<SingleBubble>()) return b;
+    }
+    return SingleBubble::CloneUnder(*singleBubbleTemplate, bubbleParentRect);
+}
+
+void BubbleSystem::ReturnBubbleToPool(SingleBubble* bubble) {
+    engine::SceneObject& o = bubble->sceneObject();
+    o.SetParent(bubblePoolRect, false);
+    bubble->SetAnchoredPosition({0.0f, 0.0f});
+    o.SetActive(false);
+}
+
+// --- tasks --------------------------------------------------------------------------------
+
+engine::Task BubbleSystem::DelayTask(float theTime, std::function<void()> action) {
+    co_await engine::WaitForSeconds{theTime};
+    if (action) action();
+}
+
+engine::TaskHandle BubbleSystem::DelayElimateTime(float theTime, std::function<void()> theAction) {
+    return StartTask(DelayTask(theTime, std::move(theAction)));
+}
+
+engine::TaskHandle BubbleSystem::DelayAction(float theTime, std::function<void()> action) {
+    return StartTask(DelayTask(theTime, std::move(action)));
+}
+
+// --- lifecycle ----------------------------------------------------------------------------
+
+void BubbleSystem::EndGame() {
+    isGameOver = true;
+    if (GameCountdown::instance) GameCountdown::instance->StopCountdown();
+    if (endGameAction) endGameAction();
+}
+
+void BubbleSystem::ExitGame() {
+    isPauseGame = 0;
+    world().time.timeScale = 1.0f;
+    if (exitGameAction) exitGameAction();
+    for (RoundCanvas* canvas : gameCanvasArray)
+        if (canvas) canvas->sceneObject().SetActive(false);
+}
+
+void BubbleSystem::CancelRoundActivity() {
+    StopAllTasks();
+    if (ShottingLine::instance) ShottingLine::instance->CancelShot();
+    if (GameCountdown::instance) GameCountdown::instance->CancelPendingEnd();
+    if (!bubbleParentRect) return;
+    // Bubbles that are not in a cell (bursting, falling, flying) go back to the pool now, so a
+    // stale animation can never pull a bubble of the new round off the board.
+    std::vector<SingleBubble*> loose;
+    for (std::size_t i = 0; i < bubbleParentRect->childCount(); ++i)
+        if (auto* b = bubbleParentRect->GetChild(i)->GetComponent<SingleBubble>()) {
+            const auto& loc = b->location;
+            if (!(InGrid(loc[0], loc[1]) && allSingleBubbles[loc[0]][loc[1]] == b)) loose.push_back(b);
+        }
+    for (SingleBubble* b : loose) {
+        b->StopAllTasks();
+        b->sceneObject().SetLayer(engine::Layers::Bubble);
+        if (b->allThingsObj) {
+            b->allThingsObj->SetActive(true);
+            b->allThingsObj->transform().localScale = {1.0f, 1.0f, 1.0f};
+        }
+        if (b->trailObj) b->trailObj->SetActive(false);
+        b->detectNum = 0;
+        ReturnBubbleToPool(b);
+    }
+}
+
+void BubbleSystem::RestartGame() {
+    CancelRoundActivity();
+    CopySettings();
+    isGeneratePositionChange = false;
+    AllocateGrid();
+    isGameOver = true;
+    isPauseGame = 0;
+    world().time.timeScale = 1.0f;
+    if (bubbleParentRect) {
+        while (bubbleParentRect->childCount() > 0) {
+            engine::SceneObject* o = bubbleParentRect->GetChild(0);
+            if (auto* b = o->GetComponent<SingleBubble>()) {
+                b->detectNum = 0;
+                o->SetLayer(engine::Layers::Bubble);
+            }
+            o->SetParent(bubblePoolRect, false);
+            o->SetActive(false);
+        }
+    }
+    if (GameCountdown::instance) GameCountdown::instance->RestartGame();
+}
+
+void BubbleSystem::PauseGame() {
+    if (pauseGameAction) pauseGameAction();
+}
+
+void BubbleSystem::BackGame() {
+    isPauseGame = 0;
+    world().time.timeScale = 1.0f;
+}
+
+void BubbleSystem::SetLifeDot(int theLifeNum) {
+    for (std::size_t i = 0; i < lifeDotImgArray.size(); ++i)
+        if (RoundImage* img = lifeDotImgArray[i])
+            img->sprite = lifeDotSpriteArray[static_cast<int>(i) < theLifeNum ? 0 : 1];
+}
+
+void BubbleSystem::DetectIsOutLine() {
+    if (allSingleBubbles.empty()) return;
+    const BubbleRow& last = allSingleBubbles[static_cast<std::size_t>(maxRowCount - 1)];
+    if (std::none_of(last.begin(), last.end(), [](SingleBubble* b) { return b != nullptr; })) return;
+    GameCountdown* clock = GameCountdown::instance;
+    if (clock) clock->ShowOutspaceTip();
+    isGameOver = true;
+    isOutSpace = true;
+    if (clock) clock->StopCountdown();
+    if (ScoreSystem::instance) ScoreSystem::instance->gameScore = ScoreSystem::instance->score;
+    DelayAction(3.0f, [this] { EndGame(); });
+}
+
+void BubbleSystem::DetectEndOfShot() {
+    GameCountdown* clock = GameCountdown::instance;
+    if ((clock && clock->countdownIsStarted) || isGameOver) return;
+    isGameOver = true;
+    if (isAllCleared) {
+        if (clock) clock->ShowCompleteTip();
+    } else if (clock && clock->jumpCountdownNum == 0) {
+        clock->ShowTimeTip(0);
+    }
+    DelayAction(2.0f, [] {
+        if (GameCountdown::instance) GameCountdown::instance->AddTimeScore();
+    });
+}
+
+int BubbleSystem::ElapsedFrames() {
+    GameCountdown* clock = GameCountdown::instance;
+    if (!clock) return 0;
+    return static_cast<int>((clock->timeCountdownMaxNum - clock->timeCountdownNum) * 60.0f);
+}
+
+}  // namespace zintra

@@ -1,0 +1,194 @@
+#pragma once
+// The board of one round: the grid and its bubbles, seeded generation, matching and elimination,
+// the drop of floating bubbles, the round's lifecycle and its replay record. One live instance,
+// published in `instance`. Every field is public: the game's scripts read and write them.
+//
+// Grid: `maxRowCount` rows of 11 cells, row 0 at the top. Row r is right-set (centres from
+// x = -475) when r mod 2 equals the parity flag `isGeneratePositionChange`, left-set (from -525)
+// otherwise; rows are 50·√3 apart and a bubble is 100 across.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "src/board/bubble_system_asset.h"
+#include "src/board/bubble_type.h"
+#include "src/board/cell_codes.h"
+#include "src/board/game_video.h"
+#include "src/round/round_random.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace zintra {
+
+class SingleBubble;
+class RoundImage;
+class RoundButton;
+class RoundCanvas;
+
+using BubbleLocation = std::array<int, 2>;  // {row, column}
+using BubbleRow = std::array<SingleBubble*, 11>;
+
+class BubbleSystem : public engine::Component {
+public:
+    static constexpr int kColumnCount = 11;
+    static BubbleSystem* instance;
+
+    // --- board model ---
+    BubbleSystemAsset systemAsset;
+    std::vector<BubbleRow> allSingleBubbles;
+    SingleBubble* singleBubbleTemplate = nullptr;
+    engine::SceneObject* bubbleParentRect = nullptr;
+    engine::SceneObject* bubblePoolRect = nullptr;
+    // Index = colour for 0 to 5, 6 rainbow, 7 bomb (the seventh colour has no sprite of its own).
+    std::vector<std::string> bubbleSpriteArray;
+    int bubbleTypeAmount = 0;
+    int maxRowCount = 0;
+    float halfCircleProbability = 0.0f;
+    float boomBallProbability = 0.0f;
+    float rainbowBallProbability = 0.0f;
+    bool isGeneratePositionChange = false;
+    TranslateBubbleTypeDic translateBubbleTypeDic;
+    TranslateBubbleTypeStrDic translateBubbleTypeStrDic;
+    std::string allBallLocation;
+    int shotBubbleLocation = 0;
+
+    // --- seeded generation ---
+    std::string seed_stage;
+    std::string seed_prepare;
+    std::string seed_bullet;
+    int seed_prepare_Index = 0;
+    int seed_prepare_Index_Offset = 0;
+    int seed_bullet_Index = 0;
+    int seed_bullet_Index_Offset = 0;
+    int bulletIndex_1 = 0;
+    int bulletIndex_2 = 0;
+    int bulletIndex_S = 0;
+    int bulletIndex_Max = 0;
+    int generateLineCount = 0;
+    int generateRainbowBallCount = 0;
+    int randomSeed = 0;
+
+    // --- matching and the round ---
+    int lifeNum = 0;
+    int thisTimeScore = 0;
+    bool isAllCleared = false;
+    bool isGameOver = true;
+    int isPauseGame = 0;
+    bool isHowToPlay = false;
+    bool isOutSpace = false;
+    bool isAbandoned = false;
+    bool shouldPauseGame = false;
+    std::vector<RoundImage*> lifeDotImgArray;
+    std::array<std::string, 2> lifeDotSpriteArray;
+    std::vector<RoundCanvas*> gameCanvasArray;
+    RoundButton* pauseGameBtn = nullptr;
+    RoundButton* howToPlayBtn = nullptr;
+    GameVideo gameVideo;
+    // Cosmetic randomness (burst sounds, drift of falling bubbles), seeded by StartGame.
+    RoundRandom random;
+    // The development restart key (F1); off in shipped builds.
+    bool isRestartKeyEnabled = true;
+
+    // --- lifecycle ---
+    void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnEnable() override;
+    void Update() override;
+    void OnApplicationFocus(bool focus) override;
+
+    // --- board model operations ---
+    engine::Vec2 GetAnchoredPosition(const BubbleLocation& theBubbleLocation) const;
+    void ResetAllSingleBubblePosition();
+    bool DetectIsLegal(int tempRowNum, int tempLineNum) const;
+    bool DetectIsExist(int theBubbleLocation_x, int theBubbleLocation_y) const;
+    void AddExistSingleBubble(std::vector<SingleBubble*>& list, int theBubbleLocation_x, int theBubbleLocation_y) const;
+    void SetAllBallLocation();
+    void SetGameVideoLocation(const BubbleLocation& theBubbleLocation);
+    void SetTranslateBubbleArrayDic();
+
+    // Whether row r is right-set under the current parity flag.
+    bool IsRightSetRow(int r) const;
+    // The six neighbours of (r, c) in search order: upper-left, upper-right, left, right,
+    // lower-left, lower-right. Cells outside the grid are included; callers test them.
+    std::array<BubbleLocation, 6> Neighbours(int r, int c) const;
+    bool InGrid(int r, int c) const;
+    SingleBubble* At(int r, int c) const { return InGrid(r, c) ? allSingleBubbles[r][c] : nullptr; }
+
+    // Pool.
+    SingleBubble* GetBubbleFromPool();
+    void ReturnBubbleToPool(SingleBubble* bubble);
+
+    // --- seeded generation ---
+    // Starts a round. Seeds that the generation rules cannot read are refused: nothing changes,
+    // the reason is logged, and the result is false.
+    bool StartGame(const std::string& theSeedStage, const std::string& theSeedPrepare,
+                   const std::string& theSeedBullet, int theColorNum);
+    void GenerateStartLine();
+    void GenerateSingleLine_Server();
+    SingleBubble* GenerateShotSingleBubble();
+    void LastTypeDetect();
+
+    // --- matching and elimination ---
+    bool DetectCanEliminate(SingleBubble* theSingleBubble, float delayTime);
+    void EliminateBubbles(std::vector<SingleBubble*> theSingleBubbleList, BubbleTypeArray theBubbleTypeArray,
+                          int eliminateBubbleCount, bool isSecondBoom);
+    static bool DetectTypeIsSame(const BubbleTypeArray& theBubbleType_1, const BubbleTypeArray& theBubbleType_2);
+    // Points of the n-th bubble of a chain (n from 1), with the bomb-shot tenth on top.
+    static int ChainPoints(int n, bool isBoomShot);
+    engine::TaskHandle DelayElimateTime(float theTime, std::function<void()> theAction);
+    engine::TaskHandle DelayAction(float theTime, std::function<void()> action);
+    void DetectIsCommissionClear();
+
+    // --- drop and shake ---
+    void ShotBubbleShake(int theBubbleLocation_x, int theBubbleLocation_y, engine::Vec2 theShotDirection);
+    void DetectDropBubble();
+
+    // --- lifecycle and replay ---
+    void EndGame();
+    void ExitGame();
+    void RestartGame();
+    void PauseGame();
+    void BackGame();
+    void SetStartGameAction(std::function<void()> action) { startGameAction = std::move(action); }
+    void SetEndGameAction(std::function<void()> action) { endGameAction = std::move(action); }
+    void SetExitGameAction(std::function<void()> action) { exitGameAction = std::move(action); }
+    void SetPauseGameAction(std::function<void()> action) { pauseGameAction = std::move(action); }
+    void SetHowToPlayAction(std::function<void()> action) { howToPlayAction = std::move(action); }
+    void SetLifeDot(int theLifeNum);
+    void DetectIsOutLine();
+    // Run at the end of every shot: ends the round when the clock has stopped meanwhile.
+    void DetectEndOfShot();
+    // (timeCountdownMaxNum - timeCountdownNum) × 60 of the clock, truncated.
+    static int ElapsedFrames();
+
+    // Present-colour list L: the colours (0 to 99) on the board, ascending.
+    std::vector<int> PresentColors(std::array<bool, 100>& present) const;
+
+private:
+    engine::Task ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> tempSingleBubbleList_1,
+                             std::vector<SingleBubble*> tempSingleBubbleList_2, engine::Vec2 theShotDirection);
+    engine::Task DropBubbleEnumerator(std::vector<SingleBubble*> theSingleBubbleList);
+    engine::Task DelayTask(float theTime, std::function<void()> action);
+    void CopySettings();
+    void AllocateGrid();
+    // Stops what is left of the previous round's shot (shake, chain, drops, bursts, flight,
+    // pending end) and puts every bubble that is not in a cell back into the pool.
+    void CancelRoundActivity();
+    void InvokePauseButton();
+    std::string ReadCyclicCode(const std::string& seed, int& index, int& offset) const;
+
+    std::function<void()> startGameAction;
+    std::function<void()> endGameAction;
+    std::function<void()> exitGameAction;
+    std::function<void()> pauseGameAction;
+    std::function<void()> howToPlayAction;
+    bool handlersAttached_ = false;
+};
+
+}  // namespace zintra

@@ -1,0 +1,28 @@
+#pragma once
+// The cell codes in which seeds and the board string write one cell: "1" to "7" for the colours,
+// "01" rainbow, "02" bomb, one character per half-and-half pair, "8" for an empty board cell.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "src/board/bubble_type.h"
+
+namespace zintra {
+
+using TranslateBubbleTypeDic = std::unordered_map<std::string, BubbleTypeArray>;
+using TranslateBubbleTypeStrDic = std::unordered_map<std::string, std::string>;
+
+// The character of the half-and-half pair {a, b} (a, b from 0 to 6): k = 8a + b gives "9" for 0,
+// A..Z for 1..26, a..z for 27..52, "-" for 53 and "." for 54.
+char HalfCode(int a, int b);
+
+// Both maps: code → kind and kind key (type names joined) → code.
+void BuildCellCodeMaps(TranslateBubbleTypeDic& codeToKind, TranslateBubbleTypeStrDic& keyToCode);
+
+// The key of a kind in the reverse map: the type names in array order, without separator.
+std::string KindKey(const BubbleTypeArray& kind);
+
+// The shared, read-only code → kind map (the same content every board builds).
+const TranslateBubbleTypeDic& CellCodeTable();
+
+}  // namespace zintra

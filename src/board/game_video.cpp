@@ -1,0 +1,38 @@
+#include "src/board/game_video.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/preference_store.h"
+#include "src/board/bubble_system.h"
+#include "src/round/game_countdown.h"
+
+namespace zintra {
+
+void GameVideo::AddActions(const std::array<int, 4>& theNewAction) {
+    actions.push_back(theNewAction);
+    Save();
+}
+
+void GameVideo::SetRemain(int lastTimeFrame, const std::string& lastBallCondition) {
+    remainFrames = lastTimeFrame;
+    remainBoard = lastBallCondition;
+}
+
+void GameVideo::Save() {
+    BubbleSystem* board = BubbleSystem::instance;
+    if (board) board->SetAllBallLocation();
+    float left = GameCountdown::instance ? GameCountdown::instance->timeCountdownNum : 0.0f;
+    SetRemain(static_cast<int>(left * 60.0f), board ? board->allBallLocation : std::string());
+    engine::Prefs().SetString(kPreferenceKey, ToJson());
+}
+
+std::string GameVideo::ToJson() const {
+    nlohmann::ordered_json j;
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& a : actions) list.push_back({a[0], a[1], a[2], a[3]});
+    j["actions"] = std::move(list);
+    j["remain"] = {remainFrames, remainBoard};
+    return j.dump();
+}
+
+}  // namespace zintra

@@ -1,0 +1,30 @@
+#pragma once
+// Waits until a package and every package it depends on are loaded, then has the manager cache
+// the package's assets (with the type and atlas flag it was taken with).
+#include <string>
+#include <vector>
+
+#include "src/packages/base_loader.h"
+#include "src/packages/loader_pool.h"
+
+namespace zintra {
+
+class AssetBundleAsyncLoader final : public BaseAssetBundleAsyncLoader {
+public:
+    static AssetBundleAsyncLoader* Get(bool isatlas = false, engine::AssetTypeFilter type = engine::kAnyAssetType);
+    static void Recycle(AssetBundleAsyncLoader* obj) { LoaderPool<AssetBundleAsyncLoader>::Recycle(obj); }
+
+    void Init(std::string name, const std::vector<std::string>& dependances);
+    void Update() override;
+    bool IsDone() const override { return isOver; }
+    float Progress() const override;
+    void Dispose() override;
+
+    std::vector<std::string> waitingList;
+    int waitingCount = 0;
+    bool isOver = false;
+    bool isAtlas = false;
+    engine::AssetTypeFilter assetType;
+};
+
+}  // namespace zintra

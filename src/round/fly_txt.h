@@ -1,0 +1,39 @@
+#pragma once
+// Flying score numbers: a number pops up where a bubble burst or fell, grows, waits, rises 50
+// units while it fades, and goes back to its pool. Pooled: the pool grows by one whenever a
+// number is asked for while it is empty. One live instance, published in `instance`.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace zintra {
+
+// Opacity over the rise, as linear keys (progress 0..1 → opacity), evaluated clamped.
+struct FadeCurve {
+    std::vector<engine::Vec2> keys{{0.0f, 1.0f}, {1.0f, 0.0f}};
+    float Evaluate(float t) const;
+};
+
+class FlyTxt : public engine::Component {
+public:
+    static FlyTxt* instance;
+
+    engine::SceneObject* flyTxtParentRect = nullptr;
+    engine::SceneObject* flyTxtPoolRect = nullptr;
+    engine::SceneObject* flyTxtTemplate = nullptr;  // a rectangle with a RoundText
+    FadeCurve flyTxtFadeCurve;
+
+    void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum);
+
+private:
+    engine::Task FlyAnimation(engine::SceneObject* number);
+};
+
+}  // namespace zintra

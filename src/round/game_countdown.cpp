@@ -1,0 +1,241 @@
+#include "src/round/game_countdown.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "src/board/bubble_system.h"
+#include "src/round/round_fx.h"
+#include "src/round/score_system.h"
+#include "src/shooter/shotting_line.h"
+
+namespace zintra {
+
+GameCountdown* GameCountdown::instance = nullptr;
+
+std::string FormatClock(int t) {
+    if (t < 0) t = 0;
+    int m = t / 60, s = t - 60 * m;
+    std::string text;
+    if (t < 600) text += '0';
+    text += std::to_string(m);
+    text += ':';
+    if (s < 10) text += '0';
+    text += std::to_string(s);
+    return text;
+}
+
+// The settings are taken when the component is created, not at its first frame: a round may be
+// set up and started before the first frame has run, and Start must not stop that clock.
+void GameCountdown::Awake() {
+    instance = this;
+    timeCountdownMaxNum = systemAsset.timeCountdownMaxNum;
+    countdownIsStarted = false;
+}
+
+void GameCountdown::Start() {}
+
+void GameCountdown::SetClockText(const std::string& text) {
+    if (countdownTimeTxtPro) countdownTimeTxtPro->text = text;
+}
+
+void GameCountdown::Update() {
+    if (countdownIsStarted) {
+        timeCountdownNum -= world().time.deltaTime;
+        if (timeCountdownNum <= 0.0f) {
+            timeCountdownNum = 0.0f;
+            const bool shotting = ShottingLine::instance && ShottingLine::instance->isShotting;
+            if (!shotting) TimeTipJumpAsync(0, 0);
+            countdownIsStarted = false;
+            BubbleSystem* board = BubbleSystem::instance;
+            if (board && !board->isGameOver && !shotting) {
+                board->isGameOver = true;
+                pendingEnd_ = DelayAction(2.0f, [this] { AddTimeScore(); });
+            }
+        }
+        SetClockText(TimeFloatToString(timeCountdownNum));
+    }
+    if (isIntroKeyEnabled && world().input.GetKeyDown(engine::KeyCode::F12)) BeginGameCountdown();
+}
+
+void GameCountdown::StartCountDown() {
+    timeCountdownNum = timeCountdownMaxNum;
+    jumpCountdownNum = static_cast<int>(timeCountdownNum);
+    if (countdownTimeTxtPro) countdownTimeTxtPro->color = countdownTimeColorArray[0];
+    SetClockText(TimeFloatToString(timeCountdownNum));
+}
+
+void GameCountdown::BeginGameCountdown() { introHandle = StartTask(StartGameCountdown()); }
+
+bool GameCountdown::IsIntroRunning() const { return world().tasks().IsRunning(introHandle); }
+
+void GameCountdown::BeginCountDown() {
+    countdownIsStarted = true;
+    BubbleSystem* board = BubbleSystem::instance;
+    if (board && board->shouldPauseGame) {
+        board->PauseGame();
+        board->shouldPauseGame = false;
+    }
+}
+
+void GameCountdown::StopCountdown() { countdownIsStarted = false; }
+
+std::string GameCountdown::TimeFloatToString(float theTime) {
+    const int t = static_cast<int>(theTime);
+    if (t <= 30) {
+        if (jumpCountdownNum > 30) {
+            jumpCountdownNum = 30;
+            if (countdownTimeTxtPro) countdownTimeTxtPro->color = countdownTimeColorArray[1];
+            TimeTipJumpAsync(30, 0);
+        }
+        if (t <= 10 && jumpCountdownNum > 10) {
+            jumpCountdownNum = 10;
+            RoundFx::StartVibrate(4);
+            TimeTipJumpAsync(10, 0);
+        }
+        if (t <= 5 && t < jumpCountdownNum) {
+            jumpCountdownNum = t;
+            StartTimeCountdownJump();
+        }
+    }
+    return FormatClock(t);
+}
+
+int GameCountdown::GetTimeScore() const { return static_cast<int>(timeCountdownNum * 100.0f); }
+
+void GameCountdown::AddTimeScore() {
+    ScoreSystem* score = ScoreSystem::instance;
+    BubbleSystem* board = BubbleSystem::instance;
+    if (score) {
+        score->gameScore = score->score;
+        score->timeBonusScore = GetTimeScore();
+        score->AddScore(score->timeBonusScore);
+        if (board && board->isAllCleared) {
+            score->clearBoardScore = 1500;
+            score->AddScore(1500);
+        }
+    }
+    if (board) board->EndGame();
+}
+
+void GameCountdown::ShowTimeTip(int timeLeft) { TimeTipJumpAsync(timeLeft, 0); }
+void GameCountdown::ShowCompleteTip() { TimeTipJumpAsync(0, 2); }
+
+void GameCountdown::ShowOutspaceTip() {
+    if (outSpaceLineObj) outSpaceLineObj->SetActive(true);
+    TimeTipJumpAsync(0, 1);
+}
+
+void GameCountdown::RestartGame() {
+    if (outSpaceLineObj) outSpaceLineObj->SetActive(false);
+}
+
+void GameCountdown::CancelPendingEnd() {
+    StopTask(pendingEnd_);
+    pendingEnd_ = {};
+}
+
+void GameCountdown::StartTimeCountdownJump() {
+    if (pulseHandle) StopTask(pulseHandle);
+    pulseHandle = StartTask(TimeCountdownJump());
+}
+
+engine::Task GameCountdown::DelayTask(float theTime, std::function<void()> action) {
+    co_await engine::WaitForSeconds{theTime};
+    if (action) action();
+}
+
+engine::TaskHandle GameCountdown::DelayAction(float theTime, std::function<void()> action) {
+    return StartTask(DelayTask(theTime, std::move(action)));
+}
+
+engine::TaskHandle GameCountdown::TimeTipJumpAsync(int timeLeft, int kind) {
+    return StartTask(TimeTipJump(timeLeft, kind));
+}
+
+namespace {
+void SetScale(engine::SceneObject* o, float s) {
+    if (o) o->transform().localScale = {s, s, 1.0f};
+}
+
+}  // namespace
+
+engine::Task GameCountdown::TimeTipJump(int timeLeft, int kind) {
+    engine::SceneObject* tip = nullptr;
+    float hold = 2.0f;
+    if (kind == 0 || (kind >= 3 && kind <= 10)) {
+        if (timeLeft == 0) {
+            tip = timeOverRect;
+            RoundFx::PlaySound("02");
+            RoundFx::StartVibrate(4);
+        } else {
+            tip = timeTipRect;
+            if (tip)
+                if (auto* label = tip->GetComponentInChildren<RoundText>(true))
+                    label->text = std::to_string(timeLeft) + "s Left";
+        }
+    } else if (kind == 1) {
+        tip = outSpaceRect;
+        RoundFx::PlaySound("04");
+        RoundFx::StartVibrate(4);
+    } else if (kind == 2) {
+        tip = gameCompleteRect;
+        RoundFx::PlaySound("03");
+        RoundFx::StartVibrate(4);
+    } else if (kind >= 11 && kind <= 13) {
+        tip = startCountdownRect;
+        hold = 0.4f;
+        if (tip)
+            if (auto* label = tip->GetComponentInChildren<RoundText>(true)) label->text = std::to_string(kind - 10);
+    } else if (kind == 14) {
+        tip = startGoRect;
+        hold = 0.4f;
+    } else {
+        co_return;
+    }
+    if (tip) tip->SetActive(true);
+    float scale = 0.85f;
+    SetScale(tip, scale);
+    // Up, down, settle: 0.06 per frame each way.
+    for (float target : {1.15f, 0.95f, 1.0f}) {
+        const float step = target > scale ? 0.06f : -0.06f;
+        for (;;) {
+            co_await engine::NextFrame{};
+            scale += step;
+            if ((step > 0.0f && scale >= target) || (step < 0.0f && scale <= target)) {
+                scale = target;
+                SetScale(tip, scale);
+                break;
+            }
+            SetScale(tip, scale);
+        }
+    }
+    co_await engine::WaitForSeconds{hold};
+    if (tip) tip->SetActive(false);
+}
+
+engine::Task GameCountdown::TimeCountdownJump() {
+    float scale = 1.0f;
+    SetScale(countdownTimeRect, scale);
+    for (float target : {1.25f, 0.85f, 1.0f}) {
+        const float step = target > scale ? 0.06f : -0.06f;
+        for (;;) {
+            co_await engine::NextFrame{};
+            scale += step;
+            if ((step > 0.0f && scale >= target) || (step < 0.0f && scale <= target)) {
+                scale = target;
+                SetScale(countdownTimeRect, scale);
+                break;
+            }
+            SetScale(countdownTimeRect, scale);
+        }
+    }
+}
+
+engine::Task GameCountdown::StartGameCountdown() {
+    co_await engine::WaitForSeconds{0.1f};
+    for (int kind : {13, 12, 11, 14}) {
+        engine::TaskHandle tip = TimeTipJumpAsync(0, kind);
+        co_await tip;
+    }
+}
+
+}  // namespace zintra

@@ -1,0 +1,81 @@
+#pragma once
+// The round clock: the time left as "MM:SS", the 30-second, 10-second and last-five-seconds
+// announcements, the 3-2-1-Go intro, the end-of-round tips and the time bonus. One live
+// instance, published in `instance`. The clock runs on game time: it stands still while the time
+// scale is 0.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "src/board/bubble_system_asset.h"
+#include "src/round/round_ui.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace zintra {
+
+class GameCountdown : public engine::Component {
+public:
+    static GameCountdown* instance;
+
+    BubbleSystemAsset systemAsset;
+    float timeCountdownNum = 0.0f;     // seconds left
+    float timeCountdownMaxNum = 0.0f;  // round length
+    bool countdownIsStarted = false;
+    RoundText* countdownTimeTxtPro = nullptr;
+    engine::SceneObject* countdownTimeRect = nullptr;
+    engine::TaskHandle pulseHandle;
+    engine::SceneObject* timeOverRect = nullptr;
+    engine::SceneObject* outSpaceRect = nullptr;
+    engine::SceneObject* gameCompleteRect = nullptr;
+    engine::SceneObject* outSpaceLineObj = nullptr;
+    engine::SceneObject* timeTipRect = nullptr;       // with a RoundText
+    engine::SceneObject* startCountdownRect = nullptr;  // with a RoundText
+    engine::SceneObject* startGoRect = nullptr;
+    int jumpCountdownNum = 0;
+    std::array<Rgba, 2> countdownTimeColorArray{Rgba{255, 255, 255, 255}, Rgba{255, 64, 64, 255}};
+    // The intro task, while it runs (so a caller can wait for the go sign to finish).
+    engine::TaskHandle introHandle;
+    // The development intro key (F12); off in shipped builds.
+    bool isIntroKeyEnabled = true;
+
+    void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void Start() override;
+    void Update() override;
+
+    void StartCountDown();
+    void BeginGameCountdown();
+    void BeginCountDown();
+    void StopCountdown();
+    std::string TimeFloatToString(float theTime);
+    int GetTimeScore() const;
+    void AddTimeScore();
+    void ShowTimeTip(int timeLeft);
+    void ShowCompleteTip();
+    void ShowOutspaceTip();
+    void RestartGame();
+    void StartTimeCountdownJump();
+    engine::TaskHandle DelayAction(float theTime, std::function<void()> action);
+    engine::TaskHandle TimeTipJumpAsync(int timeLeft, int outspaceOrComplete);
+    bool IsIntroRunning() const;
+    // Drops a time bonus still waiting from a round that is being replaced.
+    void CancelPendingEnd();
+
+private:
+    engine::Task TimeTipJump(int timeLeft, int outspaceOrComplete);
+    engine::Task TimeCountdownJump();
+    engine::Task StartGameCountdown();
+    engine::Task DelayTask(float theTime, std::function<void()> action);
+    void SetClockText(const std::string& text);
+
+    engine::TaskHandle pendingEnd_;
+};
+
+// "MM:SS" of whole seconds: minutes without a leading zero from 600 seconds on.
+std::string FormatClock(int wholeSeconds);
+
+}  // namespace zintra

@@ -1,0 +1,60 @@
+#pragma once
+// Builds the round's scene objects with their components and the values a renderer will draw:
+// board background "BubbleBg", bubble containers and pool, the template bubble, the aim line's
+// rectangles and dot pool, the two shooter slots and the swap button, clock, score label, life
+// dots, tips, and the effect pools. Everything sits in one canvas whose world units are the
+// board's layout units (a bubble is 100 across, row 0's centres at y = -50).
+#include "engine/core/math.h"
+#include "src/board/bubble_system_asset.h"
+
+namespace engine {
+class SceneObject;
+class World;
+}  // namespace engine
+
+namespace zintra {
+
+class BubbleSystem;
+class ShottingLine;
+class ChangeShotBtn;
+class GameCountdown;
+class ScoreSystem;
+class FlyTxt;
+class FlyParticle;
+class UiCamera;
+class RoundButton;
+
+struct RoundSceneValues {
+    float borderNum_left = -525.0f;
+    float borderNum_right = 525.0f;
+    float borderNum_up = -50.0f;
+    engine::Vec2 startShotPosition{0.0f, -1528.0f};
+    float shottingLineDotSpace = 50.0f;
+    float firstDotDistanceIncreaseSpeed = 100.0f;
+};
+
+struct RoundScene {
+    engine::SceneObject* root = nullptr;
+    engine::SceneObject* bubbleBg = nullptr;
+    BubbleSystem* board = nullptr;
+    ShottingLine* shooter = nullptr;
+    ChangeShotBtn* changeShotBtn = nullptr;
+    RoundButton* swapButton = nullptr;
+    RoundButton* pauseButton = nullptr;
+    RoundButton* howToPlayButton = nullptr;
+    GameCountdown* countdown = nullptr;
+    ScoreSystem* score = nullptr;
+    FlyTxt* flyTxt = nullptr;
+    FlyParticle* flyParticle = nullptr;
+    UiCamera* camera = nullptr;
+
+    // Screen position of a point of the aim space (the aim line's content rectangle).
+    engine::Vec2 AimPointToScreen(engine::Vec2 aimPoint) const;
+};
+
+// Builds the round under a new root "Round" and activates it, so that every component has run
+// its creation hooks when this returns. `asset.lifeNum` life dots are made.
+RoundScene BuildRoundScene(engine::World& world, const BubbleSystemAsset& asset = {},
+                           const RoundSceneValues& values = {});
+
+}  // namespace zintra

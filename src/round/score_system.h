@@ -1,0 +1,40 @@
+#pragma once
+// The round's score and its display, the bonus figures of the round's end, and the "SavedScore"
+// preference (the amount added last). One live instance, published in `instance`.
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace zintra {
+
+class RoundText;
+
+class ScoreSystem : public engine::Component {
+public:
+    static ScoreSystem* instance;
+    static constexpr const char* kSavedScoreKey = "SavedScore";
+
+    int score = 0;
+    int gameScore = 0;
+    int clearBoardScore = 0;
+    int timeBonusScore = 0;
+    RoundText* scoreTxtPro = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void Start() override;
+
+    void AddScore(int theScore);
+    void SetScore(int theScore);
+    void ResetAllScore();
+    void SetSavedScore(int theScore);
+    int GetSavedScore() const;
+
+private:
+    void UpdateLabel();
+};
+
+// The "N0" number format: digit groups of three separated by commas, no decimals (-1,234).
+std::string FormatN0(long long value);
+
+}  // namespace zintra

@@ -1,0 +1,92 @@
+#include "src/shooter/change_shot_btn.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "src/board/bubble_system.h"
+#include "src/round/game_countdown.h"
+#include "src/round/round_fx.h"
+#include "src/round/round_ui.h"
+
+namespace zintra {
+
+ChangeShotBtn* ChangeShotBtn::instance = nullptr;
+bool ChangeShotBtn::isPointerDown = false;
+bool ChangeShotBtn::isChangingBubble = false;
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+
+void Place(engine::SceneObject* rect, engine::Vec2 pos, float scale) {
+    if (!rect) return;
+    rect->transform().SetAnchoredPosition(pos);
+    rect->transform().localScale = {scale, scale, 1.0f};
+}
+void Scale(engine::SceneObject* rect, float scale) {
+    if (rect) rect->transform().localScale = {scale, scale, 1.0f};
+}
+}  // namespace
+
+void ChangeShotBtn::Awake() {
+    instance = this;
+    // A new round scene starts with both locks open.
+    isPointerDown = false;
+    isChangingBubble = false;
+    if (auto* button = GetComponent<RoundButton>()) {
+        button->onPointerDown.push_back([this] { OnPointerDown(); });
+        button->onPointerUp.push_back([this] { OnPointerUp(); });
+    }
+}
+
+void ChangeShotBtn::OnPointerDown() { isPointerDown = true; }
+
+void ChangeShotBtn::OnClickChangeBubble(std::function<void()> action) {
+    const BubbleSystem* board = BubbleSystem::instance;
+    const GameCountdown* clock = GameCountdown::instance;
+    if (!isPointerDown || isChangingBubble || !board || board->isGameOver || !clock || !clock->countdownIsStarted)
+        return;
+    RoundFx::PlaySound("11");
+    StartTask(ChangeBubbleIEnumerator(std::move(action)));
+}
+
+void ChangeShotBtn::OnShotChangeBubble(std::function<void()> action) { StartTask(ShotBubbleIEnumerator(std::move(action))); }
+
+engine::Task ChangeShotBtn::ChangeBubbleIEnumerator(std::function<void()> action) {
+    isChangingBubble = true;
+    float a = 0.0f;
+    a += 10.0f * world().time.deltaTime;
+    co_await engine::NextFrame{};
+    while (a < kPi) {
+        Place(bubble_ChangeRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
+              0.7f + a * 0.3f / kPi);
+        Place(bubble_StartShotRect, {kRadius * std::sin(a), kStartHome.y + kRadius * (std::cos(a) - 1.0f)},
+              1.0f - a * 0.3f / kPi);
+        a += 10.0f * world().time.deltaTime;
+        co_await engine::NextFrame{};
+    }
+    Place(bubble_ChangeRect, kChangeHome, 0.7f);
+    Place(bubble_StartShotRect, kStartHome, 1.0f);
+    if (action) action();
+    isChangingBubble = false;
+}
+
+engine::Task ChangeShotBtn::ShotBubbleIEnumerator(std::function<void()> action) {
+    isChangingBubble = true;
+    float a = 0.0f;
+    for (;;) {
+        Place(bubble_StartShotRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
+              0.7f + a * 0.3f / kPi);
+        Scale(bubble_ChangeRect, 0.7f * a / kPi);
+        a += 10.0f * world().time.deltaTime;
+        co_await engine::NextFrame{};
+        if (a >= kPi) break;
+    }
+    Place(bubble_StartShotRect, kStartHome, 1.0f);
+    Scale(bubble_ChangeRect, 0.7f);
+    if (action) action();
+    isChangingBubble = false;
+}
+
+}  // namespace zintra

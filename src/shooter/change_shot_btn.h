@@ -1,0 +1,41 @@
+#pragma once
+// The swap button and the two slot animations: the swap, in which the shooter and swap bubbles
+// circle around each other, and the shot advance, in which the swap bubble rises into the
+// shooter position while the next one grows in its place. Aiming and swapping are locked while
+// either runs. One live instance, published in `instance`.
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace zintra {
+
+class ChangeShotBtn : public engine::Component {
+public:
+    static ChangeShotBtn* instance;
+    static bool isPointerDown;     // a press began on the button and no aiming frame came since
+    static bool isChangingBubble;  // a slot animation is running
+
+    static constexpr engine::Vec2 kStartHome{0.0f, -1528.0f};
+    static constexpr engine::Vec2 kChangeHome{0.0f, -1766.0f};
+    static constexpr float kRadius = 119.0f;
+
+    engine::SceneObject* bubble_StartShotRect = nullptr;
+    engine::SceneObject* bubble_ChangeRect = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnPointerDown();
+    void OnPointerUp() {}
+    void OnClickChangeBubble(std::function<void()> action);
+    void OnShotChangeBubble(std::function<void()> action);
+
+    engine::Task ChangeBubbleIEnumerator(std::function<void()> action);
+    engine::Task ShotBubbleIEnumerator(std::function<void()> action);
+};
+
+}  // namespace zintra

@@ -1,0 +1,139 @@
+// Firing and the flight of a shot: the bubble flies along its own copy of the traced path at
+// 3000 units per second, stops where it touches its target (or short of the top wall), settles
+// into its landing cell and hands the impact to the board.
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "src/board/bubble_system.h"
+#include "src/board/single_bubble.h"
+#include "src/round/round_fx.h"
+#include "src/shooter/change_shot_btn.h"
+#include "src/shooter/shotting_line.h"
+
+namespace zintra {
+
+namespace {
+void ShowChangeSlotAgain() {
+    if (ChangeShotBtn::instance && ChangeShotBtn::instance->bubble_ChangeRect)
+        ChangeShotBtn::instance->bubble_ChangeRect->SetActive(true);
+}
+}  // namespace
+
+void ShottingLine::Fire() {
+    BubbleSystem* board = BubbleSystem::instance;
+    HideShotLine();
+    if (!board || !hasFinalShotLocation || shottingLinePositionList.size() < 2) return;
+    std::vector<engine::Vec2> copy(shottingLinePositionList.begin(), shottingLinePositionList.end());
+    SingleBubble* bubble = board->GenerateShotSingleBubble();
+    isLastBubbleBoom = bubble->firstType() == BubbleType::boom;
+    if (ChangeShotBtn::instance) ChangeShotBtn::instance->OnShotChangeBubble(ShowChangeSlotAgain);
+    RoundFx::PlaySound("12");
+    flight_ = StartTask(ShotBubbleEnumerator(bubble, std::move(copy)));
+}
+
+bool ShottingLine::FireIntoCell(int row, int column) {
+    BubbleSystem* board = BubbleSystem::instance;
+    if (!CanAim() || !board->InGrid(row, column) || board->DetectIsExist(row, column)) return false;
+    HideShotLine();
+    SingleBubble* bubble = board->GenerateShotSingleBubble();
+    isLastBubbleBoom = bubble->firstType() == BubbleType::boom;
+    if (ChangeShotBtn::instance) ChangeShotBtn::instance->OnShotChangeBubble(ShowChangeSlotAgain);
+    RoundFx::PlaySound("12");
+    isShotting = true;
+    const engine::Vec2 K = board->GetAnchoredPosition({row, column});
+    bubble->SetAnchoredPosition(K);
+    bubble->SetLocation(row, column);
+    board->allSingleBubbles[row][column] = bubble;
+    board->ShotBubbleShake(row, column, K - startShotPosition);
+    return true;
+}
+
+void ShottingLine::CancelShot() {
+    StopAllTasks();
+    flight_ = {};
+    isShotting = false;
+}
+
+engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, std::vector<engine::Vec2> path) {
+    BubbleSystem* board = BubbleSystem::instance;
+    if (theSingleBubble->trailObj) theSingleBubble->trailObj->SetActive(true);
+    const std::array<int, 2> thisTimeFinalLocation = finalShotLocation;
+    isShotting = true;
+    theSingleBubble->SetAnchoredPosition(path.front());
+    std::size_t nextVertexIndex = 1;
+    const float theShotSpeed = 3000.0f;
+    bool isEdge = false;
+
+    // Pull the end back to where the bubble stops: touching the target, or 50 short of the wall.
+    {
+        const engine::Vec2 E = path.back();
+        const engine::Vec2 u = (E - path[path.size() - 2]).Normalized();
+        engine::Vec2 stop = E - u * 50.0f;
+        if (targetSingleBubble) {
+            const engine::Vec2 C = targetSingleBubble->GetAnchoredPosition();
+            const engine::Vec2 EC = E - C;
+            const float a = engine::Vec2::Dot(u, u);
+            const float b = -2.0f * engine::Vec2::Dot(u, EC);
+            const float c = engine::Vec2::Dot(EC, EC) - 10000.0f;
+            const float disc = b * b - 4.0f * a * c;
+            const float s = a > 0.0f && disc >= 0.0f ? (std::sqrt(disc) - b) / (2.0f * a) : 0.0f;
+            stop = E - u * s;
+        }
+        path.back() = stop;
+        const engine::Vec2 K = board->GetAnchoredPosition(thisTimeFinalLocation);
+        const int column = thisTimeFinalLocation[1];
+        if (column != 0 && column != BubbleSystem::kColumnCount - 1 && engine::Vec2::Distance(K, stop) >= 5.0f) {
+            path.push_back(K);
+        } else {
+            isEdge = true;
+            path.back() = K;
+            if (path.size() >= 3 && K.y < path[path.size() - 2].y) path.erase(path.end() - 2);
+        }
+    }
+
+    // Segment steps; a reached point is taken exactly and the next segment moves from the next frame.
+    for (;;) {
+        if (nextVertexIndex < path.size()) {
+            const bool lastSegment = nextVertexIndex == path.size() - 1;
+            if (lastSegment && !isEdge) break;  // case A: land at the stop point
+            const engine::Vec2 theNextVertex = path[nextVertexIndex];
+            const engine::Vec2 theDirection = (path[nextVertexIndex] - path[nextVertexIndex - 1]).Normalized();
+            engine::Vec2 theSingleBubblePos = path[nextVertexIndex - 1];
+            co_await engine::NextFrame{};
+            for (;;) {
+                theSingleBubblePos += theDirection * theShotSpeed * world().time.deltaTime;
+                if (engine::Vec2::Dot(theNextVertex - theSingleBubblePos, theDirection) > 0.0f) {
+                    theSingleBubble->SetAnchoredPosition(theSingleBubblePos);
+                    co_await engine::NextFrame{};
+                    continue;
+                }
+                ++nextVertexIndex;
+                theSingleBubble->SetAnchoredPosition(theNextVertex);
+                break;
+            }
+            continue;
+        }
+        break;  // case B: past the last point, on the cell's centre
+    }
+
+    const int row = thisTimeFinalLocation[0], column = thisTimeFinalLocation[1];
+    if (!board->InGrid(row, column) || board->DetectIsExist(row, column)) {
+        // The aim only fires into free cells; should the board have changed meanwhile, the
+        // bubble goes back rather than overwrite a cell.
+        board->ReturnBubbleToPool(theSingleBubble);
+        isShotting = false;
+        co_return;
+    }
+    const std::size_t n = path.size();
+    theSingleBubble->SetLocation(row, column);
+    board->allSingleBubbles[row][column] = theSingleBubble;
+    engine::Vec2 direction = isEdge ? path[n - 1] - path[n - 2] : path[n - 2] - path[n - 3];
+    SingleBubble* flown = theSingleBubble;
+    board->ShotBubbleShake(theSingleBubble->location[0], theSingleBubble->location[1], direction);
+    DelayAction(0.5f, [flown] {
+        if (flown->trailObj) flown->trailObj->SetActive(false);
+    });
+}
+
+}  // namespace zintra

@@ -1,0 +1,68 @@
+#include "engine/physics/physics_2d.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/layers.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/circle_collider_2d.h"
+
+namespace {
+
+using engine::Vec2;
+
+class Physics2DTest : public ::testing::Test {
+protected:
+    engine::CircleCollider2D* Circle(Vec2 at, int layer = engine::Layers::Bubble, float radius = 50.0f) {
+        engine::SceneObject* o = world.CreateObject("c");
+        o->SetLayer(layer);
+        o->transform().localPosition = {at.x, at.y, 0.0f};
+        auto* c = o->AddComponent<engine::CircleCollider2D>();
+        c->radius = radius;
+        return c;
+    }
+    engine::World world;
+    const uint32_t bubble = engine::Layers::MaskOf(engine::Layers::Bubble);
+};
+
+TEST_F(Physics2DTest, HitsTheNearestCircleOnTheMaskAtItsEdge) {
+    auto* far = Circle({0, 400});
+    auto* near = Circle({0, 200});
+    Circle({0, 100}, engine::Layers::Abyss);  // other layer: passed through
+    auto hit = engine::Physics2D::Raycast(world, {0, 0}, {0, 2}, 5000, bubble);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_EQ(hit.point, (Vec2{0, 150}));
+    EXPECT_EQ(hit.distance, 150.0f);
+    EXPECT_EQ(hit.normal, (Vec2{0, -1}));
+    near->sceneObject().SetActive(false);  // pooled objects drop out
+    EXPECT_EQ(engine::Physics2D::Raycast(world, {0, 0}, {0, 1}, 5000, bubble).collider, far);
+}
+
+TEST_F(Physics2DTest, MissesBehindBeyondAndSideways) {
+    Circle({0, -200});
+    Circle({0, 1000});
+    Circle({120, 300});
+    EXPECT_FALSE(engine::Physics2D::Raycast(world, {0, 0}, {0, 1}, 900, bubble));  // length ends first
+    EXPECT_FALSE(engine::Physics2D::Raycast(world, {0, 0}, {0, 0}, 900, bubble));  // no direction
+    EXPECT_TRUE(engine::Physics2D::Raycast(world, {0, 0}, {0, 1}, 951, bubble));
+}
+
+TEST_F(Physics2DTest, StartInsideHitsAtTheOriginAndTiesGoToTheFirstEnabled) {
+    auto* inside = Circle({0, 0});
+    auto hit = engine::Physics2D::Raycast(world, {10, 0}, {1, 0}, 100, bubble);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider, inside);
+    EXPECT_EQ(hit.distance, 0.0f);
+
+    engine::World other;  // colliders are per world
+    EXPECT_FALSE(engine::Physics2D::Raycast(other, {10, 0}, {1, 0}, 100, bubble));
+
+    inside->sceneObject().SetActive(false);
+    auto* first = Circle({0, 300});
+    Circle({0, 300});
+    EXPECT_EQ(engine::Physics2D::Raycast(world, {0, 0}, {0, 1}, 1000, bubble).collider, first);
+    EXPECT_EQ(engine::Physics2D::OverlapPointAll(world, {0, 290}, bubble).size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "tests/src/round/round_fixture.h"
+
+namespace zintra::test {
+namespace {
+
+using Countdown = RoundFixture;
+
+TEST(ClockText, MinutesAndSeconds) {
+    struct Case {
+        int t;
+        const char* text;
+    } cases[] = {{125, "02:05"}, {30, "00:30"}, {600, "10:00"}, {0, "00:00"}, {599, "09:59"}, {6000, "100:00"}, {-3, "00:00"}};
+    for (const Case& k : cases) EXPECT_EQ(FormatClock(k.t), k.text) << k.t;
+}
+
+TEST_F(Countdown, AnnouncementsFireOncePerRound) {
+    BubbleSystemAsset asset;
+    asset.timeCountdownMaxNum = 40.0f;
+    Build(asset);
+    Start(Row('1'));
+    EXPECT_EQ(clock->jumpCountdownNum, 40);
+    Seconds(9.5);
+    EXPECT_EQ(clock->countdownTimeTxtPro->text, "00:30");
+    EXPECT_EQ(clock->jumpCountdownNum, 30);
+    EXPECT_EQ(clock->countdownTimeTxtPro->color, clock->countdownTimeColorArray[1]);
+    EXPECT_TRUE(clock->timeTipRect->activeSelf());
+    EXPECT_EQ(clock->timeTipRect->GetComponentInChildren<RoundText>(true)->text, "30s Left");
+    EXPECT_TRUE(RoundFx::record().vibrations.empty());
+    Seconds(20);  // 10.5 s left
+    EXPECT_EQ(clock->jumpCountdownNum, 10);
+    EXPECT_EQ(RoundFx::record().vibrations, std::vector<int>{1000});
+    EXPECT_EQ(clock->timeTipRect->GetComponentInChildren<RoundText>(true)->text, "10s Left");
+    Seconds(5);  // 5.5 s left: the first pulse at 5
+    EXPECT_EQ(clock->jumpCountdownNum, 5);
+    Seconds(5.6);
+    EXPECT_EQ(clock->jumpCountdownNum, 0);
+    EXPECT_EQ(RoundFx::record().vibrations, (std::vector<int>{1000, 1000}));  // 10 s and time over
+    EXPECT_EQ(CountSounds("02"), 1);
+}
+
+TEST_F(Countdown, AShortRoundSkipsTheThirtySecondTip) {
+    BubbleSystemAsset asset;
+    asset.timeCountdownMaxNum = 30.0f;
+    Build(asset);
+    Start(Row('1'));
+    Seconds(1);
+    EXPECT_EQ(clock->jumpCountdownNum, 30);
+    EXPECT_EQ(clock->countdownTimeTxtPro->color, clock->countdownTimeColorArray[0]);
+    EXPECT_FALSE(clock->timeTipRect->activeSelf());
+    Seconds(20);
+    EXPECT_EQ(clock->jumpCountdownNum, 10);
+}
+
+TEST_F(Countdown, TimeBonusIsTruncatedAndTheClearBonusAdded) {
+    Start(Row('1'), "12345", "1111", 5, false);
+    clock->timeCountdownNum = 7.999f;
+    clock->AddTimeScore();
+    EXPECT_EQ(score->timeBonusScore, 799);
+    EXPECT_EQ(score->clearBoardScore, 0);
+    EXPECT_EQ(ends, 1);
+    Start(Row('1'), "12345", "1111", 5, false);
+    score->AddScore(40);
+    board->isAllCleared = true;
+    clock->timeCountdownNum = 12.34f;
+    clock->AddTimeScore();
+    EXPECT_EQ(score->gameScore, 40);
+    EXPECT_EQ(score->timeBonusScore, 1234);
+    EXPECT_EQ(score->clearBoardScore, 1500);
+    EXPECT_EQ(score->score, 40 + 1234 + 1500);
+}
+
+TEST_F(Countdown, TheIntroShowsThreeTwoOneGo) {
+    Start(Row('1'), "12345", "1111", 5, false);
+    clock->BeginGameCountdown();
+    EXPECT_TRUE(clock->IsIntroRunning());
+    std::vector<std::string> digits;
+    int frames = 0;
+    bool sawGo = false;
+    while (clock->IsIntroRunning() && frames < 600) {
+        Frames(1);
+        ++frames;
+        auto* label = clock->startCountdownRect->GetComponentInChildren<RoundText>(true);
+        if (clock->startCountdownRect->activeSelf() && (digits.empty() || digits.back() != label->text))
+            digits.push_back(label->text);
+        sawGo = sawGo || clock->startGoRect->activeSelf();
+    }
+    EXPECT_EQ(digits, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_TRUE(sawGo);
+    EXPECT_FALSE(clock->startGoRect->activeSelf());
+    // Four tips of about 0.2 s of scaling and 0.4 s of hold each, after 0.1 s.
+    EXPECT_NEAR(frames / 60.0, 0.1 + 4 * (0.4 + 13.0 / 60.0), 0.15);
+    EXPECT_FALSE(clock->countdownIsStarted);  // the intro does not start play
+}
+
+}  // namespace
+}  // namespace zintra::test
