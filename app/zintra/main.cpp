@@ -1,17 +1,25 @@
-// zintra: the game client. Until the window backend lands it runs the frame loop headless and
-// prints a one-line summary of what ran.
+// zintra: the game client. Opens a window (or, with --headless, draws offscreen with SDL's
+// software renderer), runs the frame loop and prints a one-line summary of what ran.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
+#include "engine/assets/asset_source.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_renderer.h"
+#include "engine/video/video_backend.h"
 
 namespace {
 
@@ -31,6 +39,8 @@ int main(int argc, char** argv) {
     double fixedStep = 0.0;
     std::string streaming, persistent, cache;
     bool diagnostics = false;
+    std::string screenshot, layout;
+    int width = 0, height = 0;
     cli.add_flag("--headless", headless, "run without a window (SDL's dummy drivers)");
     cli.add_option("--frames", frames, "stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
     cli.add_option("--fixed-step", fixedStep, "seconds per frame instead of the real clock (headless default 1/60)")
@@ -39,6 +49,12 @@ int main(int argc, char** argv) {
     cli.add_option("--persistent", persistent, "folder of the player's data");
     cli.add_option("--cache", cache, "folder of the temporary cache");
     cli.add_flag("--diagnostics", diagnostics, "write error diagnostics to standard error");
+    cli.add_option("--screenshot", screenshot, "save the last frame (see --frames) as this PNG file");
+    cli.add_option("--width", width, "window width in points, or headless frame width in pixels")
+        ->check(CLI::Range(16, 8192));
+    cli.add_option("--height", height, "window height in points, or headless frame height in pixels")
+        ->check(CLI::Range(16, 8192));
+    cli.add_option("--layout", layout, "show this layout from the streaming folder (Layouts/NAME.layout.json)");
     CLI11_PARSE(cli, argc, argv);
 
     if (diagnostics) engine::SetDiagnostics(true);
@@ -55,25 +71,97 @@ int main(int argc, char** argv) {
     engine::PreferenceStore::SetShared(
         std::make_unique<engine::PreferenceStore>(folders.persistent / "prefs.sqlite"));
 
-    if (!headless) {
-        engine::LogInfo("zintra: this build has no window backend yet; running headless");
+    if ((headless || !screenshot.empty()) && frames == 0) frames = 120;
+
+    engine::VideoSettings video;
+    if (headless) video = {1080, 1920, "Zintra", false};
+    if (width > 0) video.width = width;
+    if (height > 0) video.height = height;
+    std::unique_ptr<engine::VideoBackend> backend =
+        headless ? engine::CreateHeadlessBackend() : engine::CreateWindowBackend();
+    if (!backend->Open(video, error)) {
+        if (headless) {
+            std::fprintf(stderr, "zintra: %s\n", error.c_str());
+            return 1;
+        }
+        engine::LogInfo("zintra: " + error + "; running headless");
         headless = true;
+        video.vsync = false;
+        backend = engine::CreateHeadlessBackend();
+        if (!backend->Open(video, error)) {
+            std::fprintf(stderr, "zintra: %s\n", error.c_str());
+            return 1;
+        }
     }
-    if (headless && frames == 0) frames = 120;
+    engine::LogInfo("zintra: video " + backend->describe());
+    engine::FolderAssetSource content(folders.streaming);
+    engine::RenderDevice& device = backend->device();
+    device.fonts().SetAssetSource(&content);
 
     engine::World world;
     if (fixedStep > 0.0 || headless)
         world.SetClock(std::make_unique<engine::FixedStepClock>(fixedStep > 0.0 ? fixedStep : 1.0 / 60.0));
     else
         world.SetClock(std::make_unique<engine::SteadyClock>());
-    world.LoadScene("Launch");
 
+    // The event system and the UI camera live for the whole run, like everything on "Boot".
+    engine::SceneObject* eventObject = world.CreateObject("EventSystem");
+    eventObject->SetSurvivesSceneChange(true);
+    eventObject->AddComponent<engine::EventSystem>();
+    engine::SceneObject* cameraObject = world.CreateObject("UICamera");
+    cameraObject->SetSurvivesSceneChange(true);
+    cameraObject->AddComponent<engine::Camera>();
+
+    engine::LayoutLoader layouts(&content);
+    bool layoutFailed = false;
+    world.sceneBuilder = [&](engine::World& w, const std::string& scene) {
+        if (scene != "Launch" || layout.empty()) return;
+        engine::LayoutResult shown = layouts.Instantiate(layout, w);
+        if (!shown) {
+            std::fprintf(stderr, "zintra: %s\n", shown.error.c_str());
+            layoutFailed = true;
+        }
+    };
+    world.pollInput = [&](engine::World& w) {
+        backend->PumpEvents(w);
+        // Pointer events reach their handlers before any component's Update of this frame.
+        if (engine::EventSystem* es = engine::EventSystem::current()) es->Process();
+    };
+    engine::UIRenderer ui;
+    engine::FrameImage shot;
     long ran = 0;
+    world.render = [&](engine::World& w) {
+        ui.Render(w, device);
+        if (!screenshot.empty() && ran + 1 == frames) shot = device.ReadPixels();
+        device.EndFrame();
+        backend->Present();
+    };
+    world.LoadScene("Launch");
+    if (layoutFailed) return 1;
+
+    // Without vsync (a software renderer in a window) the loop would spin: sleep out the rest of
+    // each frame at the target frame rate. Headless and fixed-step runs go as fast as they can.
+    const bool paced = !headless && fixedStep == 0.0;
+    auto frameStart = std::chrono::steady_clock::now();
     while (!world.quitRequested() && (frames == 0 || ran < frames)) {
         world.Frame();
         ++ran;
+        if (paced && world.time.targetFrameRate > 0) {
+            const auto budget = std::chrono::duration<double>(1.0 / world.time.targetFrameRate);
+            const auto used = std::chrono::steady_clock::now() - frameStart;
+            if (used < budget) std::this_thread::sleep_for(budget - used);
+        }
+        frameStart = std::chrono::steady_clock::now();
     }
-    std::printf("zintra: %ld frames headless, %.3f s game time, %zu objects, %zu components, %zu tasks\n", ran,
-                world.time.time, world.objectCount(), world.componentCount(), world.tasks().runningCount());
+    if (!screenshot.empty()) {
+        if (shot.empty() || !shot.SavePng(screenshot, error)) {
+            std::fprintf(stderr, "zintra: screenshot not saved: %s\n", shot.empty() ? "no frame was drawn" : error.c_str());
+            return 1;
+        }
+        engine::LogInfo("zintra: screenshot of frame " + std::to_string(ran) + " saved to " + screenshot);
+    }
+    std::printf("zintra: %ld frames %s, %.3f s game time, %zu objects, %zu components, %zu tasks\n", ran,
+                headless ? "headless" : "windowed", world.time.time, world.objectCount(), world.componentCount(),
+                world.tasks().runningCount());
     return 0;
 }

@@ -7,7 +7,12 @@
 
 namespace engine {
 
-SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+namespace {
+std::uint64_t next_instance_id = 1;
+}  // namespace
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), instance_id_(next_instance_id++), name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {

@@ -2,6 +2,7 @@
 // A named node of the scene tree. The world owns the roots, each object owns its children (in
 // order) and its components. Objects are destroyed at the end of the frame in which Destroy was
 // asked for, so pointers taken during a frame stay valid until it ends.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ public:
     World& world() const { return *world_; }
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // Unique for the life of the process, never reused: lets a system that remembers an object
+    // across frames (the UI's pressed and hovered elements) tell it from a later one at the same
+    // address.
+    std::uint64_t instanceId() const { return instance_id_; }
     std::string tag = "Untagged";
 
     bool activeSelf() const { return active_self_; }
@@ -112,6 +117,7 @@ private:
     std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
 
     World* world_;
+    std::uint64_t instance_id_;
     std::string name_;
     bool active_self_ = true;
     bool survives_ = false;

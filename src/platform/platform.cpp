@@ -1,5 +1,7 @@
 #include "src/platform/platform.h"
 
+#include "src/common/vibration_kinds.h"
+
 #include <chrono>
 #include <random>
 
@@ -64,14 +66,7 @@ void Platform::GoSettingNotification() { AndroidExt::Instance()->GotoNotificatio
 bool Platform::LocationEnable() { return AndroidExt::Instance()->CheckLocation(); }
 void Platform::OpenEmailApp() { AndroidExt::Instance()->OpenEmailApp(); }
 
-int Platform::VibrateMillis(int theNum) {
-    switch (theNum) {
-        case 1: return 30;
-        case 2: return 100;
-        case 3: return 300;
-        default: return 1000;
-    }
-}
+int Platform::VibrateMillis(int theNum) { return VibrationMilliseconds(theNum); }
 
 void Platform::StartVibrate(int theNum) {
     auto& prefs = engine::Prefs();

@@ -1,5 +1,7 @@
 #include "src/round/round_fx.h"
 
+#include "src/common/vibration_kinds.h"
+
 namespace zintra {
 namespace {
 struct State {
@@ -18,19 +20,11 @@ void RoundFx::PlaySound(std::string_view name) {
     if (S().sound) S().sound(name);
 }
 
-int RoundFx::VibrateMilliseconds(int kind) {
-    switch (kind) {
-        case 1: return 30;
-        case 2: return 100;
-        case 3: return 300;
-        default: return 1000;
-    }
-}
+int RoundFx::VibrateMilliseconds(int kind) { return VibrationMilliseconds(kind); }
 
 void RoundFx::StartVibrate(int kind) {
-    int ms = VibrateMilliseconds(kind);
-    S().record.vibrations.push_back(ms);
-    if (S().vibration) S().vibration(ms);
+    S().record.vibrations.push_back(VibrateMilliseconds(kind));
+    if (S().vibration) S().vibration(kind);
 }
 
 const RoundFx::Record& RoundFx::record() { return S().record; }

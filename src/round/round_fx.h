@@ -25,7 +25,8 @@ public:
     static const Record& record();
     static void ClearRecord();
 
-    // Backends; empty functions detach them. The vibration backend gets milliseconds.
+    // Backends; empty functions detach them. The vibration backend gets the kind, as the
+    // platform bridge's StartVibrate takes it.
     static void SetSoundBackend(std::function<void(std::string_view)> backend);
     static void SetVibrationBackend(std::function<void(int)> backend);
 };

@@ -67,10 +67,10 @@ TEST(Vibrate, KindsToMilliseconds) {
     for (int kind : {1, 2, 3, 4, 0, 7}) GameVibrate::StartVibrate(kind);
     EXPECT_EQ(RoundFx::record().vibrations, (std::vector<int>{30, 100, 300, 1000, 1000, 1000}));
     int got = 0;
-    RoundFx::SetVibrationBackend([&](int ms) { got = ms; });
+    RoundFx::SetVibrationBackend([&](int kind) { got = kind; });
     RoundFx::StartVibrate(2);
     RoundFx::SetVibrationBackend({});
-    EXPECT_EQ(got, 100);
+    EXPECT_EQ(got, 2);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "engine/ui/selectable.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+bool Selectable::IsInteractable() const {
+    if (!interactable) return false;
+    for (const SceneObject* o = &sceneObject(); o; o = o->parent())
+        if (auto* g = o->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable) return false;
+    return true;
+}
+
+void Selectable::OnPointerDown(PointerEventData&) {
+    if (!IsInteractable()) return;
+    down_ = true;
+    ApplyTint();
+}
+
+void Selectable::OnPointerUp(PointerEventData&) {
+    down_ = false;
+    ApplyTint();
+}
+
+void Selectable::OnPointerEnter(PointerEventData&) {
+    inside_ = true;
+    ApplyTint();
+}
+
+void Selectable::OnPointerExit(PointerEventData&) {
+    inside_ = false;
+    ApplyTint();
+}
+
+void Selectable::OnDisable() {
+    inside_ = down_ = false;
+    for (Graphic* g : sceneObject().GetComponents<Graphic>()) g->tintColor = Color::White();
+}
+
+void Selectable::ApplyTint() {
+    if (transition != SelectableTransition::ColorTint) return;
+    const Color tint = !IsInteractable() ? colors.disabledColor
+                       : down_           ? colors.pressedColor
+                       : inside_         ? colors.highlightedColor
+                                         : colors.normalColor;
+    for (Graphic* g : sceneObject().GetComponents<Graphic>()) g->tintColor = tint;
+}
+
+}  // namespace engine

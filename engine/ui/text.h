@@ -1,0 +1,28 @@
+#pragma once
+// A text label drawn with SDL2_ttf (DejaVu Sans unless a font is named). fontSize is in canvas
+// units; the glyphs are rendered at the pixel size the label has on screen, so text stays sharp at
+// any window size. With Wrap the lines break at the rectangle's width; with Overflow only at
+// '\n'. Text that does not fit vertically is drawn anyway, aligned as asked.
+#include <string>
+
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+
+    std::string text;
+    std::string font = "DejaVuSans";
+    int fontSize = 36;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+
+    void PopulateMesh(UIMesh& mesh, const MeshContext& context) override;
+};
+
+}  // namespace engine
