@@ -159,7 +159,9 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
         const ReplayAction& a = rec.actions[i];
         const std::string at = "action " + std::to_string(i) + ": ";
         if (board->isGameOver) {
-            const char* why = board->isOutSpace ? "a bubble reached the last row" : board->isAllCleared ? "the board was cleared" : "the time ran out";
+            const char* why = board->isOutSpace     ? "a bubble reached the last row"
+                              : board->isAllCleared ? "the board was cleared"
+                                                    : "the time ran out";
             return fail(i, at + "the round was already over (" + why + ")");
         }
         if (a.elapsedFrames < 0) return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames are negative");
@@ -213,9 +215,10 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
         // The clock as it stood when the shot was resolved. A shot resolved at the very end
         // was fired while the clock still ran and saw it run out in flight.
         const bool timeUp = a.elapsedFrames == T;
-        const ClockSpan at_clock = ClockForElapsed(a.elapsedFrames, length);
-        if (at_clock.empty) return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames cannot be read off the clock");
-        clock->timeCountdownNum = timeUp ? length : Middle(at_clock);
+        const ClockSpan clockAt = ClockForElapsed(a.elapsedFrames, length);
+        if (clockAt.empty)
+            return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames cannot be read off the clock");
+        clock->timeCountdownNum = timeUp ? length : Middle(clockAt);
         const std::size_t before = board->gameVideo.actions.size();
         if (!shooter->FireIntoCell(row, column)) return fail(i, at + "the shot could not be fired");
         if (timeUp) clock->timeCountdownNum = 0.0f;
@@ -233,7 +236,8 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
     // The end: the board and the time left as the last save wrote them.
     const std::string& board_text = board->gameVideo.remainBoard;
     if (rec.remainBoard != board_text) {
-        if (auto problem = BoardAlphabetProblem(rec.remainBoard)) return fail(std::nullopt, "final board: " + *problem);
+        if (auto problem = BoardAlphabetProblem(rec.remainBoard))
+            return fail(std::nullopt, "final board: " + *problem);
         std::size_t k = 0;
         while (k < rec.remainBoard.size() && k < board_text.size() && rec.remainBoard[k] == board_text[k]) ++k;
         return fail(std::nullopt, "final board: the recorded board string differs from the computed one at character " +
