@@ -69,4 +69,36 @@ void BM_VerifyBotRound(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyBotRound)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
 
+// Genuine rounds never come out invalid: a thousand fresh 120-second bot rounds, each over its
+// own seeds and one of five colour counts, played and then verified with the search.
+void BM_PlayAndVerifyFreshBotRound(benchmark::State& state) {
+    ReplayVerifier verifier;
+    uint64_t round = 0;
+    std::size_t valid = 0, suspicious = 0, invalid = 0;
+    for (auto _ : state) {
+        uint64_t seedState = 50000 + round;
+        const int colors = 3 + static_cast<int>(round % 5);
+        ReplayRecord rec;
+        rec.setup.stage = RandomCodes(seedState, 55, colors);
+        rec.setup.prepare = RandomCodes(seedState, 23, colors);
+        rec.setup.bullet = RandomCodes(seedState, 17, colors);
+        rec.setup.colors = colors;
+        rec.setup.settings.bubbleTypeAmount = colors;
+        BotRoundResult played = PlayBotRound(rec.setup, {round + 1, 0.4f});
+        ++round;
+        if (ParseGameVideoText(played.gameVideo, rec)) {
+            ++invalid;
+            continue;
+        }
+        const Verdict v = verifier.Verify(rec).verdict;
+        valid += v == Verdict::Valid;
+        suspicious += v == Verdict::Suspicious;
+        invalid += v == Verdict::Invalid;
+    }
+    state.counters["valid"] = static_cast<double>(valid);
+    state.counters["suspicious"] = static_cast<double>(suspicious);
+    state.counters["invalid"] = static_cast<double>(invalid);
+}
+BENCHMARK(BM_PlayAndVerifyFreshBotRound)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
