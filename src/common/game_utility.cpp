@@ -1,9 +1,6 @@
 // Path conversions, listings, platform and pointer queries of GameUtility.
 #include "src/common/game_utility.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/host/system_info.h"
 
 namespace fs = std::filesystem;
 
@@ -94,15 +92,8 @@ bool GameUtility::IsMobile() {
 }
 
 int GameUtility::GetInternet() {
-    // A desktop reaches the network through a local one when any interface but loopback is up.
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return 0;
-    int reach = 0;
-    for (ifaddrs* a = list; a; a = a->ifa_next)
-        if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK))
-            reach = 2;
-    freeifaddrs(list);
-    return reach;
+    // A desktop reaches the network through a local one, never through a carrier.
+    return engine::SystemInfo::networkAvailable() ? 2 : 0;
 }
 
 void GameUtility::NeverSleep() { SDL_DisableScreenSaver(); }
