@@ -10,6 +10,7 @@
 #include "engine/prefs/preference_store.h"
 #include "src/board/bubble_system.h"
 #include "src/board/seed_validation.h"
+#include "src/bot/autoplay_bot.h"
 #include "src/round/game_countdown.h"
 #include "src/round/round_fx.h"
 #include "src/round/round_scene.h"
@@ -105,6 +106,8 @@ RunResult RunScenario(const Scenario& sc) {
             }
         }
     };
+
+    if (sc.bot) AutoplayBot::Attach(*world, *sc.bot);
 
     const int64_t lastFrame = DueFrame(sc.until, sc.fps);
     while (frames < lastFrame && !ended) {

@@ -4,44 +4,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/replay/round_setup.h"
+
 namespace zintra::sim {
 
 namespace {
 
-struct Bad {
-    std::string why;
-};
-
-const nlohmann::json& Member(const nlohmann::json& j, const char* name, const std::string& where) {
-    if (!j.contains(name)) throw Bad{where + ": \"" + name + "\" is missing"};
-    return j.at(name);
-}
-
-std::string Text(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_string()) throw Bad{where + " must be a string"};
-    return v.get<std::string>();
-}
-
-double Number(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_number()) throw Bad{where + " must be a number"};
-    double d = v.get<double>();
-    if (!std::isfinite(d)) throw Bad{where + " must be finite"};
-    return d;
-}
-
-int Integer(const nlohmann::json& v, const std::string& where, int lo, int hi) {
-    if (!v.is_number_integer()) throw Bad{where + " must be a whole number"};
-    long long n = v.get<long long>();
-    if (n < lo || n > hi) throw Bad{where + " must be from " + std::to_string(lo) + " to " + std::to_string(hi)};
-    return static_cast<int>(n);
-}
-
-engine::Vec2 Point(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 2) throw Bad{where + " must be an array [x, y]"};
-    double x = Number(v[0], where + "[0]"), y = Number(v[1], where + "[1]");
-    if (std::fabs(x) > 1e6 || std::fabs(y) > 1e6) throw Bad{where + " is out of range"};
-    return {static_cast<float>(x), static_cast<float>(y)};
-}
+using json_read::Bad;
+using json_read::Integer;
+using json_read::Member;
+using json_read::Number;
+using json_read::Point;
+using json_read::Text;
 
 void ParseEvent(const nlohmann::json& e, std::size_t index, Scenario& s) {
     const std::string where = "input[" + std::to_string(index) + "]";
@@ -90,39 +64,14 @@ void ParseEvent(const nlohmann::json& e, std::size_t index, Scenario& s) {
 
 std::optional<std::string> ParseScenario(const nlohmann::json& j, Scenario& s) {
     try {
-        if (!j.is_object()) throw Bad{"the scenario must be a JSON object"};
-        const nlohmann::json& seeds = Member(j, "seeds", "scenario");
-        if (!seeds.is_object()) throw Bad{"seeds must be an object"};
-        s.stage = Text(Member(seeds, "stage", "seeds"), "seeds.stage");
-        s.prepare = Text(Member(seeds, "prepare", "seeds"), "seeds.prepare");
-        s.bullet = Text(Member(seeds, "bullet", "seeds"), "seeds.bullet");
-        s.colors = Integer(Member(j, "colors", "scenario"), "colors", -1000000, 1000000);
-
-        if (j.contains("settings")) {
-            const auto& st = j.at("settings");
-            if (!st.is_object()) throw Bad{"settings must be an object"};
-            if (st.contains("maxRowCount")) s.settings.maxRowCount = Integer(st.at("maxRowCount"), "settings.maxRowCount", 2, 1000);
-            if (st.contains("lifeNum")) s.settings.lifeNum = Integer(st.at("lifeNum"), "settings.lifeNum", 1, 1000);
-            if (st.contains("timeCountdownMaxNum")) {
-                double t = Number(st.at("timeCountdownMaxNum"), "settings.timeCountdownMaxNum");
-                if (t <= 0.0 || t > 86400.0) throw Bad{"settings.timeCountdownMaxNum must be above 0 and at most 86400"};
-                s.settings.timeCountdownMaxNum = static_cast<float>(t);
-            }
-        }
-        s.settings.bubbleTypeAmount = s.colors;
-        if (j.contains("scene")) {
-            const auto& sc = j.at("scene");
-            if (!sc.is_object()) throw Bad{"scene must be an object"};
-            auto num = [&](const char* name, float& field) {
-                if (sc.contains(name)) field = static_cast<float>(Number(sc.at(name), std::string("scene.") + name));
-            };
-            num("borderNum_left", s.scene.borderNum_left);
-            num("borderNum_right", s.scene.borderNum_right);
-            num("borderNum_up", s.scene.borderNum_up);
-            if (sc.contains("startShotPosition")) s.scene.startShotPosition = Point(sc.at("startShotPosition"), "scene.startShotPosition");
-            if (!(s.scene.borderNum_left < s.scene.borderNum_right))
-                throw Bad{"scene.borderNum_left must be left of scene.borderNum_right"};
-        }
+        RoundSetup setup;
+        json_read::ReadRoundSetup(j, setup);
+        s.stage = std::move(setup.stage);
+        s.prepare = std::move(setup.prepare);
+        s.bullet = std::move(setup.bullet);
+        s.colors = setup.colors;
+        s.settings = setup.settings;
+        s.scene = setup.scene;
         if (j.contains("fps")) s.fps = Integer(j.at("fps"), "fps", 1, 1000);
         if (j.contains("start")) {
             std::string start = Text(j.at("start"), "start");
@@ -134,6 +83,20 @@ std::optional<std::string> ParseScenario(const nlohmann::json& j, Scenario& s) {
         s.until = Number(Member(j, "until", "scenario"), "until");
         if (s.until <= 0.0 || s.until > 86400.0) throw Bad{"until must be above 0 and at most 86400 seconds"};
         s.input.clear();
+        s.bot.reset();
+        if (j.contains("bot")) {
+            if (j.contains("input")) throw Bad{"a scenario holds either \"input\" or \"bot\", not both"};
+            const auto& b = j.at("bot");
+            if (!b.is_object()) throw Bad{"bot must be an object"};
+            AutoplaySettings bot;
+            if (b.contains("seed")) bot.seed = static_cast<uint64_t>(Integer(b.at("seed"), "bot.seed", 0, 2147483647));
+            if (b.contains("thinkTime")) {
+                double t = Number(b.at("thinkTime"), "bot.thinkTime");
+                if (t < 0.0 || t > 60.0) throw Bad{"bot.thinkTime must be from 0 to 60 seconds"};
+                bot.thinkTime = static_cast<float>(t);
+            }
+            s.bot = bot;
+        }
         if (j.contains("input")) {
             const auto& in = j.at("input");
             if (!in.is_array()) throw Bad{"input must be an array"};

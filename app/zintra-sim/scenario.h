@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "src/board/bubble_system_asset.h"
+#include "src/bot/autoplay_bot.h"
 #include "src/round/round_scene.h"
 
 namespace zintra::sim {
@@ -32,6 +33,8 @@ struct Scenario {
     enum class Start { Play, Intro, None } start = Start::Play;
     double until = 0.0;
     std::vector<ScenarioEvent> input;
+    // In place of "input": the autoplay bot plays the round.
+    std::optional<AutoplaySettings> bot;
 };
 
 // The scenario, or a one-line reason why the JSON is not one.

@@ -94,6 +94,10 @@ public:
     RoundRandom random;
     // The development restart key (F1); off in shipped builds.
     bool isRestartKeyEnabled = true;
+    // Whether every save of the replay record also writes it under "gameVideo". A headless
+    // replay check turns it off: it compares the record in memory and must not overwrite the
+    // player's stored one.
+    bool isGameVideoStored = true;
 
     // --- lifecycle ---
     void Awake() override;

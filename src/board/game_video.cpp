@@ -23,7 +23,7 @@ void GameVideo::Save() {
     if (board) board->SetAllBallLocation();
     float left = GameCountdown::instance ? GameCountdown::instance->timeCountdownNum : 0.0f;
     SetRemain(static_cast<int>(left * 60.0f), board ? board->allBallLocation : std::string());
-    engine::Prefs().SetString(kPreferenceKey, ToJson());
+    if (!board || board->isGameVideoStored) engine::Prefs().SetString(kPreferenceKey, ToJson());
 }
 
 std::string GameVideo::ToJson() const {

@@ -39,7 +39,7 @@ void GameCountdown::SetClockText(const std::string& text) {
 
 void GameCountdown::Update() {
     if (countdownIsStarted) {
-        timeCountdownNum -= world().time.deltaTime;
+        if (!isClockHeld) timeCountdownNum -= world().time.deltaTime;
         if (timeCountdownNum <= 0.0f) {
             timeCountdownNum = 0.0f;
             const bool shotting = ShottingLine::instance && ShottingLine::instance->isShotting;

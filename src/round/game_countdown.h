@@ -41,6 +41,9 @@ public:
     engine::TaskHandle introHandle;
     // The development intro key (F12); off in shipped builds.
     bool isIntroKeyEnabled = true;
+    // Set by a headless replay check, which sets `timeCountdownNum` itself from the record:
+    // while held, the clock does not count down by frame time (everything else runs as usual).
+    bool isClockHeld = false;
 
     void Awake() override;
     void OnDestroy() override { if (instance == this) instance = nullptr; }

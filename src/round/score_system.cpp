@@ -32,7 +32,7 @@ void ScoreSystem::UpdateLabel() {
 
 void ScoreSystem::AddScore(int theScore) {
     score += theScore;
-    SetSavedScore(theScore);
+    if (isSavedScoreStored) SetSavedScore(theScore);
     UpdateLabel();
 }
 
@@ -44,7 +44,7 @@ void ScoreSystem::SetScore(int theScore) {
 void ScoreSystem::ResetAllScore() {
     score = gameScore = clearBoardScore = timeBonusScore = 0;
     UpdateLabel();
-    SetSavedScore(0);
+    if (isSavedScoreStored) SetSavedScore(0);
 }
 
 void ScoreSystem::SetSavedScore(int theScore) { engine::Prefs().SetInt(kSavedScoreKey, theScore); }

@@ -19,6 +19,9 @@ public:
     int clearBoardScore = 0;
     int timeBonusScore = 0;
     RoundText* scoreTxtPro = nullptr;
+    // Whether AddScore and ResetAllScore write "SavedScore". A headless replay check turns it
+    // off, so that it never overwrites the player's stored value.
+    bool isSavedScoreStored = true;
 
     void Awake() override;
     void OnDestroy() override { if (instance == this) instance = nullptr; }

@@ -48,17 +48,12 @@ void ShottingLine::Update() {
 
 bool ShottingLine::AimAt(engine::Vec2 localPoint) {
     const engine::Vec2 v = localPoint - startShotPosition;
-    const bool valid = IsPointerOverBubbleBgObject() && v.y > 0.0f && (v.x == 0.0f || std::fabs(v.y / v.x) > 0.004f);
-    if (!valid) {
+    if (!IsPointerOverBubbleBgObject() || !IsValidAimVector(v)) {
         HideShotLine();
         return false;
     }
     ChangeShotBtn::isPointerDown = false;
-    shottingLinePositionList.clear();
-    shottingLinePositionList.push_back(startShotPosition);
-    targetSingleBubble = nullptr;
-    PolyLine(startShotPosition, v);
-    if (!hasFinalShotLocation) {
+    if (!TraceAim(v)) {
         HideShotLine();
         return false;
     }
@@ -66,6 +61,18 @@ bool ShottingLine::AimAt(engine::Vec2 localPoint) {
         testLocationBubble->transform().SetAnchoredPosition(BubbleSystem::instance->GetAnchoredPosition(finalShotLocation));
     UpdateShotLine();
     return true;
+}
+
+bool ShottingLine::IsValidAimVector(engine::Vec2 v) {
+    return v.y > 0.0f && (v.x == 0.0f || std::fabs(v.y / v.x) > 0.004f);
+}
+
+bool ShottingLine::TraceAim(engine::Vec2 v) {
+    shottingLinePositionList.clear();
+    shottingLinePositionList.push_back(startShotPosition);
+    targetSingleBubble = nullptr;
+    PolyLine(startShotPosition, v);
+    return hasFinalShotLocation;
 }
 
 bool ShottingLine::IsPointerOverBubbleBgObject() const {

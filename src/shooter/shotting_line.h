@@ -76,6 +76,12 @@ public:
     // The aim of one frame for an aim-space point: traces and shows the line when the aim is
     // valid, hides it otherwise. Returns whether the line shows.
     bool AimAt(engine::Vec2 localPoint);
+    // Whether an aim vector (pointer minus `startShotPosition`) may be traced: upward and not
+    // almost horizontal. The pointer must also be over the board background.
+    static bool IsValidAimVector(engine::Vec2 v);
+    // The trace of one aim without the dots: rebuilds the path for aim vector `v` and predicts
+    // the landing cell. Returns `hasFinalShotLocation`. Bots and the replay check call it too.
+    bool TraceAim(engine::Vec2 v);
     // Fires along the last traced path (the release of a showing line).
     void Fire();
     // Fires the start-slot bubble straight into an empty cell of the board, as a replay

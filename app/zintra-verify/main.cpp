@@ -1,0 +1,52 @@
+// zintra-verify FILE.json: replays a submitted round with the game's own board and says whether
+// its record is genuine. Prints one JSON object {"verdict", "score", "gameScore",
+// "timeBonusScore", "clearBoardScore", "action", "reason"}. Exit 0 for valid, 1 for suspicious
+// or invalid, 2 (with a one-line message on standard error) for a file that is not a round.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "src/board/seed_validation.h"
+#include "src/replay/replay_record.h"
+#include "src/replay/replay_verifier.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Replays a submitted round and judges its record"};
+    std::string path;
+    bool noSearch = false;
+    cli.add_option("file", path, "the round: seeds, colors, settings, scene and gameVideo (JSON)")->required();
+    cli.add_flag("--no-search", noSearch, "skip the search for an aim into every landing cell");
+    CLI11_PARSE(cli, argc, argv);
+
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "zintra-verify: cannot read the file\n");
+        return 2;
+    }
+    // Read no more than a record may hold, so a huge file costs nothing.
+    std::string text(zintra::kMaxRecordBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+
+    zintra::ReplayRecord record;
+    if (auto problem = zintra::ParseReplayFile(text, record)) {
+        std::fprintf(stderr, "zintra-verify: malformed file: %s\n", problem->c_str());
+        return 2;
+    }
+    const zintra::RoundSetup& s = record.setup;
+    if (auto problem = zintra::ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount)) {
+        std::fprintf(stderr, "zintra-verify: malformed seeds: %s\n", problem->Message().c_str());
+        return 2;
+    }
+
+    zintra::VerifyOptions options;
+    options.searchReachability = !noSearch;
+    zintra::ReplayVerifier verifier;
+    const zintra::VerifyResult result = verifier.Verify(record, options);
+    const std::string json = result.ToJson();
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fputc('\n', stdout);
+    return result.verdict == zintra::Verdict::Valid ? 0 : 1;
+}

@@ -1,0 +1,46 @@
+#include "src/bot/bot_round.h"
+
+#include <memory>
+
+#include "engine/core/world.h"
+#include "src/board/bubble_system.h"
+#include "src/round/game_countdown.h"
+#include "src/round/round_scene.h"
+#include "src/round/score_system.h"
+
+namespace zintra {
+
+BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot, double limitSeconds) {
+    BotRoundResult result;
+    auto world = std::make_unique<engine::World>();
+    world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+    RoundScene scene = BuildRoundScene(*world, setup.settings, setup.scene);
+    scene.board->isRestartKeyEnabled = false;
+    scene.countdown->isIntroKeyEnabled = false;
+    bool ended = false;
+    scene.board->SetEndGameAction([&] { ended = true; });
+    if (!scene.board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors)) return result;
+    result.started = true;
+    scene.countdown->BeginCountDown();
+    AutoplayBot* player = AutoplayBot::Attach(*world, bot);
+
+    // The round's length, then time for a shot fired at the last moment (a shallow aim with
+    // twenty wall points flies for about seven seconds) and the end delays (at most 3 s).
+    if (limitSeconds <= 0.0) limitSeconds = static_cast<double>(setup.settings.timeCountdownMaxNum) + 12.0;
+    const auto frames = static_cast<long long>(limitSeconds * 60.0);
+    for (long long i = 0; i < frames && !ended; ++i) world->Frame();
+
+    result.ended = ended;
+    result.gameVideo = scene.board->gameVideo.ToJson();
+    result.score = scene.score->score;
+    result.gameScore = scene.score->gameScore;
+    result.timeBonusScore = scene.score->timeBonusScore;
+    result.clearBoardScore = scene.score->clearBoardScore;
+    result.isAllCleared = scene.board->isAllCleared;
+    result.isOutSpace = scene.board->isOutSpace;
+    result.shots = player->shotsFired;
+    result.swaps = player->swaps;
+    return result;
+}
+
+}  // namespace zintra

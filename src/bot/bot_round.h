@@ -1,0 +1,27 @@
+#pragma once
+// One whole round played by the autoplay bot, headless at 60 frames per second in a world of
+// its own: what a test, a benchmark or a soak run needs to produce genuine records unattended.
+// The round's components reach each other through their static instances, so no other round
+// scene may be live meanwhile. The process-wide preference store receives the record, as in
+// the game.
+#include <string>
+
+#include "src/bot/autoplay_bot.h"
+#include "src/replay/round_setup.h"
+
+namespace zintra {
+
+struct BotRoundResult {
+    bool started = false;  // false: the seeds were refused
+    bool ended = false;    // the end callback ran before the time limit
+    std::string gameVideo; // the record as the game stores it
+    int score = 0, gameScore = 0, timeBonusScore = 0, clearBoardScore = 0;
+    bool isAllCleared = false, isOutSpace = false;
+    int shots = 0, swaps = 0;
+};
+
+// Plays until the round has ended or `limitSeconds` of play have passed (by default the
+// round's length and enough for its last shot and end to play out).
+BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot, double limitSeconds = 0.0);
+
+}  // namespace zintra

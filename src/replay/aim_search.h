@@ -1,0 +1,39 @@
+#pragma once
+// Searching the shooter's aims with its real trace: which board cell a direction lands in, and
+// whether any valid aim lands in a given cell. The replay check asks the second question of every
+// recorded landing; the autoplay bot sweeps directions with the first.
+//
+// Directions are angles in radians from the +x axis of the aim space, strictly between the
+// almost-horizontal limits that the shooter refuses. A trace moves the shooter's path and
+// prediction fields; it leaves the board untouched.
+#include <cstdint>
+
+#include "engine/core/math.h"
+
+namespace zintra {
+
+class ShottingLine;
+
+// The aim vector of a direction, at the length a finger's aim typically has.
+engine::Vec2 AimVector(double angle);
+// The smallest and largest angles of a valid aim.
+double MinAimAngle();
+double MaxAimAngle();
+
+// The landing cell index (row × 11 + column) of the aim `v`, or -1 when the aim is not valid or
+// its trace predicts no cell.
+int TraceCell(ShottingLine& shooter, engine::Vec2 v);
+
+struct AimSearchResult {
+    bool found = false;
+    engine::Vec2 aim;  // an aim vector that lands in the cell, when found
+    int traces = 0;    // how many traces the search spent
+};
+
+// Looks for a valid aim whose trace lands in cell (row, column): first the aims straight at the
+// cell and at its mirror images in the side walls, then a sweep of all directions refined where
+// neighbouring directions land in different cells. Spends at most `maxTraces` traces. A narrow
+// window can still be missed; not finding an aim proves nothing on its own.
+AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces);
+
+}  // namespace zintra

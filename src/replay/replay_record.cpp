@@ -1,0 +1,79 @@
+#include "src/replay/replay_record.h"
+
+#include <climits>
+
+#include <nlohmann/json.hpp>
+
+namespace zintra {
+
+namespace {
+
+using json_read::Bad;
+
+int Int32(const nlohmann::json& v, const std::string& where) {
+    return json_read::Integer(v, where, INT_MIN, INT_MAX);
+}
+
+void ReadGameVideo(const nlohmann::json& video, ReplayRecord& out) {
+    if (!video.is_object()) throw Bad{"gameVideo must be an object"};
+    const nlohmann::json& actions = json_read::Member(video, "actions", "gameVideo");
+    if (!actions.is_array()) throw Bad{"gameVideo.actions must be an array"};
+    if (actions.size() > kMaxActions)
+        throw Bad{"gameVideo.actions holds " + std::to_string(actions.size()) + " actions, more than " +
+                  std::to_string(kMaxActions)};
+    out.actions.clear();
+    out.actions.reserve(actions.size());
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const std::string where = "gameVideo.actions[" + std::to_string(i) + "]";
+        const nlohmann::json& a = actions[i];
+        if (!a.is_array() || a.size() != 4) throw Bad{where + " must be an array of four whole numbers"};
+        out.actions.push_back({Int32(a[0], where + "[0]"), Int32(a[1], where + "[1]"), Int32(a[2], where + "[2]"),
+                               Int32(a[3], where + "[3]")});
+    }
+    const nlohmann::json& remain = json_read::Member(video, "remain", "gameVideo");
+    if (!remain.is_array() || remain.size() != 2)
+        throw Bad{"gameVideo.remain must be an array [frames, board]"};
+    out.remainFrames = Int32(remain[0], "gameVideo.remain[0]");
+    out.remainBoard = json_read::Text(remain[1], "gameVideo.remain[1]");
+}
+
+}  // namespace
+
+std::optional<std::string> ParseGameVideo(const nlohmann::json& video, ReplayRecord& out) {
+    try {
+        ReadGameVideo(video, out);
+    } catch (const Bad& b) {
+        return b.why;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ParseGameVideoText(const std::string& text, ReplayRecord& out) {
+    if (text.size() > kMaxRecordBytes) return std::string("gameVideo is larger than the largest record allowed");
+    nlohmann::json video = nlohmann::json::parse(text, nullptr, false);
+    if (video.is_discarded()) return std::string("gameVideo is not valid JSON");
+    return ParseGameVideo(video, out);
+}
+
+std::optional<std::string> ParseReplayFile(const std::string& text, ReplayRecord& out) {
+    if (text.size() > kMaxRecordBytes) return std::string("the file is larger than the largest record allowed");
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return std::string("the file is not valid JSON");
+    try {
+        if (!j.is_object()) throw Bad{"the file must be a JSON object"};
+        json_read::ReadRoundSetup(j, out.setup, "file");
+        if (out.setup.settings.maxRowCount > kMaxReplayRows)
+            throw Bad{"settings.maxRowCount must be at most " + std::to_string(kMaxReplayRows) + " for a replay"};
+        const nlohmann::json& video = json_read::Member(j, "gameVideo", "file");
+        if (video.is_string()) {
+            if (auto problem = ParseGameVideoText(video.get_ref<const std::string&>(), out)) throw Bad{*problem};
+        } else {
+            ReadGameVideo(video, out);
+        }
+    } catch (const Bad& b) {
+        return b.why;
+    }
+    return std::nullopt;
+}
+
+}  // namespace zintra

@@ -1,0 +1,46 @@
+#pragma once
+// A submitted round: its setup (seeds, colour count, settings, scene) and its replay record, the
+// "gameVideo" text {"actions":[[e,b,l,p],...],"remain":[f,"board"]}. Records are outside input:
+// the parser checks every shape and bound and never trusts a size it has not counted.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "src/replay/round_setup.h"
+
+namespace zintra {
+
+struct ReplayAction {
+    int elapsedFrames = 0;  // e: frames of 1/60 s since the round began, when the shot was resolved
+    int bullet = 0;         // b: bullet number of the fired bubble, modulo 10000
+    int cell = 0;           // l: landing cell, row × 11 + column
+    int points = 0;         // p: what the shot scored
+};
+
+struct ReplayRecord {
+    RoundSetup setup;
+    std::vector<ReplayAction> actions;
+    int remainFrames = 0;     // f: frames left at the last save
+    std::string remainBoard;  // the board string at the last save
+};
+
+// Bounds on what a record may hold. A round of the longest allowed length cannot resolve more
+// shots than this; anything larger is refused before it is stored.
+inline constexpr std::size_t kMaxRecordBytes = 8u << 20;
+inline constexpr std::size_t kMaxActions = 20000;
+inline constexpr int kMaxReplayRows = 60;
+
+// Reads a "gameVideo" value (the JSON text, or the object itself) into the record's actions and
+// remain. The numbers must be whole and fit 32 bits; what they mean is the verifier's business.
+std::optional<std::string> ParseGameVideo(const nlohmann::json& video, ReplayRecord& out);
+std::optional<std::string> ParseGameVideoText(const std::string& text, ReplayRecord& out);
+
+// Reads a whole submitted round: {"seeds": {...}, "colors": N, "settings": {...}, "scene": {...},
+// "gameVideo": "..."}. A one-line reason when it is malformed.
+std::optional<std::string> ParseReplayFile(const std::string& text, ReplayRecord& out);
+
+}  // namespace zintra
