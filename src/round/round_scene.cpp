@@ -102,8 +102,10 @@ RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, con
     scene.root = root;
 
     scene.camera = NeedComponent<UiCamera>(root, "UICamera");
-    engine::SceneObject* canvasObj = Need(root, "GameCanvas");
     auto* canvas = NeedComponent<RoundCanvas>(root, "GameCanvas");
+    // Everything the round places, moved so that the middle of the round's area is the middle
+    // of the canvas, where the camera looks.
+    engine::SceneObject* canvasObj = Need(root, "GameCanvas/Content");
     // Set before anything wakes: a camera canvas is placed in front of its camera, at scale 1.
     canvas->worldCamera = scene.camera;
     auto* fit = scene.camera->sceneObject().AddComponent<RoundViewFit>();
