@@ -63,6 +63,7 @@ using namespace zintra;
 int main(int argc, char** argv) {
     CLI::App app{"Sends one signed request as the client would"};
     app.require_subcommand(1);
+    app.fallthrough();  // the key and URL options may follow the form's own arguments
     std::string baseUrl(GameConst::SERVER_URL()), serverKey(GameConst::SERVER_KEY());
     std::string payKey(GameConst::PAYCENTER_KEY()), paySecret(GameConst::PAYCENTER_SECRET());
     std::string adminKey(GameConst::ADMIN_KEY()), adminSecret(GameConst::ADMIN_SECRET());

@@ -1,8 +1,12 @@
 #include "app/zintra-pack/content_build.h"
 
 #include <openssl/sha.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -25,6 +29,8 @@ namespace {
 
 constexpr const char* kPackageMarker = ".package";
 constexpr const char* kDependenciesFile = ".dependencies";
+constexpr const char* kGenerateFile = ".generate";
+constexpr const char* kStagingFolder = "staging";
 
 using Bytes = std::vector<uint8_t>;
 
@@ -75,6 +81,50 @@ std::string Sha256Hex(const Bytes& data) {
     return out;
 }
 
+// Runs "/bin/sh SCRIPT OUT_DIR" (arguments passed as they are, never through a shell line) and
+// waits for it. On failure `error` says how it ended, with what it wrote to its error output.
+bool RunGenerator(const fs::path& script, const fs::path& outDir, std::string& error) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        error = "cannot start " + script.string();
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    const std::string scriptArg = script.string(), outArg = outDir.string();
+    char shell[] = "/bin/sh";
+    char* argv[] = {shell, const_cast<char*>(scriptArg.c_str()), const_cast<char*>(outArg.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, shell, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string messages;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        messages.append(buf, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    if (spawned != 0) {
+        error = "cannot run /bin/sh for " + script.string();
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    while (!messages.empty() && (messages.back() == '\n' || messages.back() == '\r')) messages.pop_back();
+    error = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : std::string("killed by a signal");
+    if (!messages.empty()) error += ": " + messages;
+    return false;
+}
+
 std::string Trim(std::string s) {
     const auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return {};
@@ -116,23 +166,34 @@ private:
             error = "content folder not found: " + opt_.content.string();
             return false;
         }
-        std::vector<fs::path> files;
-        for (auto it = fs::recursive_directory_iterator(opt_.content, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            const std::string leaf = it->path().filename().string();
-            if (!leaf.empty() && leaf[0] == '.') {  // build instructions and hidden files
-                if (it->is_directory()) it.disable_recursion_pending();
-                continue;
+        std::vector<fs::path> files, generateFiles;
+        if (!ListFiles(opt_.content, files, &generateFiles, error)) return false;
+        // The staging copy holds what the generators make; it starts empty on every run.
+        const fs::path staging = fs::absolute(opt_.out / kStagingFolder, ec);
+        fs::remove_all(staging, ec);
+        std::set<fs::path> generators;
+        std::sort(generateFiles.begin(), generateFiles.end());
+        for (const auto& g : generateFiles)
+            if (!Generate(g, staging, generators, error)) return false;
+        std::vector<std::pair<fs::path, std::string>> generated;  // file, its path below the content
+        std::vector<fs::path> made;
+        if (fs::is_directory(staging, ec) && !ListFiles(staging, made, nullptr, error)) return false;
+        for (const auto& file : made) generated.emplace_back(file, fs::relative(file, staging).generic_string());
+
+        std::vector<std::pair<fs::path, std::string>> all;
+        for (const auto& file : files)
+            if (!generators.count(file)) all.emplace_back(file, fs::relative(file, opt_.content).generic_string());
+        std::set<std::string> sourcePaths;
+        for (const auto& [file, rel] : all) sourcePaths.insert(rel);
+        for (auto& g : generated) {
+            if (sourcePaths.count(g.second)) {
+                error = "generated file \"" + g.second + "\" has the name of a content file";
+                return false;
             }
-            if (it->is_regular_file()) files.push_back(it->path());
+            all.push_back(std::move(g));
         }
-        if (ec) {
-            error = "cannot list " + opt_.content.string() + ": " + ec.message();
-            return false;
-        }
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files) {
-            std::string rel = fs::relative(file, opt_.content).generic_string();
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (const auto& [file, rel] : all) {
             if (const char* problem = engine::AssetPathProblem(rel); *problem) {
                 error = "content file \"" + rel + "\" has a name packages cannot carry: " + problem;
                 return false;
@@ -155,6 +216,67 @@ private:
                 error = "\"" + it->second + "\" and \"" + source + "\" would both be package " + pkg.name;
                 return false;
             }
+        }
+        return true;
+    }
+
+    // Every regular file below `root` except build instructions and hidden files (names beginning
+    // with "."); the ".generate" files found on the way go to `generateFiles` when asked for.
+    static bool ListFiles(const fs::path& root, std::vector<fs::path>& files, std::vector<fs::path>* generateFiles,
+                          std::string& error) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            const std::string leaf = it->path().filename().string();
+            if (!leaf.empty() && leaf[0] == '.') {
+                if (it->is_directory()) it.disable_recursion_pending();
+                else if (generateFiles && leaf == kGenerateFile) generateFiles->push_back(it->path());
+                continue;
+            }
+            if (it->is_regular_file()) files.push_back(it->path());
+        }
+        if (ec) {
+            error = "cannot list " + root.string() + ": " + ec.message();
+            return false;
+        }
+        return true;
+    }
+
+    // ".generate" in a content folder names scripts of that folder, one a line, that make assets
+    // the repository does not hold (the sounds, for one). Each runs as "sh SCRIPT OUT_DIR" with
+    // OUT_DIR that folder's place in the staging copy, OUT/staging; what it writes there is packed
+    // as if it lay in the folder, and the scripts themselves are not packed.
+    bool Generate(const fs::path& generateFile, const fs::path& staging, std::set<fs::path>& generators,
+                  std::string& error) {
+        const fs::path folder = generateFile.parent_path();
+        const std::string folderRel = fs::relative(folder, opt_.content).generic_string();
+        const std::string where = (folderRel == "." ? std::string() : folderRel + "/") + kGenerateFile;
+        auto data = ReadFile(generateFile);
+        if (!data) {
+            error = "cannot read " + generateFile.string();
+            return false;
+        }
+        std::error_code ec;
+        const fs::path outDir = folderRel == "." ? staging : staging / folderRel;
+        std::istringstream in(std::string(data->begin(), data->end()));
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            line = Trim(line);
+            if (line.empty() || line[0] == '#') continue;
+            const fs::path script = folder / line;
+            if (*engine::AssetPathProblem(line) || line.find('/') != std::string::npos || !fs::is_regular_file(script, ec)) {
+                error = where + " line " + std::to_string(number) + ": \"" + line + "\" is not a script in its folder";
+                return false;
+            }
+            const std::string name = (folderRel == "." ? std::string() : folderRel + "/") + line;
+            fs::create_directories(outDir, ec);
+            if (progress_) progress_("generating with " + name);
+            std::string failure;
+            if (!RunGenerator(script, outDir, failure)) {
+                error = "content generator " + name + " failed (" + failure + ")";
+                return false;
+            }
+            generators.insert(script);
         }
         return true;
     }

@@ -3,10 +3,45 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "app/zintra-pack/content_build.h"
 #include "engine/packages/ed25519.h"
+
+namespace {
+
+// DIR/content-signing.pem (private, owner-only), DIR/content-signing.pub.pem and
+// DIR/content-signing.pub.hex: the raw public key in the form the client's build settings carry.
+int GenerateKeys(const std::filesystem::path& dir, bool ifMissing) {
+    const auto priv = dir / "content-signing.pem", pub = dir / "content-signing.pub.pem",
+               hex = dir / "content-signing.pub.hex";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string error;
+    if (!(ifMissing && std::filesystem::exists(priv) && std::filesystem::exists(pub))) {
+        if (!engine::GenerateEd25519KeyPair(priv.string(), pub.string(), error)) {
+            std::cerr << "zintra-pack: " << error << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << priv.string() << " and its public key\n";
+    }
+    std::string publicHex;
+    if (!engine::Ed25519PublicKeyHex(pub.string(), publicHex, error)) {
+        std::cerr << "zintra-pack: " << error << "\n";
+        return 1;
+    }
+    std::ofstream out(hex, std::ios::trunc);
+    out << publicHex << "\n";
+    out.close();
+    if (!out) {
+        std::cerr << "zintra-pack: cannot write " << hex.string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Builds the game's content into resource packages, the asset path map, the manifest and "
@@ -22,26 +57,11 @@ int main(int argc, char** argv) {
     app.add_option("--app-version", options.appVersion, "content version (three dot-separated numbers)");
     app.add_option("--channel", options.channel, "distribution channel written to version_config.bytes");
     app.add_option("--generate-key", keyDir,
-                   "write a new key pair (content-signing.pem, content-signing.pub.pem) to this folder and stop");
+                   "write a new key pair (content-signing.pem, content-signing.pub.pem and the public key in hex, content-signing.pub.hex) to this folder and stop");
     app.add_flag("--if-missing", ifMissing, "with --generate-key: keep a pair that is there already");
     CLI11_PARSE(app, argc, argv);
 
-    if (!keyDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(keyDir, ec);
-        const auto dir = std::filesystem::path(keyDir);
-        if (ifMissing && std::filesystem::exists(dir / "content-signing.pem") &&
-            std::filesystem::exists(dir / "content-signing.pub.pem"))
-            return 0;
-        std::string error;
-        if (!engine::GenerateEd25519KeyPair((dir / "content-signing.pem").string(), (dir / "content-signing.pub.pem").string(),
-                                            error)) {
-            std::cerr << "zintra-pack: " << error << "\n";
-            return 1;
-        }
-        std::cout << "wrote " << (dir / "content-signing.pem").string() << " and its public key\n";
-        return 0;
-    }
+    if (!keyDir.empty()) return GenerateKeys(keyDir, ifMissing);
     if (options.content.empty() || options.out.empty() || options.key.empty()) {
         std::cerr << "zintra-pack: usage: zintra-pack CONTENT OUT --key PRIVATE_KEY.pem\n";
         return 2;

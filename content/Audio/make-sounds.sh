@@ -1,23 +1,27 @@
 #!/bin/sh
 # Synthesises the game's sound clips into OUT_DIR as <name>.mp3 (sox, then lame). The content
-# build runs this before packing, with OUT_DIR its staging copy of content/Audio; the clips are
-# never committed. Each recipe is short on purpose: small files, easy to retune.
+# build runs this before packing (it is named in .generate beside it), with OUT_DIR its staging
+# copy of content/Audio, and packs the clips as "Audio/<name>.mp3"; they are never committed. Each recipe is short on purpose: small files, easy to retune.
 #
 #   usage: make-sounds.sh OUT_DIR
 set -eu
 
 out=${1:?usage: make-sounds.sh OUT_DIR}
-command -v sox >/dev/null || { echo "make-sounds: sox is missing" >&2; exit 1; }
-command -v lame >/dev/null || { echo "make-sounds: lame is missing" >&2; exit 1; }
+for tool in sox lame; do
+    command -v "$tool" >/dev/null ||
+        { echo "make-sounds: $tool is missing; the sounds are made with sox and lame (scripts/setup-deps installs both)" >&2; exit 1; }
+done
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# clip NAME SOX-ARGS...: sox -n (no input) renders the effects chain; mono 44.1 kHz.
+# clip NAME SOX-ARGS...: sox -n (no input) renders the effects chain; mono 44.1 kHz. -R keeps
+# sox repeatable (no random dither or noise seed), so unchanged recipes give byte-identical clips
+# and their packages keep their hash from build to build.
 clip() {
     name=$1
     shift
-    sox -n -r 44100 -c 1 -b 16 "$tmp/$name.wav" "$@"
+    sox -R -n -r 44100 -c 1 -b 16 "$tmp/$name.wav" "$@"
     lame --quiet -b 96 "$tmp/$name.wav" "$out/$name.mp3"
 }
 
@@ -46,8 +50,8 @@ i=0
 for chord in "C4 E4 G4" "A3 C4 E4" "F3 A3 C4" "G3 B3 D4"; do
     for note in $chord $chord; do
         i=$((i + 1))
-        sox -n -r 44100 -c 1 -b 16 "$music/$(printf %03d $i).wav" synth 0.333 pluck "$note" gain -10
+        sox -R -n -r 44100 -c 1 -b 16 "$music/$(printf %03d $i).wav" synth 0.333 pluck "$note" gain -10
     done
 done
-sox "$music"/*.wav "$tmp/01.wav"
+sox -R "$music"/*.wav "$tmp/01.wav"
 lame --quiet -b 96 "$tmp/01.wav" "$out/01.mp3"

@@ -29,6 +29,23 @@ std::string OpenSslError() {
     return buf;
 }
 
+constexpr std::size_t kPublicKeySize = 32;
+
+bool Verify(EVP_PKEY* key, std::span<const uint8_t> data, std::span<const uint8_t> signature) {
+    std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
+    const bool ok = key && ctx && signature.size() == kEd25519SignatureSize && EVP_PKEY_id(key) == EVP_PKEY_ED25519 &&
+                    EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key) == 1 &&
+                    EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
+    ERR_clear_error();
+    return ok;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 }  // namespace
 
 bool SignEd25519(const std::string& privateKeyPemPath, std::span<const uint8_t> data,
@@ -65,12 +82,39 @@ bool VerifyEd25519(const std::string& publicKeyPem, std::span<const uint8_t> dat
     if (signature.size() != kEd25519SignatureSize || publicKeyPem.empty()) return false;
     std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())));
     Pkey key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
-    std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
-    const bool ok = key && ctx && EVP_PKEY_id(key.get()) == EVP_PKEY_ED25519 &&
-                    EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-                    EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), data.data(), data.size()) == 1;
-    ERR_clear_error();
-    return ok;
+    return Verify(key.get(), data, signature);
+}
+
+bool VerifyEd25519Hex(std::string_view publicKeyHex, std::span<const uint8_t> data, std::span<const uint8_t> signature) {
+    if (publicKeyHex.size() != 2 * kPublicKeySize) return false;
+    uint8_t raw[kPublicKeySize];
+    for (std::size_t i = 0; i < kPublicKeySize; ++i) {
+        const int hi = HexDigit(publicKeyHex[2 * i]), lo = HexDigit(publicKeyHex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        raw[i] = static_cast<uint8_t>(hi << 4 | lo);
+    }
+    Pkey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw, sizeof raw));
+    return Verify(key.get(), data, signature);
+}
+
+bool Ed25519PublicKeyHex(const std::string& publicKeyPemPath, std::string& hex, std::string& error) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_file(publicKeyPemPath.c_str(), "r"));
+    Pkey key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+    uint8_t raw[kPublicKeySize];
+    std::size_t size = sizeof raw;
+    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519 ||
+        EVP_PKEY_get_raw_public_key(key.get(), raw, &size) != 1 || size != kPublicKeySize) {
+        error = "not an Ed25519 public key in PEM form: " + publicKeyPemPath;
+        ERR_clear_error();
+        return false;
+    }
+    static const char digits[] = "0123456789abcdef";
+    hex.clear();
+    for (uint8_t b : raw) {
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 15]);
+    }
+    return true;
 }
 
 bool GenerateEd25519KeyPair(const std::string& privateKeyPemPath, const std::string& publicKeyPemPath,

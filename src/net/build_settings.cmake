@@ -1,6 +1,33 @@
 # Build settings: one JSON file chosen at configure time becomes a generated source in the build
 # tree, so that no server address or key of a real build is ever written into the repository.
 # Every value is checked here, once, with a message that names the setting and the form it needs.
+#
+# The client's content key ("content_version_public_key") is either the 64-hex-digit public key
+# of the key that signs the shipped version lists, or "development": the public half of the
+# development key pair that this build tree makes for itself (app/zintra-pack), so that a
+# development client accepts exactly the version lists that its own build signs and no key is
+# ever committed. That key exists only once zintra-pack has run, so in that case the generated
+# source is finished when the build runs, by this file in script mode (below).
+
+# Build-time step: cmake -DZS_KEY_HEX_FILE=F -DZS_TEMPLATE=T -DZS_OUTPUT=O -P build_settings.cmake
+# puts the key in F into the configured template T and writes O (only when it changes).
+if(ZS_KEY_HEX_FILE)
+  file(STRINGS "${ZS_KEY_HEX_FILE}" _zs_key LIMIT_COUNT 1)
+  string(LENGTH "${_zs_key}" _zs_len)
+  if(NOT _zs_key MATCHES "^[0-9a-f]+$" OR NOT _zs_len EQUAL 64)
+    message(FATAL_ERROR "${ZS_KEY_HEX_FILE} does not hold an Ed25519 public key as 64 hexadecimal digits")
+  endif()
+  file(READ "${ZS_TEMPLATE}" _zs_source)
+  string(REPLACE "@ZS_CONTENT_VERSION_PUBLIC_KEY@" "${_zs_key}" _zs_source "${_zs_source}")
+  set(_zs_old "")
+  if(EXISTS "${ZS_OUTPUT}")
+    file(READ "${ZS_OUTPUT}" _zs_old)
+  endif()
+  if(NOT _zs_old STREQUAL _zs_source)
+    file(WRITE "${ZS_OUTPUT}" "${_zs_source}")
+  endif()
+  return()
+endif()
 
 set(ZINTRA_BUILD_SETTINGS "${PROJECT_SOURCE_DIR}/config/build-settings.dev.json"
     CACHE FILEPATH "Build settings file (server addresses, signing keys, identities)")
@@ -89,13 +116,36 @@ _zs_text(ZS_PRODUCT_FALLBACK_WORD "^[a-z]+$" "a lower-case word" product_fallbac
 _zs_text(ZS_COMPANY_CODE "${_zs_alnum}" "a short code of letters and digits" company_code)
 _zs_text(ZS_HOTFIX_MAIN_MODULE "^[A-Za-z_][A-Za-z0-9_]*\\.HotfixMain$" "a module name of the form Name.HotfixMain" hotfix_main_module)
 _zs_text(ZS_DEBUG_BUILD_VER "^[A-Z0-9_]+$" "a short upper-case tag" debug_build_ver)
-_zs_text(ZS_CONTENT_VERSION_PUBLIC_KEY "${_zs_hex}" "64 lower-case hexadecimal digits (an Ed25519 public key)" LENGTH 64 content_version_public_key)
+_zs_get(ZS_CONTENT_VERSION_PUBLIC_KEY content_version_public_key)
+if(ZS_CONTENT_VERSION_PUBLIC_KEY STREQUAL "development")
+  set(_zs_dev_key ON)
+  set(ZS_CONTENT_VERSION_PUBLIC_KEY "@ZS_CONTENT_VERSION_PUBLIC_KEY@")  # filled in when the build runs
+else()
+  set(_zs_dev_key OFF)
+  _zs_text(ZS_CONTENT_VERSION_PUBLIC_KEY "${_zs_hex}"
+    "64 lower-case hexadecimal digits (an Ed25519 public key) or \"development\"" LENGTH 64 content_version_public_key)
+endif()
 string(LENGTH "${ZS_DEBUG_BUILD_VER}" _zs_len)
 if(_zs_len GREATER 16)
   message(FATAL_ERROR "build setting 'debug_build_ver' must be at most 16 characters")
 endif()
 
 get_filename_component(ZS_SOURCE_NAME "${ZINTRA_BUILD_SETTINGS}" NAME)
-configure_file("${CMAKE_CURRENT_LIST_DIR}/build_settings_values.cpp.in"
-               "${CMAKE_CURRENT_BINARY_DIR}/generated/build_settings_values.cpp" @ONLY)
-message(STATUS "Build settings: ${ZS_SOURCE_NAME}")
+set(_zs_out "${CMAKE_CURRENT_BINARY_DIR}/generated/build_settings_values.cpp")
+# Whether the client's key is this build tree's development key, for the tests that check it.
+set(ZINTRA_CONTENT_KEY_IS_DEVELOPMENT ${_zs_dev_key} CACHE INTERNAL "")
+if(NOT _zs_dev_key)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/build_settings_values.cpp.in" "${_zs_out}" @ONLY)
+  message(STATUS "Build settings: ${ZS_SOURCE_NAME}")
+else()
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/build_settings_values.cpp.in" "${_zs_out}.in" @ONLY)
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set(_zs_key_file "$<TARGET_PROPERTY:zintra_dev_keys,PUBLIC_KEY_HEX>")
+    add_custom_command(OUTPUT "${_zs_out}"
+      COMMAND ${CMAKE_COMMAND} -DZS_KEY_HEX_FILE=${_zs_key_file} -DZS_TEMPLATE=${_zs_out}.in -DZS_OUTPUT=${_zs_out}
+              -P ${CMAKE_CURRENT_LIST_FILE}
+      DEPENDS ${_zs_key_file} zintra_dev_keys "${_zs_out}.in" ${CMAKE_CURRENT_LIST_FILE}
+      COMMENT "Build settings: the development content key")
+  endif()
+  message(STATUS "Build settings: ${ZS_SOURCE_NAME}, with this build tree's development content key")
+endif()

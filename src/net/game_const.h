@@ -4,9 +4,15 @@
 // (DEBUG). Values come from the build settings; nothing in the native code changes the switches,
 // the scripts may set them at start-up, before the first request. Main thread only (the switches
 // are plain flags).
+#include <sys/socket.h>
+
 #include <string_view>
 
 #include "src/net/build_settings.h"
+
+// The socket headers define AF_KEY as an address family, which would turn the constant of that
+// name below into a number wherever both are seen. The game never opens key-management sockets.
+#undef AF_KEY
 
 namespace zintra {
 

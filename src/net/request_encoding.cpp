@@ -57,7 +57,7 @@ std::string EscapeQueryValue(std::string_view value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
-        const bool keep = c > 0x20 && c < 0x7F && c != '&' && c != '#' && c != '+' && c != '%' && c != '"' &&
+        const bool keep = c > 0x20 && c < 0x7F && c != '&' && c != '#' && c != '+' && c != '%' && c != '?' && c != '"' &&
                           c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' && c != '{' && c != '|' &&
                           c != '}';
         if (keep) {
@@ -125,7 +125,13 @@ nlohmann::ordered_json MaskSecrets(const nlohmann::ordered_json& value) {
 
 std::string MaskedForLog(std::string_view content) {
     auto parsed = nlohmann::ordered_json::parse(content, nullptr, false);
-    if (parsed.is_discarded()) return "(" + std::to_string(content.size()) + " bytes, not JSON)";
+    if (parsed.is_discarded()) {
+        // Built by appending: g++ 12 at -O2 and above misreads "(" + text as an overlapping copy.
+        std::string note = "(";
+        note += std::to_string(content.size());
+        note += " bytes, not JSON)";
+        return note;
+    }
     return MaskSecrets(parsed).dump();
 }
 

@@ -20,8 +20,9 @@ bool CultureLess(std::string_view a, std::string_view b);
 std::vector<std::string> SortedPairs(const nlohmann::ordered_json& forms);
 
 // The text after "?" of a signed GET: the pairs joined by "&", each value escaped where it would
-// otherwise change how the query is read (URI-illegal bytes, "&", "#", "+", "%"), so that the
-// server decodes exactly the value that was signed.
+// otherwise change how the query is read (URI-illegal bytes, "&", "#", "+", "%", and "?", which
+// some servers refuse a second time in a request line), so that the server decodes exactly the
+// value that was signed.
 std::string QueryFromPairs(const std::vector<std::string>& pairs);
 std::string EscapeQueryValue(std::string_view value);
 

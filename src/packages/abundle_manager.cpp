@@ -1,5 +1,7 @@
 #include "src/packages/abundle_manager.h"
 
+#include <algorithm>
+
 #include "engine/assets/asset_path.h"
 #include "src/common/logger.h"
 #include "src/packages/asset_bundle_utility.h"
@@ -345,7 +347,13 @@ void ABundleManager::UpdateBundleLoaders() {
         if (DecreaseReferenceCount(loader->assetbundleName) <= 0)
             UnloadAssetBundle(loader->assetbundleName, false, false, true);
         prosessingAssetBundleAsyncLoader.erase(prosessingAssetBundleAsyncLoader.begin() + static_cast<std::ptrdiff_t>(i));
+        if (loader->disposeWhenDone) loader->Dispose();  // its holder let go before it finished
     }
+}
+
+bool ABundleManager::IsAdvancing(const AssetBundleAsyncLoader* loader) const {
+    return std::find(prosessingAssetBundleAsyncLoader.begin(), prosessingAssetBundleAsyncLoader.end(), loader) !=
+           prosessingAssetBundleAsyncLoader.end();
 }
 
 void ABundleManager::UpdateAssetLoaders() {

@@ -94,6 +94,9 @@ public:
                !prosessingAssetAsyncLoader.empty();
     }
 
+    // Whether the per-frame step still advances this package loader.
+    bool IsAdvancing(const AssetBundleAsyncLoader* loader) const;
+
     // The per-frame step: requesters, then package loaders, then asset loaders.
     void Update() override;
 

@@ -53,6 +53,11 @@ float AssetBundleAsyncLoader::Progress() const {
 }
 
 void AssetBundleAsyncLoader::Dispose() {
+    if (!isOver && ABundleManager::Instance()->IsAdvancing(this)) {
+        disposeWhenDone = true;
+        return;
+    }
+    disposeWhenDone = false;
     waitingList.clear();
     waitingCount = 0;
     assetbundleName.clear();
@@ -114,8 +119,9 @@ void AssetAsyncLoader::Dispose() {
     assets.clear();
     isOver = true;
     isAtlas = false;
-    // Disposed before it finished: the manager still advances the package loader and gives back
-    // its counts; that loader is then left unpooled rather than disposed under the manager.
+    // Disposed before it finished: the package loader is still the manager's to advance, and
+    // goes back to its pool when it is done.
+    if (assetbundleLoader) assetbundleLoader->Dispose();
     assetbundleLoader = nullptr;
     Recycle(this);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Waits until a package and every package it depends on are loaded, then has the manager cache
-// the package's assets (with the type and atlas flag it was taken with).
+// the package's assets (with the type and atlas flag it was taken with). Disposed before it is
+// done, it stays with the manager until it finishes (so the counts it holds are given back) and
+// only then returns to its pool.
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ public:
     bool isOver = false;
     bool isAtlas = false;
     engine::AssetTypeFilter assetType;
+    bool disposeWhenDone = false;  // disposed early; the manager disposes it once done
 };
 
 }  // namespace zintra

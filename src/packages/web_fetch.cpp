@@ -1,10 +1,11 @@
 #include "src/packages/web_fetch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <algorithm>
 
 #include "engine/packages/load_workers.h"
+#include "engine/web/web_request.h"
 
 namespace zintra {
 namespace {
@@ -20,17 +21,23 @@ bool HasScheme(std::string_view url, std::string_view scheme) {
 
 }  // namespace
 
+WebFetch::WebFetch(std::string url) : url_(std::move(url)) {}
+
+WebFetch::~WebFetch() = default;
+
 std::shared_ptr<WebFetch> WebFetch::Get(std::string url) {
     auto fetch = std::make_shared<WebFetch>(url);
-    if (HasScheme(url, "http://") || HasScheme(url, "https://")) {
-        fetch->Finish({}, "HTTP requests are not available in this build");
-        return fetch;
-    }
     if (url.empty()) {
         fetch->Finish({}, "empty URL");
         return fetch;
     }
-    std::string path = HasScheme(url, kFileScheme) ? url.substr(kFileScheme.size()) : url;
+    if (HasScheme(url, "http://") || HasScheme(url, "https://")) {
+        fetch->request_ = engine::WebRequest::Get(std::move(url));
+        fetch->request_->Send();
+        return fetch;
+    }
+    std::string path = HasScheme(url, kFileScheme) ? url.substr(kFileScheme.size()) : std::move(url);
+    // The worker holds the fetch alive until its read is over, even if the requester is gone.
     engine::RunOnLoadWorker([fetch, path = std::move(path)] {
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) {
@@ -47,6 +54,28 @@ std::shared_ptr<WebFetch> WebFetch::Get(std::string url) {
         fetch->Finish(std::move(data), "");
     });
     return fetch;
+}
+
+bool WebFetch::isDone() const {
+    if (done_.load(std::memory_order_acquire)) return true;
+    if (request_ && request_->IsDone()) Collect();
+    return done_.load(std::memory_order_acquire);
+}
+
+void WebFetch::Collect() const {
+    if (request_->error().empty()) {
+        const std::string& body = request_->downloadText();
+        data_.assign(body.begin(), body.end());
+    } else {
+        error_ = request_->error();
+    }
+    request_.reset();
+    done_.store(true, std::memory_order_release);
+}
+
+float WebFetch::downloadProgress() const {
+    if (isDone()) return 1.0f;
+    return request_ ? request_->downloadProgress() : 0.0f;
 }
 
 void WebFetch::Finish(engine::Bytes data, std::string error) {

@@ -1,13 +1,18 @@
 #pragma once
-// One GET of a URL into memory, polled once per frame: what the web requesters run. A "file://"
-// URL or a plain path is read on a loading thread. "http://" and "https://" go through the
-// engine's HTTP requests; until those are part of the build such a fetch ends at once with an
-// error saying so, which callers handle like any failed download.
+// One GET of a URL into memory, polled once per frame: what the web requesters run. "http://"
+// and "https://" URLs go through the engine's HTTP requests (the transfer runs on the web
+// thread); a "file://" URL or a plain path is read on a loading thread. Either way the main
+// thread only polls. Dropping the last reference to a running fetch abandons it (an HTTP
+// transfer is aborted).
 #include <atomic>
 #include <memory>
 #include <string>
 
 #include "engine/packages/zip_reader.h"
+
+namespace engine {
+class WebRequest;
+}
 
 namespace zintra {
 
@@ -15,22 +20,32 @@ class WebFetch {
 public:
     static std::shared_ptr<WebFetch> Get(std::string url);
 
+    explicit WebFetch(std::string url);
+    ~WebFetch();
+    WebFetch(const WebFetch&) = delete;
+    WebFetch& operator=(const WebFetch&) = delete;
+
     const std::string& url() const { return url_; }
-    bool isDone() const { return done_.load(std::memory_order_acquire); }
-    float downloadProgress() const { return isDone() ? 1.0f : 0.0f; }
-    // Once done: what went wrong ("" on success) and the body.
+    bool isDone() const;
+    // 0 to 1 while an HTTP body arrives (0 while its size is unknown); file reads jump to 1.
+    float downloadProgress() const;
+    // Once done: what went wrong ("" on success) and the body. A failed fetch keeps no body, so
+    // an error page or the part of a body that arrived is never taken for the file.
     const std::string& error() const;
     const engine::Bytes& data() const;
 
-    explicit WebFetch(std::string url) : url_(std::move(url)) {}
-
 private:
     void Finish(engine::Bytes data, std::string error);
+    // Main thread: takes the outcome of a finished HTTP request once.
+    void Collect() const;
 
     std::string url_;
-    std::atomic<bool> done_{false};
-    engine::Bytes data_;
-    std::string error_;
+    mutable std::atomic<bool> done_{false};
+    // Written once before done_ is set (by the loading thread or, for HTTP, by Collect on the
+    // main thread), read only after.
+    mutable engine::Bytes data_;
+    mutable std::string error_;
+    mutable std::unique_ptr<engine::WebRequest> request_;
 };
 
 }  // namespace zintra

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,20 @@ TEST(Ed25519, SignatureHoldsOnlyForTheExactBytesAndTheMatchingKey) {
     EXPECT_FALSE(VerifyEd25519(pubA, changed, sig));
     EXPECT_FALSE(VerifyEd25519(pubA, data, std::vector<uint8_t>(sig.begin(), sig.end() - 1)));
     EXPECT_FALSE(VerifyEd25519("not a key", data, sig));
+
+    // The raw hex form the client carries checks the same way.
+    std::string hexA, hexB;
+    ASSERT_TRUE(Ed25519PublicKeyHex((dir / "a.pub").string(), hexA, error)) << error;
+    ASSERT_TRUE(Ed25519PublicKeyHex((dir / "b.pub").string(), hexB, error)) << error;
+    EXPECT_EQ(hexA.size(), 64u);
+    EXPECT_TRUE(VerifyEd25519Hex(hexA, data, sig));
+    EXPECT_FALSE(VerifyEd25519Hex(hexB, data, sig));
+    EXPECT_FALSE(VerifyEd25519Hex(hexA, changed, sig));
+    std::string upper = hexA;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& bad : {hexA.substr(2), hexA + "00", std::string(64, 'g'), upper})
+        EXPECT_FALSE(VerifyEd25519Hex(bad, data, sig)) << bad;
+    EXPECT_FALSE(Ed25519PublicKeyHex((dir / "a.pem").string(), hexA, error));  // a private key file
 
     EXPECT_FALSE(SignEd25519((dir / "a.pub").string(), data, sig, error));  // a public key cannot sign
     EXPECT_FALSE(SignEd25519((dir / "missing.pem").string(), data, sig, error));

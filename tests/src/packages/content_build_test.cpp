@@ -1,6 +1,7 @@
 // The content build, through the zintra-pack program and through its library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <openssl/sha.h>
 
 #include "engine/packages/ed25519.h"
+#include "src/net/game_const.h"
 #include "tests/src/packages/content_fixture.h"
 
 namespace zintra {
@@ -71,6 +73,26 @@ TEST_F(ContentBuild, ProgramWritesSignedVersionListsForTheAppAndTheServer) {
               0);  // no key, no build
 }
 
+// The development client carries the public half of the key pair its own build tree made, so a
+// version list that zintra-pack signs with that pair is accepted, and nothing else is.
+TEST_F(ContentBuild, TheClientsKeyChecksWhatTheDevelopmentKeySigns) {
+    if (!ZINTRA_CONTENT_KEY_IS_DEVELOPMENT) GTEST_SKIP() << "this build's settings name a shipped content key";
+    const std::string cmd = std::string(ZINTRA_PACK_EXE) + " " + (dir / "content").string() + " " + (dir / "dev").string() +
+                            " --key " + ZINTRA_DEV_PRIVATE_KEY + " > " + (dir / "dev.log").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / "dev.log");
+    const auto root = dir / "dev/server/AssetBundles";
+    const std::vector<uint8_t> versions = SlurpBytes(root / "versions.bytes"), sig = SlurpBytes(root / "versions.bytes.sig");
+    const std::string_view clientKey = GameConst::CONTENT_VERSION_PUBLIC_KEY();
+    EXPECT_TRUE(engine::VerifyEd25519Hex(clientKey, versions, sig));
+
+    auto tampered = versions;
+    tampered[tampered.size() / 2] ^= 1;
+    EXPECT_FALSE(engine::VerifyEd25519Hex(clientKey, tampered, sig));
+    // The list a build signs with any other key (the fixture's) is refused as well.
+    EXPECT_FALSE(engine::VerifyEd25519Hex(clientKey, SlurpBytes(dir / "out/server/AssetBundles/versions.bytes"),
+                                          SlurpBytes(dir / "out/server/AssetBundles/versions.bytes.sig")));
+}
+
 TEST_F(ContentBuild, SameContentGivesIdenticalFilesAndAChangeTouchesOnlyItsPackage) {
     pack::ContentBuildOptions options{dir / "content", dir / "again", dir / "key.pem"};
     ASSERT_TRUE(pack::BuildContent(options).ok());
@@ -101,11 +123,18 @@ TEST_F(ContentBuild, ContentThatCannotBePackedIsRefusedWithAReason) {
         {"AssetsMap.bytes", "x", "reserves"},
         {".dependencies", "UI/Panel: UI/Nowhere\n", "not another package source"},
         {".dependencies", "UI/Panel UI/Common\n", "expected"},
+        {"Gen/.generate", "../escape.sh\n", "\"../escape.sh\" is not a script in its folder"},
+        {"Gen/.generate", "missing.sh\n", "\"missing.sh\" is not a script in its folder"},
+        {"Gen/.generate", "fail.sh\n", "Gen/fail.sh failed (exit status 3: no tool here)"},
+        {"Gen/.generate", "clash.sh\n", "generated file \"Gen/a.txt\" has the name of a content file"},
     };
     for (const auto& c : cases) {
         test::TempDir tmp;
         test::WriteSampleContent(tmp / "content");
         test::WriteFile(tmp / "content/UI/MyIcon.png", "x");
+        test::WriteFile(tmp / "content/Gen/a.txt", "A");
+        test::WriteFile(tmp / "content/Gen/fail.sh", "echo 'no tool here' >&2\nexit 3\n");
+        test::WriteFile(tmp / "content/Gen/clash.sh", "echo generated > \"$1/a.txt\"\n");
         test::WriteFile(tmp / "content" / c.file, c.text);
         auto result = pack::BuildContent({tmp / "content", tmp / "out", dir / "key.pem"});
         EXPECT_FALSE(result.ok()) << c.file;
@@ -113,6 +142,63 @@ TEST_F(ContentBuild, ContentThatCannotBePackedIsRefusedWithAReason) {
     }
     auto noKey = pack::BuildContent({dir / "content", dir / "nokey", dir / "missing.pem"});
     EXPECT_FALSE(noKey.ok());
+}
+
+std::vector<std::string> AllAssets(const pack::ContentBuildResult& result) {
+    std::vector<std::string> assets;
+    for (const auto& p : result.packages) assets.insert(assets.end(), p.assets.begin(), p.assets.end());
+    return assets;
+}
+
+bool Has(const std::vector<std::string>& list, std::string_view item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST_F(ContentBuild, GeneratedAssetsArePackedFromTheStagingCopyAndTheirScriptsAreNot) {
+    test::WriteFile(dir / "content/Gen/.generate", "# made at build time\nmake.sh\n");
+    test::WriteFile(dir / "content/Gen/make.sh", "echo made > \"$1/made.txt\"\nmkdir -p \"$1/deep\"\necho more > \"$1/deep/more.txt\"\n");
+    test::WriteFile(dir / "content/Gen/kept.txt", "kept");
+    test::WriteFile(dir / "out/staging/Gen/stale.txt", "from an earlier run");
+    std::vector<std::string> lines;
+    auto result = pack::BuildContent({dir / "content", dir / "out", dir / "key.pem"},
+                                     [&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_TRUE(result.ok()) << result.error;
+    const auto assets = AllAssets(result);
+    for (const char* asset : {"Gen/made.txt", "Gen/deep/more.txt", "Gen/kept.txt"}) EXPECT_TRUE(Has(assets, asset)) << asset;
+    EXPECT_FALSE(Has(assets, "Gen/make.sh"));
+    EXPECT_FALSE(Has(assets, "Gen/stale.txt"));
+    EXPECT_TRUE(Has(lines, "generating with Gen/make.sh"));
+    EXPECT_EQ(Slurp(dir / "out/staging/Gen/made.txt"), "made\n");
+}
+
+// The game's own content: its sounds are synthesised into the staging copy and packed by name.
+TEST_F(ContentBuild, TheGameContentPacksItsSynthesisedSounds) {
+    const std::filesystem::path content = std::filesystem::path(ZINTRA_SOURCE_DIR) / "content";
+    {
+        // Without the tools the build stops and says which one is missing.
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", "/nonexistent", 1);
+        auto result = pack::BuildContent({content, dir / "no-tools", dir / "key.pem"});
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find("Audio/make-sounds.sh failed"), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find("sox is missing"), std::string::npos) << result.error;
+    }
+    if (std::system("command -v sox >/dev/null && command -v lame >/dev/null") != 0)
+        GTEST_SKIP() << "the sounds are made with sox and lame";
+    auto result = pack::BuildContent({content, dir / "game", dir / "key.pem"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    const auto assets = AllAssets(result);
+    for (const char* clip : {"01", "02", "03", "04", "11", "12", "13_1", "13_2", "13_3", "14_1", "14_2", "14_3", "14_4",
+                             "15", "16", "19", "20_1", "20_2"})
+        EXPECT_TRUE(Has(assets, "Audio/" + std::string(clip) + ".mp3")) << clip;
+    EXPECT_FALSE(Has(assets, "Audio/make-sounds.sh"));
+    const std::string versions = Slurp(dir / "game/streaming/AssetBundles/versions.bytes");
+    EXPECT_NE(versions.find("audio/11_mp3.assetbundle|"), std::string::npos);
+    // Synthesised once more, the clips come out byte for byte the same: no sound package is
+    // downloaded again because the build ran again.
+    ASSERT_TRUE(pack::BuildContent({content, dir / "again", dir / "key.pem"}).ok());
+    EXPECT_EQ(Slurp(dir / "again/streaming/AssetBundles/versions.bytes"), versions);
 }
 
 }  // namespace

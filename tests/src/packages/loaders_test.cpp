@@ -47,6 +47,34 @@ TEST_F(LoadersTest, DisposedObjectsKeepNoResult) {
     EXPECT_TRUE(held.expired());
 }
 
+// A caller may give up on a load before it finishes. The package loader behind it still gives
+// back its counts, and then returns to its pool instead of being lost to it.
+TEST_F(LoadersTest, LoadsDisposedBeforeTheyFinishGiveEverythingBack) {
+    Initialize();
+    ABundleManager* m = manager();
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "package loader disposed by its caller" : "asset loader disposed by its caller");
+        m->ClearAssetsCache();
+        std::size_t pooled = 0;  // counted once the load has taken its loaders out of the pools
+        if (direct) {
+            AssetBundleAsyncLoader* loader = m->LoadAssetBundleAsync("data/f2_txt.assetbundle", engine::AssetType::Text);
+            pooled = LoaderPool<AssetBundleAsyncLoader>::PooledCount();
+            loader->Dispose();
+            EXPECT_EQ(LoaderPool<AssetBundleAsyncLoader>::PooledCount(), pooled) << "pooled while still advanced";
+        } else {
+            AssetAsyncLoader* loader = m->LoadAssetAsync("Data/f2.txt", engine::AssetType::Text);
+            ASSERT_TRUE(loader);
+            pooled = LoaderPool<AssetBundleAsyncLoader>::PooledCount();
+            loader->Dispose();
+        }
+        ASSERT_TRUE(RunUntil([&] { return !m->IsProsessRunning(); }));
+        EXPECT_EQ(LoaderPool<AssetBundleAsyncLoader>::PooledCount(), pooled + 1);
+        EXPECT_EQ(m->GetReferenceCount("data/f2_txt.assetbundle"), 0);
+        EXPECT_FALSE(m->IsAssetBundleLoaded("data/f2_txt.assetbundle"));
+        EXPECT_TRUE(m->IsAssetLoaded("Data/f2.txt"));
+    }
+}
+
 TEST_F(LoadersTest, PackageLoaderProgressRisesToOneAndFinishesOnceEverythingIsLoaded) {
     Initialize();
     ABundleManager* m = manager();

@@ -1,0 +1,67 @@
+// zintra-devserver: the client's backends as local stand-ins on 127.0.0.1.
+//
+//   zintra-devserver --port P --content DIR [--admin-port A] [--token T]... [--upgrade N]
+//                    [--upgrade-url URL] [fault options] [key options]
+//
+// Game server, payment centre and content on http://127.0.0.1:P/api/, the admin backend on
+// http://127.0.0.1:A/ (A defaults to P + 1, as the development settings expect). Runs until
+// interrupted.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+
+#include "app/zintra-devserver/dev_server.h"
+
+int main(int argc, char** argv) {
+    using zintra::dev::DevServerOptions;
+    CLI::App app{"Local stand-ins for the game server, payment centre, content server and admin backend"};
+    DevServerOptions o;
+    o.port = 18080;
+    int adminPort = -1;
+    std::string content;
+    app.add_option("--port", o.port, "port of the game server, payment centre and content")->check(CLI::Range(1, 65535));
+    app.add_option("--admin-port", adminPort, "port of the admin backend (default: port + 1)")->check(CLI::Range(1, 65535));
+    app.add_option("--content", content, "folder served as the content server")->required()->check(CLI::ExistingDirectory);
+    app.add_option("--token", o.tokens, "an \"authorization\" token the game server accepts (repeatable)");
+    app.add_option("--open-path", o.openPaths, "a game-server path that needs no token (repeatable)")
+        ->default_str("upgrade/check");
+    app.add_option("--pay-prefix", o.payPrefix, "payment-centre paths below /api/");
+    app.add_option("--upgrade", o.upgrade.upgrade, "\"upgrade\" answered by upgrade/check");
+    app.add_option("--upgrade-url", o.upgrade.url, "\"url\" answered by upgrade/check");
+    app.add_option("--server-key", o.serverKey, "game-server signing key (default: build settings)");
+    app.add_option("--pay-key", o.payKey, "payment-centre app key");
+    app.add_option("--pay-secret", o.paySecret, "payment-centre secret");
+    app.add_option("--admin-key", o.adminKey, "admin app key");
+    app.add_option("--admin-secret", o.adminSecret, "admin secret");
+    app.add_option("--delay-ms", o.faults.delayMs, "wait before every answer")->check(CLI::NonNegativeNumber);
+    app.add_option("--status", o.faults.status, "answer with this HTTP status")->check(CLI::Range(100, 599));
+    app.add_flag("--drop", o.faults.drop, "close connections without answering");
+    app.add_flag("--truncate", o.faults.truncate, "send half of every body, then close");
+    app.add_flag("--non-json", o.faults.nonJson, "answer an HTML page instead of every body");
+    app.add_option("--fault-count", o.faults.count, "only the first N requests get the faults (default: all)");
+    CLI11_PARSE(app, argc, argv);
+    if (app.count("--open-path") == 0) o.openPaths = {"upgrade/check"};
+    o.adminPort = adminPort > 0 ? adminPort : o.port + 1;
+    o.content = content;
+
+    // Signals are taken by this thread alone: block them before the server threads start.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    zintra::dev::DevServer server(o);
+    std::string error;
+    if (!server.Start(&error)) {
+        std::cerr << "zintra-devserver: " << error << "\n";
+        return 1;
+    }
+    std::cout << "zintra-devserver: game server, payment centre and content on " << server.baseUrl()
+              << ", admin backend on " << server.adminUrl() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+    return 0;
+}
