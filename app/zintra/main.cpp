@@ -1,5 +1,6 @@
 // zintra: the game client. Opens a window (or, with --headless, draws offscreen with SDL's
-// software renderer), runs the frame loop and prints a one-line summary of what ran.
+// software renderer), runs the frame loop and prints a one-line summary of what ran. With
+// --round it plays one round from the given seeds.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/zintra/client_startup.h"
+#include "app/zintra/round_play.h"
 #include "engine/assets/asset_source.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
@@ -55,6 +58,17 @@ int main(int argc, char** argv) {
     cli.add_option("--height", height, "window height in points, or headless frame height in pixels")
         ->check(CLI::Range(16, 8192));
     cli.add_option("--layout", layout, "show this layout from the streaming folder (Layouts/NAME.layout.json)");
+    bool round = false;
+    zintra::client::RoundPlayOptions roundOptions;
+    std::string symbols;
+    cli.add_flag("--round", round, "play one round from the seeds below");
+    cli.add_option("--stage", roundOptions.stage, "the round's stage seed");
+    cli.add_option("--prepare", roundOptions.prepare, "the round's prepare seed");
+    cli.add_option("--bullet", roundOptions.bullet, "the round's bullet seed");
+    cli.add_option("--colors", roundOptions.colors, "the round's colour count")->check(CLI::Range(1, 7));
+    cli.add_flag("--autoplay", roundOptions.autoplay, "let the bot aim and fire");
+    cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
+        ->check(CLI::IsMember({"on", "off"}));
     CLI11_PARSE(cli, argc, argv);
 
     if (diagnostics) engine::SetDiagnostics(true);
@@ -70,6 +84,9 @@ int main(int argc, char** argv) {
     engine::SetAppFolders(folders);
     engine::PreferenceStore::SetShared(
         std::make_unique<engine::PreferenceStore>(folders.persistent / "prefs.sqlite"));
+
+    if (!symbols.empty()) zintra::client::SetColourSymbolsSetting(symbols == "on");
+    roundOptions.colourSymbols = zintra::client::ColourSymbolsSetting();
 
     if ((headless || !screenshot.empty()) && frames == 0) frames = 120;
 
@@ -94,6 +111,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::LogInfo("zintra: video " + backend->describe());
+    zintra::client::InstallClientServices(headless);
     engine::FolderAssetSource content(folders.streaming);
     engine::RenderDevice& device = backend->device();
     device.fonts().SetAssetSource(&content);
@@ -108,14 +126,26 @@ int main(int argc, char** argv) {
     engine::SceneObject* eventObject = world.CreateObject("EventSystem");
     eventObject->SetSurvivesSceneChange(true);
     eventObject->AddComponent<engine::EventSystem>();
-    engine::SceneObject* cameraObject = world.CreateObject("UICamera");
-    cameraObject->SetSurvivesSceneChange(true);
-    cameraObject->AddComponent<engine::Camera>();
+    // A round brings its own camera; everything else is drawn through this one.
+    if (!round) {
+        engine::SceneObject* cameraObject = world.CreateObject("UICamera");
+        cameraObject->SetSurvivesSceneChange(true);
+        cameraObject->AddComponent<engine::Camera>();
+    }
 
     engine::LayoutLoader layouts(&content);
     bool layoutFailed = false;
+    zintra::client::RoundPlayState roundState;
     world.sceneBuilder = [&](engine::World& w, const std::string& scene) {
-        if (scene != "Launch" || layout.empty()) return;
+        if (scene != "Launch") return;
+        if (round) {
+            if (!zintra::client::StartRoundPlay(w, roundOptions, roundState, error)) {
+                std::fprintf(stderr, "zintra: %s\n", error.c_str());
+                layoutFailed = true;
+            }
+            return;
+        }
+        if (layout.empty()) return;
         engine::LayoutResult shown = layouts.Instantiate(layout, w);
         if (!shown) {
             std::fprintf(stderr, "zintra: %s\n", shown.error.c_str());

@@ -21,6 +21,7 @@
 #include "src/round/round_random.h"
 
 namespace engine {
+class Canvas;
 class SceneObject;
 }
 
@@ -29,7 +30,7 @@ namespace zintra {
 class SingleBubble;
 class RoundImage;
 class RoundButton;
-class RoundCanvas;
+using RoundCanvas = engine::Canvas;  // as in src/round/round_ui.h
 
 using BubbleLocation = std::array<int, 2>;  // {row, column}
 using BubbleRow = std::array<SingleBubble*, 11>;

@@ -97,10 +97,11 @@ SingleBubble* SingleBubble::Create(engine::SceneObject* parent, const char* name
     root->transform().sizeDelta = {100.0f, 100.0f};
     engine::SceneObject* body = world.CreateObject("AllThings", root);
     body->transform().sizeDelta = {100.0f, 100.0f};
-    engine::SceneObject* left = world.CreateObject("ImgLeft", body);
-    left->transform().sizeDelta = {100.0f, 100.0f};
+    // The right picture draws first: the half-filled left one covers its left half.
     engine::SceneObject* right = world.CreateObject("ImgRight", body);
     right->transform().sizeDelta = {100.0f, 100.0f};
+    engine::SceneObject* left = world.CreateObject("ImgLeft", body);
+    left->transform().sizeDelta = {100.0f, 100.0f};
     right->SetActive(false);
     engine::SceneObject* trail = world.CreateObject("Trail", root);
     trail->SetActive(false);

@@ -1,15 +1,22 @@
 #include "src/round/round_scene.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/layout/component_registry.h"
+#include "engine/layout/layout_loader.h"
+#include "engine/video/screen.h"
 #include "src/board/bubble_system.h"
 #include "src/board/single_bubble.h"
 #include "src/round/fly_particle.h"
 #include "src/round/fly_txt.h"
 #include "src/round/game_countdown.h"
-#include "src/round/round_ui.h"
 #include "src/round/score_system.h"
 #include "src/shooter/change_shot_btn.h"
 #include "src/shooter/shotting_line.h"
@@ -18,33 +25,65 @@ namespace zintra {
 
 namespace {
 
-engine::SceneObject* Rect(engine::World& w, const char* name, engine::SceneObject* parent, engine::Vec2 pos = {},
-                          engine::Vec2 size = {}) {
-    engine::SceneObject* o = w.CreateObject(name, parent);
-    o->transform().sizeDelta = size;
-    o->transform().SetAnchoredPosition(pos);
+// Half the area the round lays out, in layout units: the board, the bar above it and the
+// shooter below it. The camera always shows at least this much.
+constexpr float kViewHalfWidth = 600.0f;
+constexpr float kViewHalfHeight = 990.0f;
+
+// Keeps the whole round area in view on any window shape. The canvas is told the same height as
+// the camera shows (both from one number), so its scale comes out as exactly 1: the canvas's
+// world units stay the layout units, and the screen only changes what the camera shows.
+class RoundViewFit : public engine::Component {
+public:
+    UiCamera* camera = nullptr;
+    RoundCanvas* canvas = nullptr;
+
+    void Fit() {
+        if (!camera || !canvas) return;
+        const float w = static_cast<float>(engine::Screen::width());
+        const float h = static_cast<float>(engine::Screen::height());
+        const float size = std::max(kViewHalfHeight, kViewHalfWidth * h / w);
+        camera->orthographicSize = size;
+        // A tiny reference width makes "Expand" follow the height alone.
+        canvas->referenceResolution = {0.001f, 2.0f * size};
+    }
+    void Awake() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+};
+
+engine::SceneObject* Need(engine::SceneObject* root, const char* path) {
+    engine::SceneObject* o = root->Find(path);
+    if (!o) {
+        // The built-in layout is part of the program: a missing object is a build fault.
+        engine::LogError(std::string("round layout: no object \"") + path + "\"");
+        std::abort();
+    }
     return o;
 }
 
-RoundImage* Image(engine::SceneObject* o, std::string sprite) {
-    auto* img = o->AddComponent<RoundImage>();
-    img->sprite = std::move(sprite);
-    return img;
+template <class T> T* NeedComponent(engine::SceneObject* root, const char* path) {
+    T* c = Need(root, path)->GetComponent<T>();
+    if (!c) {
+        engine::LogError(std::string("round layout: \"") + path + "\" lacks its component");
+        std::abort();
+    }
+    return c;
 }
 
-RoundText* Label(engine::SceneObject* o, std::string text) {
-    auto* t = o->AddComponent<RoundText>();
-    t->text = std::move(text);
-    return t;
-}
-
-engine::SceneObject* Tip(engine::World& w, const char* name, engine::SceneObject* parent, const char* sprite,
-                         bool withText) {
-    engine::SceneObject* o = Rect(w, name, parent, {0.0f, -800.0f}, {600.0f, 200.0f});
-    Image(o, sprite);
-    if (withText) Label(Rect(w, "Text", o, {}, {600.0f, 200.0f}), "");
-    o->SetActive(false);
-    return o;
+engine::SceneObject* InstantiateLayout(engine::World& w) {
+    static const bool registered = [] {
+        RegisterRoundUiComponents(engine::ComponentRegistry::Shared());
+        return true;
+    }();
+    (void)registered;
+    static const nlohmann::ordered_json document = nlohmann::ordered_json::parse(RoundLayoutText());
+    engine::LayoutLoader loader(nullptr);
+    engine::LayoutResult r = loader.InstantiateDocument(document, w);
+    if (!r) {
+        engine::LogError("round layout: " + r.error);
+        std::abort();
+    }
+    return r.root;
 }
 
 }  // namespace
@@ -58,89 +97,71 @@ engine::Vec2 RoundScene::AimPointToScreen(engine::Vec2 aimPoint) const {
 
 RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, const RoundSceneValues& values) {
     RoundScene scene;
-    engine::SceneObject* root = w.CreateObject("Round");
+    engine::SceneObject* root = InstantiateLayout(w);
     root->SetActive(false);  // wired first, woken last
     scene.root = root;
 
-    engine::SceneObject* camObj = Rect(w, "UICamera", root);
-    scene.camera = camObj->AddComponent<UiCamera>();
-
-    engine::SceneObject* canvasObj = Rect(w, "GameCanvas", root);
-    auto* canvas = canvasObj->AddComponent<RoundCanvas>();
+    scene.camera = NeedComponent<UiCamera>(root, "UICamera");
+    auto* canvas = NeedComponent<RoundCanvas>(root, "GameCanvas");
+    // Everything the round places, moved so that the middle of the round's area is the middle
+    // of the canvas, where the camera looks.
+    engine::SceneObject* canvasObj = Need(root, "GameCanvas/Content");
+    // Set before anything wakes: a camera canvas is placed in front of its camera, at scale 1.
+    canvas->worldCamera = scene.camera;
+    auto* fit = scene.camera->sceneObject().AddComponent<RoundViewFit>();
+    fit->camera = scene.camera;
+    fit->canvas = canvas;
+    fit->Fit();
 
     // Board.
-    scene.bubbleBg = Rect(w, "BubbleBg", canvasObj, {0.0f, -850.0f}, {1150.0f, 1700.0f});
-    Image(scene.bubbleBg, "bubble_bg")->raycastTarget = true;
-    engine::SceneObject* bubbles = Rect(w, "Bubbles", canvasObj);
-    engine::SceneObject* pool = Rect(w, "BubblePool", canvasObj);
-    engine::SceneObject* templates = Rect(w, "Templates", canvasObj);
-    templates->SetActive(false);
+    scene.bubbleBg = Need(canvasObj, "BubbleBg");
+    engine::SceneObject* bubbles = Need(canvasObj, "Bubbles");
+    engine::SceneObject* pool = Need(canvasObj, "BubblePool");
+    engine::SceneObject* templates = Need(canvasObj, "Templates");
     SingleBubble* templateBubble = SingleBubble::Create(templates, "SingleBubble", true);
 
-    engine::SceneObject* outLine = Rect(w, "OutSpaceLine", canvasObj, {0.0f, -50.0f - 1.7320508f * 50.0f * static_cast<float>(asset.maxRowCount - 1)},
-                                        {1150.0f, 4.0f});
-    Image(outLine, "out_space_line");
-    outLine->SetActive(false);
+    engine::SceneObject* outLine = Need(canvasObj, "OutSpaceLine");
+    outLine->transform().SetAnchoredPosition(
+        {0.0f, -50.0f - 1.7320508f * 50.0f * static_cast<float>(asset.maxRowCount - 1)});
 
     // Shooter.
-    engine::SceneObject* shooterObj = Rect(w, "ShottingLine", canvasObj);
-    engine::SceneObject* content = Rect(w, "ShottingLineContent", shooterObj);
-    engine::SceneObject* detect = Rect(w, "DetectPosition", content);
-    engine::SceneObject* dotParent = Rect(w, "Dots", content);
-    engine::SceneObject* dotPool = Rect(w, "DotPool", shooterObj);
-    dotPool->SetActive(false);
-    engine::SceneObject* dotTemplate = Rect(w, "Dot", templates, {}, {16.0f, 16.0f});
-    Image(dotTemplate, "aim_dot");
-    engine::SceneObject* testLocation = Rect(w, "TestLocationBubble", content, {}, {100.0f, 100.0f});
+    engine::SceneObject* shooterObj = Need(canvasObj, "ShottingLine");
+    engine::SceneObject* content = Need(shooterObj, "ShottingLineContent");
+    engine::SceneObject* detect = Need(content, "DetectPosition");
+    engine::SceneObject* dotParent = Need(content, "Dots");
+    engine::SceneObject* dotPool = Need(shooterObj, "DotPool");
+    engine::SceneObject* dotTemplate = Need(templates, "Dot");
+    engine::SceneObject* testLocation = Need(content, "TestLocationBubble");
 
-    engine::SceneObject* startRect = Rect(w, "StartShotRect", canvasObj, ChangeShotBtn::kStartHome, {100.0f, 100.0f});
-    engine::SceneObject* changeRect = Rect(w, "ChangeShotRect", canvasObj, ChangeShotBtn::kChangeHome, {100.0f, 100.0f});
-    changeRect->transform().localScale = {0.7f, 0.7f, 1.0f};
+    engine::SceneObject* startRect = Need(canvasObj, "StartShotRect");
+    engine::SceneObject* changeRect = Need(canvasObj, "ChangeShotRect");
     SingleBubble* startBubble = SingleBubble::Create(startRect, "StartShotBubble", false);
     SingleBubble* changeBubble = SingleBubble::Create(changeRect, "ChangeShotBubble", false);
-    engine::SceneObject* swapObj = Rect(w, "ChangeShotBtn", canvasObj, {0.0f, -1647.0f}, {240.0f, 360.0f});
-    Image(swapObj, "swap_button")->raycastTarget = true;
-    scene.swapButton = swapObj->AddComponent<RoundButton>();
+    engine::SceneObject* swapObj = Need(canvasObj, "ChangeShotBtn");
+    scene.swapButton = NeedComponent<RoundButton>(canvasObj, "ChangeShotBtn");
 
     // Clock, score, lives, buttons, tips.
-    engine::SceneObject* clockObj = Rect(w, "CountdownTime", canvasObj, {-400.0f, 80.0f}, {240.0f, 80.0f});
-    auto* clockText = Label(clockObj, "02:00");
-    engine::SceneObject* scoreObj = Rect(w, "Score", canvasObj, {300.0f, 80.0f}, {300.0f, 80.0f});
-    auto* scoreText = Label(scoreObj, "0");
-    engine::SceneObject* lives = Rect(w, "LifeDots", canvasObj, {-400.0f, -1528.0f});
+    engine::SceneObject* clockObj = Need(canvasObj, "CountdownTime");
+    auto* clockText = NeedComponent<RoundText>(canvasObj, "CountdownTime");
+    auto* scoreText = NeedComponent<RoundText>(canvasObj, "Score");
+    engine::SceneObject* lives = Need(canvasObj, "LifeDots");
+    engine::SceneObject* lifeTemplate = Need(templates, "LifeDot");
     std::vector<RoundImage*> lifeDots;
-    for (int i = 0; i < asset.lifeNum; ++i)
-        lifeDots.push_back(Image(Rect(w, ("LifeDot" + std::to_string(i)).c_str(), lives,
-                                      {static_cast<float>(i) * 40.0f, 0.0f}, {30.0f, 30.0f}),
-                                 "life_on"));
-    engine::SceneObject* pauseObj = Rect(w, "PauseBtn", canvasObj, {500.0f, 80.0f}, {80.0f, 80.0f});
-    Image(pauseObj, "pause_button")->raycastTarget = true;
-    scene.pauseButton = pauseObj->AddComponent<RoundButton>();
-    engine::SceneObject* helpObj = Rect(w, "HowToPlayBtn", canvasObj, {400.0f, 80.0f}, {80.0f, 80.0f});
-    Image(helpObj, "help_button")->raycastTarget = true;
-    scene.howToPlayButton = helpObj->AddComponent<RoundButton>();
+    for (int i = 0; i < asset.lifeNum; ++i) {
+        engine::SceneObject* dot = w.CreateObject(("LifeDot" + std::to_string(i)).c_str(), lives);
+        dot->transform().sizeDelta = lifeTemplate->transform().sizeDelta;
+        dot->transform().SetAnchoredPosition({static_cast<float>(i) * 44.0f, 0.0f});
+        auto* img = dot->AddComponent<RoundImage>();
+        img->sprite = lifeTemplate->GetComponent<RoundImage>()->sprite;
+        lifeDots.push_back(img);
+    }
+    scene.pauseButton = NeedComponent<RoundButton>(canvasObj, "PauseBtn");
+    scene.howToPlayButton = NeedComponent<RoundButton>(canvasObj, "HowToPlayBtn");
 
-    engine::SceneObject* tips = Rect(w, "Tips", canvasObj);
-    engine::SceneObject* timeOver = Tip(w, "TimeOver", tips, "tip_time_over", false);
-    engine::SceneObject* outSpace = Tip(w, "OutSpace", tips, "tip_out_space", false);
-    engine::SceneObject* complete = Tip(w, "GameComplete", tips, "tip_complete", false);
-    engine::SceneObject* timeTip = Tip(w, "TimeTip", tips, "tip_time", true);
-    engine::SceneObject* startCountdown = Tip(w, "StartCountdown", tips, "tip_digit", true);
-    engine::SceneObject* startGo = Tip(w, "StartGo", tips, "tip_go", false);
+    engine::SceneObject* tips = Need(canvasObj, "Tips");
 
     // Effects.
-    engine::SceneObject* effects = Rect(w, "Effects", canvasObj);
-    engine::SceneObject* flyParent = Rect(w, "FlyTxt", effects);
-    engine::SceneObject* flyPool = Rect(w, "FlyTxtPool", effects);
-    engine::SceneObject* flyTemplate = Rect(w, "FlyTxtTemplate", templates, {}, {120.0f, 60.0f});
-    Label(flyTemplate, "0");
-    engine::SceneObject* particles = Rect(w, "Particles", effects);
-    engine::SceneObject* explosionPool = Rect(w, "ExplosionPool", effects);
-    engine::SceneObject* boomPool = Rect(w, "BoomPool", effects);
-    engine::SceneObject* explosionTemplate = Rect(w, "Explosion", templates, {}, {160.0f, 160.0f});
-    Image(explosionTemplate, "fx_explosion");
-    engine::SceneObject* boomTemplate = Rect(w, "BoomExplosion", templates, {}, {320.0f, 320.0f});
-    Image(boomTemplate, "fx_boom");
+    engine::SceneObject* effects = Need(canvasObj, "Effects");
 
     // Components, wired before they wake.
     auto* board = root->AddComponent<BubbleSystem>();
@@ -161,13 +182,13 @@ RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, con
     countdown->systemAsset = asset;
     countdown->countdownTimeTxtPro = clockText;
     countdown->countdownTimeRect = clockObj;
-    countdown->timeOverRect = timeOver;
-    countdown->outSpaceRect = outSpace;
-    countdown->gameCompleteRect = complete;
+    countdown->timeOverRect = Need(tips, "TimeOver");
+    countdown->outSpaceRect = Need(tips, "OutSpace");
+    countdown->gameCompleteRect = Need(tips, "GameComplete");
     countdown->outSpaceLineObj = outLine;
-    countdown->timeTipRect = timeTip;
-    countdown->startCountdownRect = startCountdown;
-    countdown->startGoRect = startGo;
+    countdown->timeTipRect = Need(tips, "TimeTip");
+    countdown->startCountdownRect = Need(tips, "StartCountdown");
+    countdown->startGoRect = Need(tips, "StartGo");
     scene.countdown = countdown;
 
     auto* score = root->AddComponent<ScoreSystem>();
@@ -175,17 +196,17 @@ RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, con
     scene.score = score;
 
     auto* flyTxt = effects->AddComponent<FlyTxt>();
-    flyTxt->flyTxtParentRect = flyParent;
-    flyTxt->flyTxtPoolRect = flyPool;
-    flyTxt->flyTxtTemplate = flyTemplate;
+    flyTxt->flyTxtParentRect = Need(effects, "FlyTxt");
+    flyTxt->flyTxtPoolRect = Need(effects, "FlyTxtPool");
+    flyTxt->flyTxtTemplate = Need(templates, "FlyTxtTemplate");
     scene.flyTxt = flyTxt;
 
     auto* flyParticle = effects->AddComponent<FlyParticle>();
-    flyParticle->templateRect_explosion = explosionTemplate;
-    flyParticle->templateRect_boom = boomTemplate;
-    flyParticle->parentRect = particles;
-    flyParticle->explosionPoolRect = explosionPool;
-    flyParticle->boomPoolRect = boomPool;
+    flyParticle->templateRect_explosion = Need(templates, "Explosion");
+    flyParticle->templateRect_boom = Need(templates, "BoomExplosion");
+    flyParticle->parentRect = Need(effects, "Particles");
+    flyParticle->explosionPoolRect = Need(effects, "ExplosionPool");
+    flyParticle->boomPoolRect = Need(effects, "BoomPool");
     scene.flyParticle = flyParticle;
 
     auto* shooter = shooterObj->AddComponent<ShottingLine>();

@@ -1,11 +1,15 @@
 #pragma once
-// Builds the round's scene objects with their components and the values a renderer will draw:
-// board background "BubbleBg", bubble containers and pool, the template bubble, the aim line's
-// rectangles and dot pool, the two shooter slots and the swap button, clock, score label, life
-// dots, tips, and the effect pools. Everything sits in one canvas whose world units are the
-// board's layout units (a bubble is 100 across, row 0's centres at y = -50).
+// Builds the round's scene: the round's layout template (board background "BubbleBg", bubble
+// containers and pool, the aim line's rectangles and dot pool, the two shooter slots and the
+// swap button, clock, score label, life dots, tips, effect pools, pause and help buttons), then
+// the round's components wired to it. Everything sits in one camera canvas whose world units are
+// the board's layout units (a bubble is 100 across, row 0's centres at y = -50) at every screen
+// size: the camera does all the scaling, so the screen never changes what the round computes.
+#include <string>
+
 #include "engine/core/math.h"
 #include "src/board/bubble_system_asset.h"
+#include "src/round/round_ui.h"
 
 namespace engine {
 class SceneObject;
@@ -21,7 +25,6 @@ class GameCountdown;
 class ScoreSystem;
 class FlyTxt;
 class FlyParticle;
-class UiCamera;
 class RoundButton;
 
 struct RoundSceneValues {
@@ -51,6 +54,9 @@ struct RoundScene {
     // Screen position of a point of the aim space (the aim line's content rectangle).
     engine::Vec2 AimPointToScreen(engine::Vec2 aimPoint) const;
 };
+
+// The round's layout template as shipped (content/UI/Round/Round.layout.json, built in).
+const std::string& RoundLayoutText();
 
 // Builds the round under a new root "Round" and activates it, so that every component has run
 // its creation hooks when this returns. `asset.lifeNum` life dots are made.

@@ -20,7 +20,7 @@ std::optional<PhysicsHit> PointerCast(uint32_t mask) {
     engine::World* world = engine::World::Current();
     if (!world) return std::nullopt;
     engine::Vec2 p = world->input.mousePosition();
-    if (PhysicsTool::mainCamera) p = PhysicsTool::mainCamera->ScreenToWorldPoint(p);
+    if (PhysicsTool::mainCamera) p = PhysicsTool::mainCamera->ScreenToWorldPoint({p.x, p.y, 0.0f}).xy();
     auto hits = engine::Physics2D::OverlapPointAll(*world, p, mask);
     if (hits.empty()) return std::nullopt;
     return PhysicsHit{hits.front(), {p.x, p.y, 0.0f}, 0.0f};

@@ -9,12 +9,13 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class Camera;
 class CircleCollider2D;
 }
 
 namespace zintra {
 
-class UiCamera;
+using UiCamera = engine::Camera;  // as in src/round/round_ui.h
 
 struct PhysicsHit {
     engine::CircleCollider2D* collider = nullptr;

@@ -108,8 +108,9 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
         engine::RaycastHit2D hit = engine::Physics2D::Raycast(world(), origin, worldDir, 5000.0f, mask);
         if (hit) {
             engine::Vec2 P = hit.point;
-            if (shottingLineContent)
-                P = ScreenPointToLocalPoint(*shottingLineContent, WorldToScreen(hit.point, theUiCamera), theUiCamera);
+            // Straight into the aim space, not through screen pixels: the window's size must not
+            // move the hit point by a rounding step.
+            if (shottingLineContent) P = shottingLineContent->transform().InverseTransformPoint({P.x, P.y, 0.0f}).xy();
             shottingLinePositionList.push_back(P);
             targetSingleBubble = hit.collider->GetComponent<SingleBubble>();
             if (targetSingleBubble)
