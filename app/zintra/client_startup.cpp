@@ -3,11 +3,18 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "engine/audio/audio_output.h"
+#include "engine/core/folders.h"
+#include "engine/core/log.h"
 #include "engine/ui/event_system.h"
 #include "src/common/game_utility.h"
 #include "src/common/logger.h"
+#include "src/launch/request_context_wiring.h"
 #include "src/launch/round_backends.h"
+#include "src/packages/abundle_manager.h"
+#include "src/packages/asset_bundle_config.h"
 #include "src/net/game_const.h"
 #include "src/platform/desktop_host.h"
 
@@ -18,8 +25,22 @@ void InstallClientServices(bool headless) {
     engine::SetAudioOutput(
         engine::OpenAudioOutput(headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device));
     InstallRoundBackends();
+    InstallRequestContext();
     Logger::DEBUG_BUILD_VER = std::string(GameConst::DEBUG_BUILD_VER());
     InstallUiHitTest();
+}
+
+void StartPackages() {
+    const std::filesystem::path manifest = engine::AppFolders().streaming / AssetBundleConfig::AssetBundlesFolderName /
+                                           ABundleManager::ManifestBundleName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(manifest, ec)) {
+        engine::LogInfo("zintra: no packages in " + engine::AppFolders().streaming.string() +
+                        " (build them with zintra-pack); packaged sounds stay silent");
+        return;
+    }
+    ABundleManager* packages = ABundleManager::Instance();
+    packages->StartTask(packages->Initialize());
 }
 
 void InstallUiHitTest() {

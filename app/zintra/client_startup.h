@@ -7,6 +7,11 @@ namespace zintra::client {
 
 void InstallClientServices(bool headless);
 
+// Starts the package manager on the packages in the streaming folder, when there are any, so
+// that sounds and other packaged assets load; without them the game runs on what it generates.
+// Needs the running world.
+void StartPackages();
+
 // GameUtility's pointer queries answer with the elements under the pointer that the current
 // event system sees, topmost first.
 void InstallUiHitTest();

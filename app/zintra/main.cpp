@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     cli.add_option("--bullet", roundOptions.bullet, "the round's bullet seed");
     cli.add_option("--colors", roundOptions.colors, "the round's colour count")->check(CLI::Range(1, 7));
     cli.add_flag("--autoplay", roundOptions.autoplay, "let the bot aim and fire");
+    cli.add_option("--autoplay-seed", roundOptions.autoplaySeed, "the bot's seed (default 1)");
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
     CLI11_PARSE(cli, argc, argv);
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
         world.SetClock(std::make_unique<engine::FixedStepClock>(fixedStep > 0.0 ? fixedStep : 1.0 / 60.0));
     else
         world.SetClock(std::make_unique<engine::SteadyClock>());
+
+    zintra::client::StartPackages();
 
     // The event system and the UI camera live for the whole run, like everything on "Boot".
     engine::SceneObject* eventObject = world.CreateObject("EventSystem");

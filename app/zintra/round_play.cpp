@@ -7,6 +7,7 @@
 #include "engine/prefs/preference_store.h"
 #include "src/board/bubble_system.h"
 #include "src/board/seed_validation.h"
+#include "src/bot/autoplay_bot.h"
 #include "src/round/art/round_art.h"
 #include "src/round/game_countdown.h"
 #include "src/round/round_scene.h"
@@ -67,9 +68,7 @@ bool StartRoundPlay(engine::World& world, const RoundPlayOptions& options, Round
     scene.countdown->BeginGameCountdown();
     auto* driver = scene.root->AddComponent<IntroThenPlay>();
     driver->countdown = scene.countdown;
-    if (options.autoplay)
-        // The bot is not part of this build yet: the round stays in the player's hands.
-        engine::LogInfo("zintra: --autoplay is not available in this build; play with the pointer");
+    if (options.autoplay) AutoplayBot::Attach(world, {options.autoplaySeed});
     return true;
 }
 

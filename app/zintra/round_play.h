@@ -3,6 +3,7 @@
 // in for the game's scripts here: it starts the round from the given seeds, runs the intro and
 // then the countdown, pauses and resumes on the pause button, and reports the result when the
 // round has ended.
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -21,6 +22,7 @@ struct RoundPlayOptions {
     std::string bullet = "1234512345";
     int colors = 5;
     bool autoplay = false;
+    std::uint64_t autoplaySeed = 1;  // the bot's own seed: the same seed plays the same round
     bool colourSymbols = true;
 };
 
