@@ -7,29 +7,12 @@
 #include "engine/assets/asset_source.h"
 #include "engine/assets/decode.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_png.h"
 
 namespace engine {
 namespace {
 
-// A 3x2 PNG whose pixel (x, y) has red = 10x + y, so any row or channel mix-up shows.
-std::vector<std::uint8_t> MakePng(int w = 3, int h = 2) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = static_cast<std::uint8_t>(10 * x + y);
-            p[1] = 200;
-            p[2] = 7;
-            p[3] = 128;
-        }
-    std::vector<std::uint8_t> out(4096);
-    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0);
-    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    SDL_FreeSurface(s);
-    return out;
-}
+std::vector<std::uint8_t> MakePng(int w = 3, int h = 2) { return zintra::test::MakePng(w, h, 128); }
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -43,7 +26,7 @@ TEST(DecodeAsset, PngBecomesRgbaRowsFromTheTop) {
     const auto& px = sprite->texture->rgba;
     ASSERT_EQ(px.size(), 3u * 2u * 4u);
     EXPECT_EQ(px[(1 * 3 + 2) * 4 + 0], 21);  // x = 2, y = 1
-    EXPECT_EQ(px[(1 * 3 + 2) * 4 + 1], 200);
+    EXPECT_EQ(px[(1 * 3 + 2) * 4 + 1], 20);
     EXPECT_EQ(px[(1 * 3 + 2) * 4 + 3], 128);
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/packages/package_load.h"
 #include "engine/packages/package_writer.h"
-#include "tests/engine/packages/test_png.h"
+#include "tests/support/test_png.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {

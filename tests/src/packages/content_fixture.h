@@ -15,7 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"
 #include "src/packages/abundle_manager.h"
-#include "tests/engine/packages/test_png.h"
+#include "tests/support/test_png.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra::test {

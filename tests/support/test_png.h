@@ -1,5 +1,5 @@
 #pragma once
-// Small PNGs made in memory for package tests.
+// Small PNGs made in memory for asset and package tests.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,8 +8,9 @@
 
 namespace zintra::test {
 
-// A w x h opaque image whose red channel is 10x + y.
-inline std::vector<std::uint8_t> MakePng(int w = 4, int h = 2) {
+// A w x h image whose red channel is 10x + y, so any row or channel mix-up shows; green 20,
+// blue 30, and the alpha given.
+inline std::vector<std::uint8_t> MakePng(int w = 4, int h = 2, std::uint8_t alpha = 255) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -17,7 +18,7 @@ inline std::vector<std::uint8_t> MakePng(int w = 4, int h = 2) {
             p[0] = static_cast<std::uint8_t>(10 * x + y);
             p[1] = 20;
             p[2] = 30;
-            p[3] = 255;
+            p[3] = alpha;
         }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(8192 + w * h * 8));
     SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
