@@ -1,9 +1,6 @@
 #include "app/zintra/round_play.h"
 
 #include "app/zintra/client_startup.h"
-#include "src/packages/abundle_manager.h"
-#include "src/round/art/round_sprite_files.h"
-
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -12,7 +9,9 @@
 #include "src/board/bubble_system.h"
 #include "src/board/seed_validation.h"
 #include "src/bot/autoplay_bot.h"
+#include "src/packages/abundle_manager.h"
 #include "src/round/art/round_art.h"
+#include "src/round/art/round_sprite_files.h"
 #include "src/round/game_countdown.h"
 #include "src/round/round_scene.h"
 #include "src/round/score_system.h"
@@ -84,7 +83,8 @@ private:
             // The manager keeps the package's pictures by asset path; the round holds them from here.
             std::string missing;
             sprites = LoadedRoundSprites(*packages, options.colourSymbols, missing);
-            if (!sprites) why = "it has no picture \"" + missing + "\"";
+            if (!loader->assetbundle) why = "it cannot be read";
+            else if (!sprites) why = "it has no picture \"" + missing + "\"";
             loader->Dispose();
         }
         if (sprites) {

@@ -158,15 +158,19 @@ TEST_F(ClientRoundSprites, PackagesWithoutUsableSpritesStillPlayOnGeneratedOnes)
         const char* name;
         bool withSprites;
         std::vector<std::pair<std::string, std::string>> extra;
+        bool damaged;  // the package file overwritten after the build
         const char* why;
     } cases[] = {
-        {"no-sprites", false, {}, "(its package is missing)"},
-        {"incomplete", false, {{"Round/Sprites/.package", ""}, {"Round/Sprites/notes.txt", "no pictures"}},
+        {"no-sprites", false, {}, false, "(its package is missing)"},
+        {"incomplete", false, {{"Round/Sprites/.package", ""}, {"Round/Sprites/notes.txt", "no pictures"}}, false,
          "(it has no picture \""},
+        {"damaged", true, {}, true, "(it cannot be read)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Played played = Play(BuildContent(c.name, c.withSprites, c.extra), true);
+        const fs::path streaming = BuildContent(c.name, c.withSprites, c.extra);
+        if (c.damaged) WriteFile(streaming / "AssetBundles/round/sprites.assetbundle", "not a zip");
+        const Played played = Play(streaming, true);
         ASSERT_TRUE(played.began);
         EXPECT_EQ(Count(played.log, "the round's sprites are generated in memory"), 1);
         EXPECT_EQ(Count(played.log, c.why), 1);
