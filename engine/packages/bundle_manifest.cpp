@@ -6,18 +6,9 @@
 #include <unordered_set>
 
 #include "engine/assets/asset_path.h"
+#include "engine/web/hex.h"
 
 namespace engine {
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 bool Hash128::isZero() const {
     for (uint8_t b : bytes)

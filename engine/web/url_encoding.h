@@ -7,7 +7,28 @@
 #include <utility>
 #include <vector>
 
+#include "engine/web/hex.h"
+
 namespace engine {
+
+// The common loop of every percent-encoder: each byte for which keep(byte) is false becomes "%"
+// and two hexadecimal digits in hexCase. Encoders differ in what they keep and in the case of
+// their digits, and a signature over the result depends on both, so both are spelled out at
+// every use.
+template <class Keep>
+std::string PercentEncodeBytes(std::string_view text, Keep keep, HexCase hexCase) {
+    std::string out;
+    out.reserve(text.size() * 3 / 2);
+    for (unsigned char c : text) {
+        if (keep(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            AppendHexByte(out, c, hexCase);
+        }
+    }
+    return out;
+}
 
 std::string PercentEncode(std::string_view text);
 // "%XX" becomes that byte, "+" a space; a "%" not followed by two hexadecimal digits is kept.

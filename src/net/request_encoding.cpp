@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/web/url_encoding.h"
 #include "src/net/base64_helper.h"
 #include "src/net/digest_utils.h"
 
@@ -16,6 +17,25 @@ int CharClass(unsigned char c) {
 }
 
 std::string Text(const nlohmann::ordered_json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+enum class Signature { Skip, Keep };
+
+// (name, text) of each member of forms, in the order they were added.
+std::vector<std::pair<std::string, std::string>> NamedTexts(const nlohmann::ordered_json& forms, Signature signature) {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const auto& [name, value] : forms.items())
+        if (signature == Signature::Keep || name != "signature") items.emplace_back(name, Text(value));
+    return items;
+}
+
+std::vector<std::string> CultureSortedPairs(const nlohmann::ordered_json& forms, Signature signature) {
+    std::vector<std::pair<std::string, std::string>> items = NamedTexts(forms, signature);
+    std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return CultureLess(x.first, y.first); });
+    std::vector<std::string> pairs;
+    pairs.reserve(items.size());
+    for (auto& [name, value] : items) pairs.push_back(name + "=" + value);
+    return pairs;
+}
 
 bool IsSecretName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -43,32 +63,22 @@ bool CultureLess(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> SortedPairs(const nlohmann::ordered_json& forms) {
-    std::vector<std::pair<std::string, std::string>> items;
-    for (const auto& [name, value] : forms.items())
-        if (name != "signature") items.emplace_back(name, Text(value));
-    std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return CultureLess(x.first, y.first); });
-    std::vector<std::string> pairs;
-    pairs.reserve(items.size());
-    for (auto& [name, value] : items) pairs.push_back(name + "=" + value);
-    return pairs;
+    return CultureSortedPairs(forms, Signature::Skip);
+}
+
+std::vector<std::string> SortedPairsWithSignature(const nlohmann::ordered_json& forms) {
+    return CultureSortedPairs(forms, Signature::Keep);
 }
 
 std::string EscapeQueryValue(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        const bool keep = c > 0x20 && c < 0x7F && c != '&' && c != '#' && c != '+' && c != '%' && c != '?' && c != '"' &&
-                          c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' && c != '{' && c != '|' &&
-                          c != '}';
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
+    // Not engine::PercentEncode: only the bytes that would change how the query is read are
+    // escaped, with upper-case digits as a URI parser writes them. The signature covers the
+    // unescaped value, so the server's decoding gives back exactly what was signed.
+    const auto keep = [](unsigned char c) {
+        return c > 0x20 && c < 0x7F && c != '&' && c != '#' && c != '+' && c != '%' && c != '?' && c != '"' &&
+               c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' && c != '{' && c != '|' && c != '}';
+    };
+    return engine::PercentEncodeBytes(value, keep, engine::HexCase::Upper);
 }
 
 std::string QueryFromPairs(const std::vector<std::string>& pairs) {
@@ -94,9 +104,7 @@ std::string GameServerSignature(const nlohmann::ordered_json& forms, std::string
 }
 
 std::string PayCenterSignature(const nlohmann::ordered_json& forms, std::string_view secret) {
-    std::vector<std::pair<std::string, std::string>> items;
-    for (const auto& [name, value] : forms.items())
-        if (name != "signature") items.emplace_back(name, Text(value));
+    std::vector<std::pair<std::string, std::string>> items = NamedTexts(forms, Signature::Skip);
     std::sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::string text;
     for (const auto& [name, value] : items) {

@@ -18,6 +18,8 @@ bool CultureLess(std::string_view a, std::string_view b);
 
 // "name=value" texts of every member of forms except "signature", in CultureLess order of name.
 std::vector<std::string> SortedPairs(const nlohmann::ordered_json& forms);
+// The same with "signature" kept, in its sorted place: the payment centre's GET query.
+std::vector<std::string> SortedPairsWithSignature(const nlohmann::ordered_json& forms);
 
 // The text after "?" of a signed GET: the pairs joined by "&", each value escaped where it would
 // otherwise change how the query is read (URI-illegal bytes, "&", "#", "+", "%", and "?", which

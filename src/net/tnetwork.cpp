@@ -15,6 +15,19 @@ constexpr int32_t kMinTimeout = 8;
 
 void LogMissing() { Logger::LogError("TNetwork: the transport instance is missing"); }
 
+// What Get and Post set alike; the url, the method and the form are theirs.
+std::shared_ptr<Request> NewRequest(std::string url, std::string method, const ParamList& headers, ResponseHandler handler,
+                                    RequestTag tag, int32_t retryTimes, float retryInterval, int32_t timeout) {
+    auto r = std::make_shared<Request>(std::move(url), std::move(method));
+    r->Headers = headers;
+    r->Handler = std::move(handler);
+    r->Tag = tag;
+    r->RetryTimes = retryTimes;
+    r->RetryInterval = retryInterval;
+    r->Timeout = timeout;
+    return r;
+}
+
 }  // namespace
 
 void Request::Retry(int32_t retryTimes, float delayed) {
@@ -90,27 +103,15 @@ void TNetwork::Start(std::shared_ptr<zintra::Request> request) {
 void TNetwork::Get(const std::string& url, const ParamList& queryParams, const ParamList& headers,
                    ResponseHandler handler, RequestTag tag, int32_t retryTimes, float retryInterval,
                    int32_t timeout) {
-    auto r = std::make_shared<zintra::Request>(BuildQueryUrl(url, queryParams), "get");
-    r->Headers = headers;
-    r->Handler = std::move(handler);
-    r->Tag = tag;
-    r->RetryTimes = retryTimes;
-    r->RetryInterval = retryInterval;
-    r->Timeout = timeout;
-    Start(std::move(r));
+    Start(NewRequest(BuildQueryUrl(url, queryParams), "get", headers, std::move(handler), tag, retryTimes, retryInterval,
+                     timeout));
 }
 
 void TNetwork::Post(const std::string& url, const ParamList& formParams, const ParamList& headers,
                     ResponseHandler handler, RequestTag tag, int32_t retryTimes, float retryInterval,
                     int32_t timeout) {
-    auto r = std::make_shared<zintra::Request>(url, "post");
+    auto r = NewRequest(url, "post", headers, std::move(handler), tag, retryTimes, retryInterval, timeout);
     for (const auto& [k, v] : formParams) r->Form.AddField(k, v);
-    r->Headers = headers;
-    r->Handler = std::move(handler);
-    r->Tag = tag;
-    r->RetryTimes = retryTimes;
-    r->RetryInterval = retryInterval;
-    r->Timeout = timeout;
     Start(std::move(r));
 }
 
