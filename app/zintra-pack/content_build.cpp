@@ -1,4 +1,5 @@
 #include "app/zintra-pack/content_build.h"
+#include "app/zintra-pack/content_generators.h"
 
 #include <openssl/sha.h>
 #include <spawn.h>
@@ -245,7 +246,8 @@ private:
     // ".generate" in a content folder names scripts of that folder, one a line, that make assets
     // the repository does not hold (the sounds, for one). Each runs as "sh SCRIPT OUT_DIR" with
     // OUT_DIR that folder's place in the staging copy, OUT/staging; what it writes there is packed
-    // as if it lay in the folder, and the scripts themselves are not packed.
+    // as if it lay in the folder, and the scripts themselves are not packed. A line
+    // "builtin:NAME" runs a generator built into this program instead, into the same OUT_DIR.
     bool Generate(const fs::path& generateFile, const fs::path& staging, std::set<fs::path>& generators,
                   std::string& error) {
         const fs::path folder = generateFile.parent_path();
@@ -263,6 +265,25 @@ private:
         for (int number = 1; std::getline(in, line); ++number) {
             line = Trim(line);
             if (line.empty() || line[0] == '#') continue;
+            if (line.starts_with(kBuiltInPrefix)) {
+                const std::string name = line.substr(kBuiltInPrefix.size());
+                const BuiltInGenerator generator = FindBuiltInGenerator(name);
+                if (!generator) {
+                    std::string known;
+                    for (const auto& n : BuiltInGeneratorNames()) known += (known.empty() ? "" : ", ") + n;
+                    error = where + " line " + std::to_string(number) + ": no built-in generator \"" + name +
+                            "\" (there are: " + known + ")";
+                    return false;
+                }
+                fs::create_directories(outDir, ec);
+                if (progress_) progress_("generating with " + line + " into " + (folderRel == "." ? std::string("the top") : folderRel));
+                std::string failure;
+                if (ec || !generator(outDir, failure)) {
+                    error = "content generator " + line + " failed (" + (ec ? ec.message() : failure) + ")";
+                    return false;
+                }
+                continue;
+            }
             const fs::path script = folder / line;
             if (*engine::AssetPathProblem(line) || line.find('/') != std::string::npos || !fs::is_regular_file(script, ec)) {
                 error = where + " line " + std::to_string(number) + ": \"" + line + "\" is not a script in its folder";

@@ -30,17 +30,29 @@ void InstallClientServices(bool headless) {
     InstallUiHitTest();
 }
 
-void StartPackages() {
+namespace {
+bool packagesStarted = false;
+engine::TaskHandle packagesStartTask;
+}  // namespace
+
+bool PackagesStarted() { return packagesStarted; }
+engine::TaskHandle PackagesStartTask() { return packagesStartTask; }
+
+engine::TaskHandle StartPackages() {
+    packagesStarted = false;
+    packagesStartTask = {};
     const std::filesystem::path manifest = engine::AppFolders().streaming / AssetBundleConfig::AssetBundlesFolderName /
                                            ABundleManager::ManifestBundleName;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(manifest, ec)) {
         engine::LogInfo("zintra: no packages in " + engine::AppFolders().streaming.string() +
                         " (build them with zintra-pack); packaged sounds stay silent");
-        return;
+        return {};
     }
     ABundleManager* packages = ABundleManager::Instance();
-    packages->StartTask(packages->Initialize());
+    packagesStarted = true;
+    packagesStartTask = packages->StartTask(packages->Initialize());
+    return packagesStartTask;
 }
 
 void InstallUiHitTest() {

@@ -4,13 +4,17 @@
 // then the countdown, pauses and resumes on the pause button, and reports the result when the
 // round has ended.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "src/round/round_ui.h"
 
 namespace engine {
 class World;
 }
 
 namespace zintra {
+class ABundleManager;
 class BubbleSystem;
 }
 
@@ -35,9 +39,22 @@ struct RoundPlayState {
     BubbleSystem* board = nullptr;
     bool ended = false;
     std::string resultLine;  // one line for the player once ended
+    bool failed = false;     // the round could not begin (the reason was logged)
 };
 
 // Builds the round in `world` and starts it. False, with the reason, when the seeds are refused.
+// The round's sprites come from their package when StartPackages found packages: the round then
+// begins once they are loaded, a few frames later (`state.board` is set from then on). Without
+// packages, or when the package is absent or incomplete, they are generated in memory, and one
+// info line says so.
 bool StartRoundPlay(engine::World& world, const RoundPlayOptions& options, RoundPlayState& state, std::string& error);
+
+// The round's sprite table, for the symbol setting, from the pictures of the sprites package
+// that the package manager has loaded and keeps; null, naming the first missing picture, when
+// one the round draws is not there.
+std::shared_ptr<const RoundSpriteTable> LoadedRoundSprites(const ABundleManager& packages, bool colourSymbols,
+                                                           std::string& missing);
+// The same table generated in memory.
+std::shared_ptr<const RoundSpriteTable> GeneratedRoundSprites(bool colourSymbols);
 
 }  // namespace zintra::client

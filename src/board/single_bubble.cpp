@@ -26,24 +26,24 @@ void SingleBubble::SetBubbleTypeArray(const BubbleTypeArray& theTypeNums) {
 
 void SingleBubble::SetColor() {
     const BubbleSystem* board = BubbleSystem::instance;
-    auto sprite = [&](int index) -> std::string {
+    auto sprite = [&](BubbleType t) -> std::string {
+        const int index = BubbleSpriteIndex(t);
         if (!board || index < 0 || index >= static_cast<int>(board->bubbleSpriteArray.size())) return {};
         return board->bubbleSpriteArray[static_cast<std::size_t>(index)];
     };
     if (typeArray.size() == 2) {
         if (img_right) {
             img_right->sceneObject().SetActive(true);
-            img_right->sprite = sprite(ToInt(typeArray[1]));
+            img_right->sprite = sprite(typeArray[1]);
         }
         if (img_left) {
             img_left->fillAmount = 0.5f;
-            img_left->sprite = sprite(ToInt(typeArray[0]));
+            img_left->sprite = sprite(typeArray[0]);
         }
     } else if (typeArray.size() == 1) {
         if (img_left) {
             img_left->fillAmount = 1.0f;
-            BubbleType t = typeArray[0];
-            img_left->sprite = sprite(t == BubbleType::rainbow ? 6 : t == BubbleType::boom ? 7 : ToInt(t));
+            img_left->sprite = sprite(typeArray[0]);
         }
         if (img_right) img_right->sceneObject().SetActive(false);
     }

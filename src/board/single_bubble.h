@@ -17,6 +17,20 @@ namespace zintra {
 
 class RoundImage;
 
+// Where a kind's picture stands in the board's sprite list: colours 0 to 5 at their own value,
+// rainbow at 6, bomb at 7 (the list's first eight entries, which content relies on), and the
+// seventh colour (6) after them at 8. -1 for a value that has no picture.
+inline constexpr int kRainbowSpriteIndex = 6;
+inline constexpr int kBoomSpriteIndex = 7;
+inline constexpr int kSeventhColourSpriteIndex = 8;
+constexpr int BubbleSpriteIndex(BubbleType t) {
+    if (t == BubbleType::rainbow) return kRainbowSpriteIndex;
+    if (t == BubbleType::boom) return kBoomSpriteIndex;
+    const int v = ToInt(t);
+    if (v >= 0 && v < kRainbowSpriteIndex) return v;
+    return v == 6 ? kSeventhColourSpriteIndex : -1;
+}
+
 class SingleBubble : public engine::Component {
 public:
     BubbleTypeArray typeArray;

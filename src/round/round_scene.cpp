@@ -170,7 +170,8 @@ RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, con
     board->bubbleParentRect = bubbles;
     board->bubblePoolRect = pool;
     board->bubbleSpriteArray = {"bubble_blue", "bubble_green", "bubble_pink", "bubble_purple",
-                                "bubble_red",  "bubble_yellow", "bubble_rainbow", "bubble_boom"};
+                                "bubble_red",  "bubble_yellow", "bubble_rainbow", "bubble_boom",
+                                "bubble_teal"};
     board->lifeDotImgArray = lifeDots;
     board->lifeDotSpriteArray = {"life_on", "life_off"};
     board->gameCanvasArray = {canvas};

@@ -11,6 +11,7 @@
 
 #include "engine/packages/ed25519.h"
 #include "src/net/game_const.h"
+#include "src/round/art/round_sprite_files.h"
 #include "tests/src/packages/content_fixture.h"
 
 namespace zintra {
@@ -127,6 +128,7 @@ TEST_F(ContentBuild, ContentThatCannotBePackedIsRefusedWithAReason) {
         {"Gen/.generate", "missing.sh\n", "\"missing.sh\" is not a script in its folder"},
         {"Gen/.generate", "fail.sh\n", "Gen/fail.sh failed (exit status 3: no tool here)"},
         {"Gen/.generate", "clash.sh\n", "generated file \"Gen/a.txt\" has the name of a content file"},
+        {"Gen/.generate", "builtin:no-such\n", "no built-in generator \"no-such\" (there are: round-sprites)"},
     };
     for (const auto& c : cases) {
         test::TempDir tmp;
@@ -199,6 +201,51 @@ TEST_F(ContentBuild, TheGameContentPacksItsSynthesisedSounds) {
     // downloaded again because the build ran again.
     ASSERT_TRUE(pack::BuildContent({content, dir / "again", dir / "key.pem"}).ok());
     EXPECT_EQ(Slurp(dir / "again/streaming/AssetBundles/versions.bytes"), versions);
+}
+
+
+// The round's sprites, drawn by the generator built into the build, exactly as the client would
+// draw them in memory: every picture the round may need, lossless, and the same bytes every time.
+TEST_F(ContentBuild, TheRoundSpritesAreDrawnByTheBuildAndPackedAsTheyAreGenerated) {
+    const std::filesystem::path game = std::filesystem::path(ZINTRA_SOURCE_DIR) / "content/Round/Sprites";
+    test::WriteFile(dir / "content/Round/Sprites/.package", "");
+    test::WriteFile(dir / "content/Round/Sprites/.generate", Slurp(game / ".generate"));
+    std::vector<std::string> lines;
+    auto result = pack::BuildContent({dir / "content", dir / "out", dir / "key.pem"},
+                                     [&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_TRUE(Has(lines, "generating with builtin:round-sprites into Round/Sprites"));
+    ASSERT_TRUE(pack::BuildContent({dir / "content", dir / "again", dir / "key.pem"}).ok());
+    const std::string package = std::string("streaming/AssetBundles/") + art::kRoundSpritesPackage;
+    EXPECT_EQ(Slurp(dir / "out" / package), Slurp(dir / "again" / package));
+
+    const auto generated = art::GenerateAllRoundSprites();
+    const auto assets = AllAssets(result);
+    for (const auto& [name, sprite] : *generated)
+        EXPECT_TRUE(Has(assets, std::string(art::kRoundSpritesFolder) + "/" + name + ".png")) << name;
+    for (const char* name : {"bubble_teal", "bubble_teal_plain", "bubble_rainbow", "bubble_boom", "aim_dot", "life_on",
+                             "life_off", "swap_button", "pause_button", "help_button", "fx_explosion", "fx_boom"})
+        EXPECT_TRUE(generated->contains(name)) << name;
+
+    // Read back through the package manager, every picture has the generated pixels.
+    Initialize();
+    AssetBundleAsyncLoader* loader = manager()->LoadAssetBundleAsync(art::kRoundSpritesPackage, engine::AssetType::Sprite);
+    ASSERT_TRUE(RunUntil([&] { return loader->IsDone(); }));
+    loader->Dispose();
+    // The manager keeps the package's assets by asset path once it has loaded them.
+    std::size_t compared = 0;
+    for (const auto& path : manager()->assetsPathMapping->GetAllAssetNames(art::kRoundSpritesPackage)) {
+        const CachedAsset* cached = manager()->GetAssetCache(path);
+        ASSERT_TRUE(cached) << path;
+        auto sprite = std::dynamic_pointer_cast<engine::Sprite>(cached->asset);
+        ASSERT_TRUE(sprite && sprite->texture) << path;
+        const auto& want = *generated->at(sprite->name)->texture;
+        EXPECT_EQ(sprite->texture->width, want.width) << sprite->name;
+        EXPECT_EQ(sprite->texture->height, want.height) << sprite->name;
+        EXPECT_TRUE(sprite->texture->rgba == want.rgba) << sprite->name << " differs from the generated picture";
+        ++compared;
+    }
+    EXPECT_EQ(compared, generated->size());
 }
 
 }  // namespace
