@@ -28,20 +28,14 @@ float EngineWebAssetRequester::Progress() const {
     return www ? www->downloadProgress() : 0.0f;
 }
 
-const engine::Bytes& EngineWebAssetRequester::bytes() const {
-    static const engine::Bytes none;
-    return isOver && www ? www->data() : none;
-}
+const engine::Bytes& EngineWebAssetRequester::bytes() const { return FetchedBody(www, isOver); }
 
 std::string EngineWebAssetRequester::text() const {
     const auto& b = bytes();
     return {b.begin(), b.end()};
 }
 
-std::optional<std::string> EngineWebAssetRequester::error() const {
-    if (!www || www->error().empty()) return std::nullopt;
-    return www->error();
-}
+std::optional<std::string> EngineWebAssetRequester::error() const { return FetchError(www); }
 
 void EngineWebAssetRequester::Dispose() {
     www.reset();

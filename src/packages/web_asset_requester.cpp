@@ -59,20 +59,14 @@ float WebAssetRequester::Progress() const {
     return www ? 0.5f * www->downloadProgress() : 0.0f;
 }
 
-const engine::Bytes& WebAssetRequester::bytes() const {
-    static const engine::Bytes none;
-    return isOver && www ? www->data() : none;
-}
+const engine::Bytes& WebAssetRequester::bytes() const { return FetchedBody(www, isOver); }
 
 std::string WebAssetRequester::text() const {
     const auto& b = bytes();
     return {b.begin(), b.end()};
 }
 
-std::optional<std::string> WebAssetRequester::error() const {
-    if (!www || www->error().empty()) return std::nullopt;
-    return www->error();
-}
+std::optional<std::string> WebAssetRequester::error() const { return FetchError(www); }
 
 void WebAssetRequester::Dispose() {
     www.reset();

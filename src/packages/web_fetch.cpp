@@ -94,4 +94,14 @@ const engine::Bytes& WebFetch::data() const {
     return isDone() ? data_ : none;
 }
 
+const engine::Bytes& FetchedBody(const std::shared_ptr<WebFetch>& www, bool isOver) {
+    static const engine::Bytes none;
+    return isOver && www ? www->data() : none;
+}
+
+std::optional<std::string> FetchError(const std::shared_ptr<WebFetch>& www) {
+    if (!www || www->error().empty()) return std::nullopt;
+    return www->error();
+}
+
 }  // namespace zintra

@@ -6,6 +6,7 @@
 // transfer is aborted).
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/packages/zip_reader.h"
@@ -47,5 +48,10 @@ private:
     mutable std::string error_;
     mutable std::unique_ptr<engine::WebRequest> request_;
 };
+
+// What a requester built on a fetch hands its reader: the body once the requester is over (empty
+// before then and when there is no fetch), and the fetch's error (nullopt when there is none).
+const engine::Bytes& FetchedBody(const std::shared_ptr<WebFetch>& www, bool isOver);
+std::optional<std::string> FetchError(const std::shared_ptr<WebFetch>& www);
 
 }  // namespace zintra

@@ -156,6 +156,16 @@ void SetScale(engine::SceneObject* o, float s) {
     if (o) o->transform().localScale = {s, s, 1.0f};
 }
 
+// One frame of a bounce: `scale` moves by `step` towards `target` and stops on it; true once
+// it has arrived.
+bool StepScale(float& scale, float target, float step) {
+    scale += step;
+    if ((step > 0.0f && scale >= target) || (step < 0.0f && scale <= target)) {
+        scale = target;
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 engine::Task GameCountdown::TimeTipJump(int timeLeft, int kind) {
@@ -197,14 +207,10 @@ engine::Task GameCountdown::TimeTipJump(int timeLeft, int kind) {
     // Up, down, settle: 0.06 per frame each way.
     for (float target : {1.15f, 0.95f, 1.0f}) {
         const float step = target > scale ? 0.06f : -0.06f;
-        for (;;) {
+        bool arrived = false;
+        while (!arrived) {
             co_await engine::NextFrame{};
-            scale += step;
-            if ((step > 0.0f && scale >= target) || (step < 0.0f && scale <= target)) {
-                scale = target;
-                SetScale(tip, scale);
-                break;
-            }
+            arrived = StepScale(scale, target, step);
             SetScale(tip, scale);
         }
     }
@@ -217,14 +223,10 @@ engine::Task GameCountdown::TimeCountdownJump() {
     SetScale(countdownTimeRect, scale);
     for (float target : {1.25f, 0.85f, 1.0f}) {
         const float step = target > scale ? 0.06f : -0.06f;
-        for (;;) {
+        bool arrived = false;
+        while (!arrived) {
             co_await engine::NextFrame{};
-            scale += step;
-            if ((step > 0.0f && scale >= target) || (step < 0.0f && scale <= target)) {
-                scale = target;
-                SetScale(countdownTimeRect, scale);
-                break;
-            }
+            arrived = StepScale(scale, target, step);
             SetScale(countdownTimeRect, scale);
         }
     }
