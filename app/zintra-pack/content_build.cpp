@@ -18,6 +18,7 @@
 
 #include "engine/assets/asset_path.h"
 #include "engine/assets/decode.h"
+#include "engine/core/hex.h"
 #include "engine/packages/bundle_manifest.h"
 #include "engine/packages/ed25519.h"
 #include "engine/packages/package_writer.h"
@@ -73,13 +74,7 @@ Bytes ToBytes(std::string_view text) { return {text.begin(), text.end()}; }
 std::string Sha256Hex(const Bytes& data) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(data.data(), data.size(), digest);
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : digest) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
+    return engine::HexString(digest, sizeof digest);
 }
 
 // Runs "/bin/sh SCRIPT OUT_DIR" (arguments passed as they are, never through a shell line) and

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/core/folders.h"
+#include "engine/core/hex.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -25,17 +26,6 @@ namespace {
 
 // Keys the derivation so that the id means nothing outside this application.
 constexpr std::string_view kAppIdKey = "zintra.device-id.v1";
-
-std::string Hex(const unsigned char* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 0xF];
-    }
-    return out;
-}
 
 std::string Trim(std::string text) {
     const char* space = " \t\r\n";
@@ -68,7 +58,7 @@ std::string PersistedRandomId() {
         LogError("device id: no random bytes");
         return std::string(32, '0');
     }
-    std::string id = Hex(bytes.data(), bytes.size());
+    std::string id = HexString(bytes.data(), bytes.size());
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::trunc);
@@ -95,7 +85,7 @@ std::string SystemInfo::AppSpecificId(const std::string& machineId) {
     unsigned int length = 0;
     HMAC(EVP_sha256(), machineId.data(), static_cast<int>(machineId.size()),
          reinterpret_cast<const unsigned char*>(kAppIdKey.data()), kAppIdKey.size(), digest, &length);
-    return Hex(digest, length < 16 ? length : 16);
+    return HexString(digest, length < 16 ? length : 16);
 }
 
 std::string SystemInfo::deviceUniqueIdentifier() {

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "engine/assets/asset_path.h"
-#include "engine/web/hex.h"
+#include "engine/core/hex.h"
 
 namespace engine {
 
@@ -17,14 +17,7 @@ bool Hash128::isZero() const {
 }
 
 std::string Hash128::ToString() const {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(32);
-    for (uint8_t b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
+    return HexString(bytes.data(), bytes.size());
 }
 
 std::optional<Hash128> Hash128::Parse(std::string_view hex) {

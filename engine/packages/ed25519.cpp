@@ -8,6 +8,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "engine/core/hex.h"
+
 namespace engine {
 namespace {
 
@@ -108,12 +110,7 @@ bool Ed25519PublicKeyHex(const std::string& publicKeyPemPath, std::string& hex, 
         ERR_clear_error();
         return false;
     }
-    static const char digits[] = "0123456789abcdef";
-    hex.clear();
-    for (uint8_t b : raw) {
-        hex.push_back(digits[b >> 4]);
-        hex.push_back(digits[b & 15]);
-    }
+    hex = HexString(raw, sizeof raw);
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/web/hex.h"
+#include "engine/core/hex.h"
 
 namespace engine {
 

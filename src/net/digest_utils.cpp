@@ -5,6 +5,8 @@
 #include <chrono>
 #include <random>
 
+#include "engine/core/hex.h"
+
 namespace zintra {
 namespace {
 
@@ -12,13 +14,7 @@ std::string Digest(const EVP_MD* md, std::string_view content) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     if (EVP_Digest(content.data(), content.size(), out, &n, md, nullptr) != 1) return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(2 * n, '\0');
-    for (unsigned int i = 0; i < n; ++i) {
-        hex[2 * i] = kHex[out[i] >> 4];
-        hex[2 * i + 1] = kHex[out[i] & 0xF];
-    }
-    return hex;
+    return engine::HexString(out, n);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "engine/core/hex.h"
 #include "engine/core/log.h"
 #include "engine/host/host_actions.h"
 
@@ -34,7 +35,6 @@ void DesktopHostPlugin::SetToastHandler(std::function<void(const std::string&)> 
 }
 
 std::string DesktopHostPlugin::PercentEncode(const std::string& text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
@@ -44,8 +44,7 @@ std::string DesktopHostPlugin::PercentEncode(const std::string& text) {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 0xF];
+            AppendHexByte(out, c, HexCase::Upper);
         }
     }
     return out;
