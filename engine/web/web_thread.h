@@ -18,6 +18,7 @@ struct Transfer {
     std::string method, url, body;
     std::vector<std::pair<std::string, std::string>> headers;
     int timeout = 0;
+    int stallTimeout = 0;  // seconds without a received byte before the transfer fails; 0: none
     bool keepBody = true;
 
     // Written by the web thread only, before `done` is set; read by the main thread after.
