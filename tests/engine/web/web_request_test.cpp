@@ -169,7 +169,7 @@ TEST(WebRequestStall, FailsWhenNoByteArrivesForTheStallTime) {
         r->Send();
         ASSERT_TRUE(RunFramesUntil(world, [&] { return r->IsDone(); }, 3.5));
         EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
-        EXPECT_FALSE(r->error().empty());
+        EXPECT_EQ(r->error(), "no data received for 1 s");
         release = true;
     }
     {
