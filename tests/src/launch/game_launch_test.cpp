@@ -1,0 +1,210 @@
+// The launch sequence on real content builds: the shipped content in the streaming folder, and
+// what an earlier run or update left in the persistent folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/zintra-pack/content_build.h"
+#include "engine/core/folders.h"
+#include "engine/core/world.h"
+#include "engine/host/advertising_id.h"
+#include "engine/packages/ed25519.h"
+#include "engine/prefs/preference_store.h"
+#include "src/launch/channel_manager.h"
+#include "src/launch/launch_scene.h"
+#include "src/launch/ui_launcher.h"
+#include "src/launch/ui_notice_tip.h"
+#include "src/services/service_client.h"
+#include "tests/support/temp_dir.h"
+
+namespace zintra {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& p, std::string_view data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    LaunchTest() {
+        std::string error;
+        EXPECT_TRUE(engine::GenerateEd25519KeyPair((dir / "key.pem").string(), (dir / "key.pub").string(), error))
+            << error;
+        saved_ = engine::AppFolders();
+        engine::SetAppFolders({dir / "shipped/streaming", dir / "persistent", dir / "cache"});
+        engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
+        ServiceClient::SetShared(std::make_unique<ServiceClient>(ServiceClient::Options{dir / "service_calls.jsonl"}));
+    }
+    ~LaunchTest() override {
+        world.reset();
+        engine::SetAdvertisingIdSource(nullptr);
+        ChannelManager::Release();
+        UINoticeTip::Release();
+        UINoticeTip::LastClickIndex = 0;
+        ServiceClient::SetShared(nullptr);
+        engine::SetAppFolders(saved_);
+    }
+
+    // A content build into `out`: the game's two launch layouts (the notice one optional) and a
+    // marker text.
+    void BuildContent(const fs::path& out, int buildNumber, const std::string& appVersion, bool withNotice = true) {
+        const fs::path content = out / "content";
+        for (const char* layout : {"UILauncher", "UINoticeTip"}) {
+            if (!withNotice && std::string(layout) == "UINoticeTip") continue;
+            const std::string name = std::string("UI/Prefabs/") + layout + ".layout.json";
+            WriteFile(content / name, ReadFile(fs::path(ZINTRA_SOURCE_DIR) / "content" / name));
+        }
+        WriteFile(content / "Data/marker.txt", appVersion);
+        pack::ContentBuildOptions options{content, out, dir / "key.pem"};
+        options.buildNumber = buildNumber;
+        options.appVersion = appVersion;
+        const pack::ContentBuildResult built = pack::BuildContent(options);
+        ASSERT_TRUE(built.ok()) << built.error;
+    }
+
+    // Leaves the streaming files of an earlier content build in the persistent package folder, as
+    // a content update would have, with the given installed configuration.
+    void InstallDownloaded(const fs::path& build, const std::string& config) {
+        fs::create_directories(installed());
+        fs::copy(build / "streaming/AssetBundles", installed(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        WriteFile(installed() / "version_config.bytes", config);
+    }
+
+    fs::path installed() const { return dir / "persistent/AssetBundles"; }
+
+    // Starts the launch scene and runs frames until the launch ends; the loading threads get a
+    // moment between frames. Calls `eachFrame` after every frame.
+    void Launch(const std::function<void()>& eachFrame = {}) {
+        world = std::make_unique<engine::World>();
+        launch = BuildLaunchScene(*world);
+        for (int i = 0; i < 3000 && !launch->isLaunchFinished(); ++i) {
+            world->Frame();
+            if (eachFrame) eachFrame();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_TRUE(launch->isLaunchFinished());
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<engine::World> world;
+    GameLaunch* launch = nullptr;
+
+private:
+    engine::Folders saved_;
+};
+
+TEST_F(LaunchTest, FirstStartWritesTheInstalledConfigurationFromTheShippedOne) {
+    BuildContent(dir / "shipped", 3, "1.4.0");
+    Launch();
+    EXPECT_EQ(ReadFile(installed() / "version_config.bytes"), "3|1|1.4.0|DevelopTest");
+    ChannelManager* channels = ChannelManager::Instance();
+    EXPECT_EQ(channels->buildVersion, 3);
+    EXPECT_EQ(channels->appVersion, "1.4.0");
+    EXPECT_EQ(launch->channelName, "DevelopTest");
+    EXPECT_EQ(channels->channelName, "DevelopTest");
+    ASSERT_NE(channels->channel, nullptr);
+}
+
+TEST_F(LaunchTest, ANewerApplicationWipesOlderDownloadsAndRestartsThePackageManager) {
+    // The downloads came from a content build without the notice layout: had the package manager
+    // kept reading them, the notice would find no layout.
+    BuildContent(dir / "old", 1, "0.9.0", /*withNotice=*/false);
+    InstallDownloaded(dir / "old", "1|1|0.9.5|Android_Release");
+    BuildContent(dir / "shipped", 2, "1.0.0");
+    Launch();
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(installed())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"version_config.bytes"});
+    EXPECT_EQ(ReadFile(installed() / "version_config.bytes"), "2|1|1.0.0|DevelopTest");
+    ChannelManager* channels = ChannelManager::Instance();
+    EXPECT_EQ(channels->buildVersion, 2);
+    EXPECT_EQ(channels->appVersion, "1.0.0");
+    EXPECT_EQ(launch->channelName, "Android_Release");  // this run keeps the installed channel
+    EXPECT_NE(UINoticeTip::Instance()->go, nullptr);
+}
+
+TEST_F(LaunchTest, EqualBuildNumbersKeepTheInstalledVersionsAndDownloads) {
+    BuildContent(dir / "update", 2, "1.2.3");
+    InstallDownloaded(dir / "update", "2|3|1.2.3|DevelopTest");
+    BuildContent(dir / "shipped", 2, "1.0.0");
+    Launch();
+
+    EXPECT_EQ(ReadFile(installed() / "version_config.bytes"), "2|3|1.2.3|DevelopTest");
+    EXPECT_TRUE(fs::exists(installed() / "versions.bytes"));
+    ChannelManager* channels = ChannelManager::Instance();
+    EXPECT_EQ(channels->buildVersion, 2);
+    EXPECT_EQ(channels->serverVersion, 3);
+    EXPECT_EQ(channels->appVersion, "1.2.3");
+}
+
+TEST_F(LaunchTest, AMalformedInstalledConfigurationIsRewrittenNotTrusted) {
+    BuildContent(dir / "shipped", 2, "1.0.0");
+    WriteFile(installed() / "version_config.bytes", "2|x|");  // cut short by a crash, say
+    Launch();
+    EXPECT_EQ(ReadFile(installed() / "version_config.bytes"), "2|1|1.0.0|DevelopTest");
+    EXPECT_EQ(ChannelManager::Instance()->appVersion, "1.0.0");
+}
+
+TEST_F(LaunchTest, TheViewReplacesThePlaceholderAndHeadsForTwentyThenThirtyPercent) {
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    float firstTarget = -1.0f;
+    Launch([&] {
+        if (firstTarget < 0 && UILauncher::mInstance) firstTarget = UILauncher::mInstance->targetValue;
+    });
+    EXPECT_FLOAT_EQ(firstTarget, 0.2f);
+    ASSERT_NE(UILauncher::mInstance, nullptr);
+    EXPECT_FLOAT_EQ(UILauncher::mInstance->targetValue, 0.3f);
+
+    engine::SceneObject* layer = launch->sceneObject().Find("UIRoot/TopLayer");
+    ASSERT_NE(layer, nullptr);
+    world->Frame();  // the placeholder's destruction is carried out at the end of a frame
+    std::vector<std::string> children;
+    for (std::size_t i = 0; i < layer->childCount(); ++i) children.push_back(layer->GetChild(i)->name());
+    EXPECT_EQ(children, (std::vector<std::string>{"UILauncher", "UINoticeTip"}));
+    EXPECT_FALSE(layer->Find("UINoticeTip")->activeSelf());
+    EXPECT_TRUE(launch->sceneObject().survivesSceneChange());
+    EXPECT_EQ(world->time.targetFrameRate, 60);
+}
+
+TEST_F(LaunchTest, WithoutShippedContentTheLaunchStillRunsToTheEnd) {
+    Launch();
+    EXPECT_EQ(UILauncher::mInstance, nullptr);
+    EXPECT_EQ(UINoticeTip::Instance()->go, nullptr);
+    EXPECT_NE(launch->sceneObject().Find("UIRoot/TopLayer/Launch"), nullptr);  // the placeholder stays
+    EXPECT_EQ(ReadFile(installed() / "version_config.bytes"), "1|1|0.0.0|DevelopTest");
+}
+
+TEST_F(LaunchTest, TheAdvertisingIdentifierIsStoredWhenItArrivesEvenAfterTheLaunch) {
+    std::vector<engine::AdvertisingIdCallback> asked;
+    engine::SetAdvertisingIdSource([&](engine::AdvertisingIdCallback callback) {
+        asked.push_back(std::move(callback));
+        return true;
+    });
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    Launch();
+    ASSERT_EQ(asked.size(), 1u);  // asked once, at creation
+    EXPECT_FALSE(engine::PreferenceStore::Shared().HasKey(GameLaunch::IdfaPreferenceKey));
+    asked[0]("38400000-8cf0-11bd-b23e-10b96e40000d", true, "");
+    EXPECT_EQ(engine::PreferenceStore::Shared().GetString(GameLaunch::IdfaPreferenceKey),
+              "38400000-8cf0-11bd-b23e-10b96e40000d");
+}
+
+}  // namespace
+}  // namespace zintra
