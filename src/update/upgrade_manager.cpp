@@ -97,7 +97,10 @@ engine::Task UpgradeManager::CheckUpdateOrDownloadGame() {
         answer->data = data;
         answer->done = true;
     });
-    co_await engine::WaitUntil{[answer] { return answer->done; }};
+    // A plain pointer: a co_await operand's lambda must stay trivially copyable, because GCC 12
+    // destroys such temporaries twice (a capture that owns memory would be freed twice).
+    const Answer* pending = answer.get();
+    co_await engine::WaitUntil{[pending] { return pending->done; }};
 
     auto& prompts = UpdatePrompts::Current();
     auto again = std::make_shared<engine::TaskHandle>();
