@@ -266,14 +266,22 @@ struct Stack<J> {
     static bool Is(lua_State*, int) { return true; }
 };
 
-template <> struct Stack<LuaFunction> {
+// Any Lua value, pinned (for callees that look at it themselves).
+template <> struct Stack<LuaRef> {
     static constexpr bool isObject = false;
-    static int Push(lua_State* L, const LuaFunction& f) {
-        lua_State* from = f.ref().Push();
+    static int Push(lua_State* L, const LuaRef& r) {
+        lua_State* from = r.Push();
         if (!from) { lua_pushnil(L); return 1; }
         if (from != L) lua_xmove(from, L, 1);
         return 1;
     }
+    static LuaRef Get(lua_State* L, int i) { return LuaRef(L, i); }
+    static bool Is(lua_State*, int) { return true; }
+};
+
+template <> struct Stack<LuaFunction> {
+    static constexpr bool isObject = false;
+    static int Push(lua_State* L, const LuaFunction& f) { return Stack<LuaRef>::Push(L, f.ref()); }
     // nil gives an empty function.
     static LuaFunction Get(lua_State* L, int i) {
         if (lua_isnoneornil(L, i)) return {};
