@@ -211,11 +211,9 @@ engine::Task GameLaunch::InitNoticeTipTemplate() {
 }
 
 engine::Task GameLaunch::CheckUpdate() {
-    if (!updater) {
-        // Without the launch view there is no updater: the installed content is used as it is.
-        Logger::LogError("GameLaunch: no launch view, so no update check; the installed content is used");
-        co_return;
-    }
+    // Without the launch view the check still runs, on this object: a content update is what
+    // can mend content that lacks the view.
+    if (!updater) updater = sceneObject().AddComponent<UpgradeManager>();
     co_await updater->StartTask(updater->StartCheckUpdate());
 }
 

@@ -252,6 +252,10 @@ TEST_F(LaunchTest, WithoutShippedContentTheLaunchStillRunsToTheEnd) {
     EXPECT_EQ(UINoticeTip::Instance()->go, nullptr);
     EXPECT_NE(launch->sceneObject().Find("UIRoot/TopLayer/Launch"), nullptr);  // the placeholder stays
     EXPECT_EQ(ReadFile(installed() / "version_config.bytes"), "1|1|0.0.0|DevelopTest");
+    bool asked = false;
+    for (const dev::SeenRequest& r : server->seen()) asked = asked || r.path == "upgrade/check";
+    EXPECT_TRUE(asked);  // the update check ran all the same
+    EXPECT_EQ(launch->sceneObject().GetComponent<UpgradeManager>(), nullptr);
 }
 
 TEST_F(LaunchTest, TheScriptsStartInOrderAndTheHandOverHookSeesThemRunning) {
