@@ -10,6 +10,7 @@
 #include "src/common/game_utility.h"
 #include "src/common/logger.h"
 #include "src/launch/channel_manager.h"
+#include "src/launch/ui_launcher.h"
 #include "src/net/game_const.h"
 #include "src/packages/abundle_manager.h"
 #include "src/packages/asset_bundle_config.h"
@@ -66,6 +67,9 @@ UpgradeManager::UpgradeManager()
       }),
       quitApplication([] {
           if (auto* w = engine::World::Current()) w->Quit();
+      }),
+      onStatus([](const std::string& status) {
+          if (UILauncher::mInstance) UILauncher::mInstance->SetSatus(status);
       }) {}
 
 UpgradeManager::~UpgradeManager() {

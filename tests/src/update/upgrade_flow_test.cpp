@@ -12,11 +12,15 @@ namespace fs = std::filesystem;
 
 class UpgradeFlowTest : public test::UpdateFixture {};
 
-void ExpectTip(const ShownTip& tip, const std::string& title, const std::string& content,
+// The prompt asked for, and what the open dialog shows.
+void ExpectTip(const test::RecordingPrompts& prompts, const std::string& title, const std::string& content,
                const std::vector<std::string>& buttons) {
-    EXPECT_EQ(tip.title, title);
-    EXPECT_EQ(tip.content, content);
-    EXPECT_EQ(tip.buttons, buttons);
+    ASSERT_FALSE(prompts.shown.empty());
+    for (const ShownTip& tip : {prompts.shown.back(), prompts.OnScreen()}) {
+        EXPECT_EQ(tip.title, title);
+        EXPECT_EQ(tip.content, content);
+        EXPECT_EQ(tip.buttons, buttons);
+    }
 }
 
 TEST_F(UpgradeFlowTest, AContentUpdateInstallsTheServedReleaseWhole) {
@@ -27,12 +31,13 @@ TEST_F(UpgradeFlowTest, AContentUpdateInstallsTheServedReleaseWhole) {
     EXPECT_TRUE(updater->installed);
     // Development channel: the base URL is the shipped test server file + "AssetBundles/".
     EXPECT_EQ(URLSetting::RES_DOWNLOAD_URL, server->baseUrl() + "AssetBundles/");
-    // Three changed packages and the manifest, the manifest first.
+    // Three changed packages and the manifest (all four start in one frame, so the server may
+    // see them in any order).
     std::vector<std::string> packages;
     for (const auto& p : ContentRequests())
         if (p.ends_with(".assetbundle") || p == "AssetBundles/AssetBundles") packages.push_back(p);
     ASSERT_EQ(packages.size(), 4u);
-    EXPECT_EQ(packages.front(), "AssetBundles/AssetBundles");
+    EXPECT_NE(std::find(packages.begin(), packages.end(), "AssetBundles/AssetBundles"), packages.end());
 
     EXPECT_EQ(ReadText(installed("versions.bytes")), ReadText(served("versions.bytes")));
     EXPECT_EQ(ReadText(installed("version_config.bytes")), "1|1|1.1.0|DevelopTest");
@@ -99,7 +104,7 @@ TEST_F(UpgradeFlowTest, ATamperedPackageIsAFailedDownloadAndIsNotKept) {
     test::WriteFile(served("lua.assetbundle"), bytes);
     const auto h = StartCheck();
     ASSERT_TRUE(UntilPrompt(h));
-    ExpectTip(prompts.shown.back(), "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
+    ExpectTip(prompts, "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
     EXPECT_FALSE(fs::exists(dir / "p/Temp/lua.assetbundle"));
     EXPECT_TRUE(fs::exists(dir / "p/Temp/ui/common.assetbundle"));  // the good ones wait, staged
     EXPECT_FALSE(fs::exists(installed("versions.bytes")));
@@ -140,7 +145,7 @@ TEST_F(UpgradeFlowTest, NoUpdateOrAnOptionalOneGoesOnWithoutContent) {
     StartWorld();
     auto h = StartCheck();
     ASSERT_TRUE(UntilPrompt(h));
-    ExpectTip(prompts.shown.back(), "Update", "New version found,update now?", {"Continue", "Go"});
+    ExpectTip(prompts, "Update", "New version found,update now?", {"Continue", "Go"});
     prompts.Press(0);
     ASSERT_TRUE(RunUntil([&] { return !Running(h); }));
     EXPECT_TRUE(opened.empty());
@@ -160,8 +165,7 @@ TEST_F(UpgradeFlowTest, AForcedUpdateAsksAgainUntilThePlayerLeaves) {
     const auto h = StartCheck();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(UntilPrompt(h));
-        ExpectTip(prompts.shown.back(), "Update",
-                  "New version detected,update now? Or you will not be able to continue the game!", {"Go", "Exit"});
+        ExpectTip(prompts, "Update", "New version detected,update now? Or you will not be able to continue the game!", {"Go", "Exit"});
         prompts.Press(0);  // "Go": the store opens and the check runs again
     }
     ASSERT_TRUE(UntilPrompt(h));
@@ -177,7 +181,7 @@ TEST_F(UpgradeFlowTest, AFailedCheckAsksToRetryAndThenRunsAgain) {
     SetFaults({.drop = true, .count = 4});  // the request and its three retries
     const auto h = StartCheck();
     ASSERT_TRUE(UntilPrompt(h, 60));
-    ExpectTip(prompts.shown.back(), "Connection Lost", "Connection Lost", {"Retry"});
+    ExpectTip(prompts, "Connection Lost", "Connection Lost", {"Retry"});
     SetUpgrade(0);
     prompts.Press(0);
     ASSERT_TRUE(RunUntil([&] { return !Running(h); }, 30));
@@ -201,7 +205,7 @@ TEST_F(UpgradeFlowTest, StalledAndCutOffDownloadsAreRetriedOnRequest) {
         ASSERT_TRUE(RunUntil([&] { return updater->isDownloading; }));
         SetFaults(c.faults);  // the first package download gets it
         ASSERT_TRUE(UntilPrompt(h));
-        ExpectTip(prompts.shown.back(), "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
+        ExpectTip(prompts, "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
         EXPECT_FALSE(fs::exists(installed("versions.bytes")));
         prompts.Press(0);
         ASSERT_TRUE(RunUntil([&] { return !Running(h); }, 30));
