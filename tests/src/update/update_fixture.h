@@ -100,6 +100,28 @@ inline void WriteVersionedContent(const fs::path& root, int version) {
     }
 }
 
+// What the launch reads before the update check: the channel's versions from the installed
+// configuration below root/"p", else the shipped one below root/"out1/streaming".
+inline void LoadChannelVersions(const fs::path& root) {
+    auto& channel = *ChannelManager::Instance();
+    const fs::path installed = root / "p/AssetBundles/version_config.bytes";
+    const std::string config = fs::exists(installed) ? ReadText(installed)
+                                                     : ReadText(root / "out1/streaming/AssetBundles/version_config.bytes");
+    std::vector<std::string> f;
+    for (std::size_t s = 0;;) {
+        const auto at = config.find('|', s);
+        f.push_back(config.substr(s, at - s));
+        if (at == std::string::npos) break;
+        s = at + 1;
+    }
+    ASSERT_EQ(f.size(), 4u) << config;
+    channel.buildVersion = std::stoi(f[0]);
+    channel.serverVersion = std::stoi(f[1]);
+    channel.appVersion = f[2];
+    channel.channelName = f[3];
+    channel.Init(f[3]);
+}
+
 class UpdateFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -163,22 +185,7 @@ protected:
         UINoticeTip::Instance()->UISceneObject(notice.root);
         auto* launch = world->CreateObject("GameLaunch");
         launch->AddComponent<engine::Component>();
-        auto& channel = *ChannelManager::Instance();
-        const fs::path installed = dir / "p/AssetBundles/version_config.bytes";
-        const std::string config = fs::exists(installed) ? ReadText(installed)
-                                                         : ReadText(dir / "out1/streaming/AssetBundles/version_config.bytes");
-        std::vector<std::string> f;
-        for (std::size_t s = 0;;) {
-            const auto at = config.find('|', s);
-            f.push_back(config.substr(s, at - s));
-            if (at == std::string::npos) break;
-            s = at + 1;
-        }
-        channel.buildVersion = std::stoi(f[0]);
-        channel.serverVersion = std::stoi(f[1]);
-        channel.appVersion = f[2];
-        channel.channelName = f[3];
-        channel.Init(f[3]);
+        LoadChannelVersions(dir.path());
         ASSERT_TRUE(RunTask(ABundleManager::Instance(), ABundleManager::Instance()->Initialize()));
         updater = world->CreateObject("Launch")->AddComponent<UpgradeManager>();
         updater->contentPublicKey = keyHex;
