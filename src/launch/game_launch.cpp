@@ -10,6 +10,7 @@
 #include "src/common/game_utility.h"
 #include "src/common/logger.h"
 #include "src/launch/channel_manager.h"
+#include "src/launch/notice_tip_prompts.h"
 #include "src/launch/res_config_const.h"
 #include "src/launch/ui_launcher.h"
 #include "src/launch/ui_notice_tip.h"
@@ -21,6 +22,7 @@
 #include "src/services/bugly_tool.h"
 #include "src/services/firebase_tool.h"
 #include "src/services/one_signal_tool.h"
+#include "src/update/upgrade_manager.h"
 
 namespace zintra {
 
@@ -50,6 +52,13 @@ void SetChannelVersions(const VersionConfig& config) {
 }
 
 }  // namespace
+
+GameLaunch::GameLaunch() = default;
+GameLaunch::~GameLaunch() = default;
+
+void GameLaunch::OnDestroy() {
+    if (prompts_ && &UpdatePrompts::Current() == prompts_.get()) UpdatePrompts::Install(nullptr);
+}
 
 void GameLaunch::Awake() {
     sceneObject().root()->SetSurvivesSceneChange(true);
@@ -81,7 +90,8 @@ engine::Task GameLaunch::LaunchTask() {
     co_await StartTask(InitNoticeTipTemplate());                               // 9
     API::Instance()->Startup();                                                // 10
     co_await StartTask(CheckUpdate());
-    updater = nullptr;                                                         // 11
+    if (updater) world().Destroy(updater);                                     // 11
+    updater = nullptr;
     if (UILauncher::mInstance) UILauncher::mInstance->SetValue(0.3f);
     co_await engine::NextFrame{};
     AudioManager::Instance()->Startup();                                       // 12
@@ -117,7 +127,7 @@ engine::Task GameLaunch::InitLaunchTemplate() {
     engine::SceneObject* view = InstantiateSceneObject(*launchTemplate);
     if (!view) co_return;
     view->AddComponent<UILauncher>()->UISceneObject(view);
-    updater = nullptr;  // the update check's component joins the view here
+    updater = view->AddComponent<UpgradeManager>();
     if (engine::SceneObject* placeholder = sceneObject().Find(std::string(ResConfigConst::LaunchLayer_Path) + "/Launch"))
         world().Destroy(placeholder);
 }
@@ -190,13 +200,20 @@ engine::Task GameLaunch::InitSDK() {
 engine::Task GameLaunch::InitNoticeTipTemplate() {
     co_await StartTask(LoadTemplate(ResConfigConst::NoticeTip_TemplatePath, noticeTipTemplate));
     if (!noticeTipTemplate) co_return;
-    if (engine::SceneObject* notice = InstantiateSceneObject(*noticeTipTemplate))
-        UINoticeTip::Instance()->UISceneObject(notice);
+    engine::SceneObject* notice = InstantiateSceneObject(*noticeTipTemplate);
+    if (!notice) co_return;
+    UINoticeTip::Instance()->UISceneObject(notice);
+    prompts_ = std::make_unique<NoticeTipPrompts>();
+    UpdatePrompts::Install(prompts_.get());
 }
 
 engine::Task GameLaunch::CheckUpdate() {
-    // Joined with the updater's StartCheckUpdate.
-    co_return;
+    if (!updater) {
+        // Without the launch view there is no updater: the installed content is used as it is.
+        Logger::LogError("GameLaunch: no launch view, so no update check; the installed content is used");
+        co_return;
+    }
+    co_await updater->StartTask(updater->StartCheckUpdate());
 }
 
 engine::Task GameLaunch::StartGameInLua() {

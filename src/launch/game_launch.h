@@ -19,6 +19,7 @@
 namespace zintra {
 
 class UpgradeManager;
+class NoticeTipPrompts;
 
 class GameLaunch final : public engine::Component {
 public:
@@ -48,8 +49,12 @@ public:
     engine::Task InitNoticeTipTemplate();
     engine::Task StartGameInLua();
 
+    GameLaunch();
+    ~GameLaunch() override;
+
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     engine::Task LaunchTask();
@@ -60,6 +65,7 @@ private:
     engine::Task RestartPackages();
 
     bool launchFinished_ = false;
+    std::unique_ptr<NoticeTipPrompts> prompts_;  // bound for the updater while this lives
 };
 
 }  // namespace zintra

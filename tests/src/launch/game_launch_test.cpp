@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/zintra-devserver/dev_server.h"
 #include "app/zintra-pack/content_build.h"
 #include "engine/core/folders.h"
 #include "engine/core/world.h"
@@ -21,6 +22,7 @@
 #include "src/launch/ui_launcher.h"
 #include "src/launch/ui_notice_tip.h"
 #include "src/services/service_client.h"
+#include "src/update/upgrade_service.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
@@ -50,6 +52,12 @@ protected:
         engine::SetAppFolders({dir / "shipped/streaming", dir / "persistent", dir / "cache"});
         engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
         ServiceClient::SetShared(std::make_unique<ServiceClient>(ServiceClient::Options{dir / "service_calls.jsonl"}));
+        dev::DevServerOptions options;
+        options.keepAlive = false;
+        server = std::make_unique<dev::DevServer>(options);
+        EXPECT_TRUE(server->Start(&error)) << error;
+        savedCheckPath_ = UpgradeService::checkPath;
+        UpgradeService::checkPath = server->baseUrl() + "upgrade/check";
     }
     ~LaunchTest() override {
         world.reset();
@@ -59,6 +67,8 @@ protected:
         UINoticeTip::LastClickIndex = 0;
         ServiceClient::SetShared(nullptr);
         engine::SetAppFolders(saved_);
+        UpgradeService::checkPath = savedCheckPath_;
+        server->Stop();
     }
 
     // A content build into `out`: the game's two launch layouts (the notice one optional) and a
@@ -102,11 +112,13 @@ protected:
     }
 
     test::TempDir dir;
+    std::unique_ptr<dev::DevServer> server;  // its update check answers "nothing to do"
     std::unique_ptr<engine::World> world;
     GameLaunch* launch = nullptr;
 
 private:
     engine::Folders saved_;
+    std::string savedCheckPath_;
 };
 
 TEST_F(LaunchTest, FirstStartWritesTheInstalledConfigurationFromTheShippedOne) {
