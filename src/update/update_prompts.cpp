@@ -1,31 +1,31 @@
 #include "src/update/update_prompts.h"
 
-#include "src/launch/ui_notice_tip.h"
+#include "src/common/logger.h"
 
 namespace zintra {
 namespace {
+
+// No dialog: nothing is shown and nothing can be answered, so waits end at once.
+class UnboundPrompts final : public UpdatePrompts {
+public:
+    void ShowOneButtonTip(const std::string& title, const std::string&, const std::string&,
+                          std::function<void()>) override {
+        Logger::LogError("notice \"" + title + "\": you should set the view root first");
+    }
+    void ShowTwoButtonTip(const std::string& title, const std::string&, const std::string&, const std::string&,
+                          std::function<void()>, std::function<void()>) override {
+        Logger::LogError("notice \"" + title + "\": you should set the view root first");
+    }
+    int LastClickIndex() const override { return 0; }
+};
 
 UpdatePrompts* installed = nullptr;
 
 }  // namespace
 
-void NoticeTipPrompts::ShowOneButtonTip(const std::string& title, const std::string& content, const std::string& btnText,
-                                        std::function<void()> callback) {
-    UINoticeTip::Instance()->ShowOneButtonTip(title, content, btnText, std::move(callback));
-}
-
-void NoticeTipPrompts::ShowTwoButtonTip(const std::string& title, const std::string& content, const std::string& btnText1,
-                                        const std::string& btnText2, std::function<void()> callback1,
-                                        std::function<void()> callback2) {
-    UINoticeTip::Instance()->ShowTwoButtonTip(title, content, btnText1, btnText2, std::move(callback1),
-                                              std::move(callback2));
-}
-
-int NoticeTipPrompts::LastClickIndex() const { return UINoticeTip::LastClickIndex; }
-
 UpdatePrompts& UpdatePrompts::Current() {
-    static NoticeTipPrompts notice;
-    return installed ? *installed : notice;
+    static UnboundPrompts unbound;
+    return installed ? *installed : unbound;
 }
 
 void UpdatePrompts::Install(UpdatePrompts* prompts) { installed = prompts; }

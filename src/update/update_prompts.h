@@ -1,8 +1,8 @@
 #pragma once
 // The notice dialog as the updater sees it: a one- or two-button prompt and a waitable answer.
-// By default it is the game's notice dialog (UINoticeTip, NoticeTipPrompts below), which with no
-// layout bound only reports a prompt, and whose wait then ends at once unless a shown dialog is
-// still unanswered (LastClickIndex −1). Tools and tests may Install another. Main thread.
+// The launch installs the game's notice dialog (NoticeTipPrompts) once its layout is bound; until
+// then prompts are only reported, as the dialog itself does without a layout, and a wait ends at
+// once. Main thread.
 #include <functional>
 #include <string>
 
@@ -26,21 +26,10 @@ public:
         return engine::WaitUntil{[this] { return LastClickIndex() != -1; }};
     }
 
-    // The installed prompts, else the game's notice dialog.
+    // The installed prompts, else the unbound stand-in.
     static UpdatePrompts& Current();
     // Binds `prompts` (not owned; it must outlive its use); nullptr unbinds.
     static void Install(UpdatePrompts* prompts);
-};
-
-// The game's notice dialog.
-class NoticeTipPrompts : public UpdatePrompts {
-public:
-    void ShowOneButtonTip(const std::string& title, const std::string& content, const std::string& btnText,
-                          std::function<void()> callback) override;
-    void ShowTwoButtonTip(const std::string& title, const std::string& content, const std::string& btnText1,
-                          const std::string& btnText2, std::function<void()> callback1,
-                          std::function<void()> callback2) override;
-    int LastClickIndex() const override;
 };
 
 }  // namespace zintra

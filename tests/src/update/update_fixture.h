@@ -27,6 +27,7 @@
 #include "engine/assets/asset_source.h"
 #include "engine/layout/layout_loader.h"
 #include "engine/ui/rect_utility.h"
+#include "src/launch/notice_tip_prompts.h"
 #include "src/launch/ui_notice_tip.h"
 #include "src/update/update_prompts.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -53,18 +54,19 @@ struct ShownTip {
 
 // The game's notice dialog on its real layout, recording what it was asked to show; Press taps
 // the button through the event system, as a player's finger would.
-class RecordingPrompts final : public NoticeTipPrompts {
+class RecordingPrompts final : public UpdatePrompts {
 public:
     void ShowOneButtonTip(const std::string& title, const std::string& content, const std::string& btnText,
                           std::function<void()> callback) override {
         shown.push_back({title, content, {btnText}});
-        NoticeTipPrompts::ShowOneButtonTip(title, content, btnText, std::move(callback));
+        notice_.ShowOneButtonTip(title, content, btnText, std::move(callback));
     }
     void ShowTwoButtonTip(const std::string& title, const std::string& content, const std::string& b1,
                           const std::string& b2, std::function<void()> c1, std::function<void()> c2) override {
         shown.push_back({title, content, {b1, b2}});
-        NoticeTipPrompts::ShowTwoButtonTip(title, content, b1, b2, std::move(c1), std::move(c2));
+        notice_.ShowTwoButtonTip(title, content, b1, b2, std::move(c1), std::move(c2));
     }
+    int LastClickIndex() const override { return notice_.LastClickIndex(); }
     bool open() const {
         UINoticeTip* tip = UINoticeTip::Instance();
         return UINoticeTip::LastClickIndex == -1 && tip->go && tip->go->activeInHierarchy();
@@ -88,6 +90,9 @@ public:
 
     std::vector<ShownTip> shown;
     engine::test::UIFixture* ui = nullptr;
+
+private:
+    NoticeTipPrompts notice_;
 };
 
 // The sample content with a version number and, for v2, three changed packages.
