@@ -190,8 +190,10 @@ engine::Task UpgradeManager::DownloadVersionFileFromServer() {
 
 engine::Task UpgradeManager::CheckIfNeededUpdate() {
     co_await StartTask(versions.LoadLocalVersions());
+    const engine::TaskHandle proof = StartTask(FetchReleaseProof());
     co_await StartTask(versions.LoadServerVersion(false));
-    co_await StartTask(CheckServerRelease());
+    co_await proof;
+    CheckServerRelease();
     if (!refusal.empty()) {
         // Nothing of an untrusted list may decide what is downloaded.
         versions.serverData.Clear();
@@ -200,32 +202,37 @@ engine::Task UpgradeManager::CheckIfNeededUpdate() {
     downloadSize = versions.CompareVersions(needDownloadList);
 }
 
-engine::Task UpgradeManager::CheckServerRelease() {
-    refusal.clear();
-    release_.versionsText = versions.serverText;
+engine::Task UpgradeManager::FetchReleaseProof() {
+    proofError_.clear();
     const std::string sig = ContentSignature::SignatureSuffix;
     const std::string names[] = {AssetBundleConfig::VersionsFileName + sig, AssetBundleConfig::VersionConfigFileName + sig,
                                  ContentSignature::ManifestVersionFileName};
+    // All three at once: each is small, and every round trip is frames of the launch.
+    EngineWebAssetRequester* requests[3] = {};
+    for (int i = 0; i < 3; ++i) requests[i] = ABundleManager::Instance()->DownloadAssetFileAsync(names[i]);
     std::string texts[3];
     for (int i = 0; i < 3; ++i) {
-        auto* r = ABundleManager::Instance()->DownloadAssetFileAsync(names[i]);
+        EngineWebAssetRequester* r = requests[i];
         if (!r) {
-            refusal = "cannot download " + names[i];
-            co_return;
+            if (proofError_.empty()) proofError_ = "cannot download " + names[i];
+            continue;
         }
         co_await engine::WaitFor{*r};
-        const auto error = r->error();
+        if (const auto error = r->error(); error && proofError_.empty())
+            proofError_ = "cannot download " + names[i] + ": " + *error;
         texts[i] = TextOf(*r);
         r->Dispose();
-        if (error) {
-            refusal = "cannot download " + names[i] + ": " + *error;
-            co_return;
-        }
     }
     release_.versionsSignature.assign(texts[0].begin(), texts[0].end());
     release_.releaseSignature.assign(texts[1].begin(), texts[1].end());
     release_.manifestText = texts[2];
-    refusal = configUnreadable_ ? "the server's version configuration cannot be read" : release_.Check(contentPublicKey);
+}
+
+void UpgradeManager::CheckServerRelease() {
+    release_.versionsText = versions.serverText;
+    refusal = proofError_;
+    if (refusal.empty())
+        refusal = configUnreadable_ ? "the server's version configuration cannot be read" : release_.Check(contentPublicKey);
     if (refusal.empty() && BuildUtils::CheckIsNewVersion(serverAppVersion, clientAppVersion))
         refusal = "the server's content " + serverAppVersion + " is older than the installed " + clientAppVersion;
 }
@@ -268,7 +275,7 @@ engine::Task UpgradeManager::CheckGameUpdate(bool isDevelop) {
 
 engine::Task UpgradeManager::VerifyStagedPackages() {
     staged_.Clear();
-    std::vector<std::shared_ptr<PackageStaging>> jobs;
+    std::vector<std::shared_ptr<BackgroundJob>> jobs;
     const auto pending = [&](const std::string& name) {
         return std::find(needDownloadList.begin(), needDownloadList.end(), name) != needDownloadList.end();
     };
@@ -331,9 +338,9 @@ void UpgradeManager::DownloadStep() {
             hasError = true;
             needDownloadList.push_back(name);
         } else {
-            // Checked and written on a loading thread; it counts once it is staged.
-            const auto& body = r->bytes();
-            stagingJobs.push_back(PackageStaging::Stage(name, {body.begin(), body.end()}, ExpectedOf(name),
+            // Checked and written on a loading thread, straight from the fetch's body (read-only
+            // once the fetch is done); it counts once it is staged.
+            stagingJobs.push_back(PackageStaging::Stage(name, r->www, ExpectedOf(name),
                                                         AssetBundleUtility::GetPersistentTempPath(name)));
         }
         r->Dispose();
@@ -356,7 +363,7 @@ void UpgradeManager::DownloadStep() {
         }
     }
     if (!hasError) {
-        while (static_cast<int>(downloadingRequest.size() + stagingJobs.size()) < MAX_DOWNLOAD_NUM &&
+        while (static_cast<int>(downloadingRequest.size()) < MAX_DOWNLOAD_NUM &&
                !needDownloadList.empty()) {
             const std::string name = needDownloadList.back();
             needDownloadList.pop_back();
@@ -385,16 +392,17 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
     };
     bool staged = true;
     std::string error;
+    // Written plainly here; the install flushes everything before it commits.
     for (const auto& [name, text] : lists)
-        staged = staged && ContentInstall::WriteFileDurably(temp(name), text->data(), text->size(), error);
+        staged = staged && ContentInstall::WriteFile(temp(name), text->data(), text->size(), false, error);
     const std::string versionsSig(release_.versionsSignature.begin(), release_.versionsSignature.end());
-    staged = staged && ContentInstall::WriteFileDurably(temp(AssetBundleConfig::VersionsFileName + sig), versionsSig.data(),
-                                                        versionsSig.size(), error);
+    staged = staged && ContentInstall::WriteFile(temp(AssetBundleConfig::VersionsFileName + sig), versionsSig.data(),
+                                                 versionsSig.size(), false, error);
     if (!staged) {
         Logger::LogError("content update: cannot stage the version lists: " + error);
     } else {
         clientAppVersion = serverAppVersion;
-        installed = CopyTemp2Data();
+        co_await StartTask(CopyTemp2Data());
     }
     if (installed) {
         auto& channel = *ChannelManager::Instance();
@@ -406,11 +414,16 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
     co_await StartTask(packages->Initialize());
 }
 
-bool UpgradeManager::CopyTemp2Data() {
-    std::string error;
-    if (ContentInstall::Install(error)) return true;
-    Logger::LogError("content update: install failed: " + error);
-    return false;
+engine::Task UpgradeManager::CopyTemp2Data() {
+    // Nothing else touches the two folders meanwhile: the downloads are over and the package
+    // manager reads from them again only after its restart below.
+    const auto job = BackgroundJob::Run("install", [] {
+        std::string error;
+        return ContentInstall::Install(error) ? std::string() : error;
+    });
+    co_await engine::WaitFor{*job};
+    installed = job->error().empty();
+    if (!installed) Logger::LogError("content update: install failed: " + job->error());
 }
 
 // --- helpers -----------------------------------------------------------------------------
