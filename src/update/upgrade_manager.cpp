@@ -72,9 +72,9 @@ UpgradeManager::UpgradeManager()
           if (UILauncher::mInstance) UILauncher::mInstance->SetSatus(status);
       }) {}
 
-UpgradeManager::~UpgradeManager() {
-    for (auto* r : downloadingRequest) r->Dispose();
-}
+// Requesters still in flight stay with the package manager, which advances them to their end; a
+// disposed one could be handed out again while it still holds them.
+UpgradeManager::~UpgradeManager() = default;
 
 // --- the check ---------------------------------------------------------------------------
 
@@ -367,8 +367,13 @@ void UpgradeManager::DownloadStep() {
                !needDownloadList.empty()) {
             const std::string name = needDownloadList.back();
             needDownloadList.pop_back();
-            if (auto* r = ABundleManager::Instance()->DownloadAssetBundleAsync(name)) downloadingRequest.push_back(r);
-            else needDownloadList.insert(needDownloadList.begin(), name);
+            auto* r = ABundleManager::Instance()->DownloadAssetBundleAsync(name);
+            if (!r) {  // reported; it counts as failed, and the player is asked to retry
+                needDownloadList.insert(needDownloadList.begin(), name);
+                hasError = true;
+                break;
+            }
+            downloadingRequest.push_back(r);
         }
     }
     if (downloadingRequest.empty() && stagingJobs.empty()) isDownloading = false;
@@ -384,6 +389,7 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
                                serverAppVersion + "|" + ChannelManager::Instance()->channelName;
     const auto temp = [](const std::string& name) { return AssetBundleUtility::GetPersistentTempPath(name); };
     const std::string sig = ContentSignature::SignatureSuffix;
+    PruneStaging();
     // The installed list is the server's list byte for byte, so that its signature stays valid.
     const std::pair<std::string, const std::string*> lists[] = {
         {AssetBundleConfig::VersionConfigFileName, &config},
@@ -412,6 +418,15 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
     auto* packages = ABundleManager::Instance();
     co_await StartTask(packages->Cleanup());
     co_await StartTask(packages->Initialize());
+}
+
+void UpgradeManager::PruneStaging() const {
+    // The install moves everything in the staging folder: anything an earlier, abandoned update
+    // left there that this one did not check would otherwise replace an installed package.
+    const std::string root = AssetBundleUtility::GetPersistentTempPath();
+    for (const auto& file : ContentInstall::ListFiles(root))
+        if (file != AssetBundleConfig::ManifestBundleName && !staged_.Find(file))
+            GameUtility::SafeDeleteFile(AssetBundleUtility::GetPersistentTempPath(file));
 }
 
 engine::Task UpgradeManager::CopyTemp2Data() {

@@ -88,6 +88,8 @@ private:
     // file that no longer matches is deleted and downloaded.
     engine::Task VerifyStagedPackages();
     bool HasPendingInstall() const;
+    // Deletes every staged file that is not a package checked in this update.
+    void PruneStaging() const;
     ExpectedFile ExpectedOf(const std::string& name) const;
     void SetDownloadUrl(const std::string& url);
     void DownloadStep();

@@ -82,6 +82,7 @@ public:
         ASSERT_TRUE(open());
         UINoticeTip* tip = UINoticeTip::Instance();
         engine::Button* button = index == 0 ? tip->btn_one : tip->btn_two;
+        ui->Frame();  // a dialog opened in this frame is laid out and drawn before a finger meets it
         ui->canvas->Refresh();
         const engine::Vec3 centre = button->transform().position();
         ui->Tap(engine::UIRectUtility::WorldToScreenPoint(nullptr, centre));

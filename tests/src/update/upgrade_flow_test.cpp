@@ -135,6 +135,19 @@ TEST_F(UpgradeFlowTest, AnInterruptedUpdateResumesFromItsStagedPackages) {
     EXPECT_LT(packages, 4);
 }
 
+TEST_F(UpgradeFlowTest, LeftoversOfAnAbandonedUpdateAreNotInstalled) {
+    // A package that v2 does not change, staged by some earlier update that never finished, and
+    // a stray file: neither was checked by this update, so neither may replace anything.
+    test::WriteFile(dir / "p/Temp/data/f2_txt.assetbundle", "an older staged copy");
+    test::WriteFile(dir / "p/Temp/stray.bytes", "?");
+    ASSERT_TRUE(Check());
+    EXPECT_TRUE(updater->installed);
+    std::string why;
+    EXPECT_EQ(InstalledSet(why), "1.1.0") << why;
+    EXPECT_FALSE(fs::exists(installed("data/f2_txt.assetbundle")));
+    EXPECT_FALSE(fs::exists(installed("stray.bytes")));
+}
+
 TEST_F(UpgradeFlowTest, NoUpdateOrAnOptionalOneGoesOnWithoutContent) {
     SetUpgrade(0);
     ASSERT_TRUE(Check());
