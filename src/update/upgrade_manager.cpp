@@ -127,7 +127,13 @@ engine::Task UpgradeManager::CheckUpdateOrDownloadGame() {
                 co_await StartTask(GetTestServerUrlList());
             } else {
                 SetDownloadUrl(url);
-                co_await StartTask(DownloadVersionFileFromServer());
+                if (HasDownloadUrl()) co_await StartTask(DownloadVersionFileFromServer());
+            }
+            if (!HasDownloadUrl()) {
+                // A relative base would read files of the working folder; there is no server.
+                Logger::LogError("content update: no content server address (\"" + URLSetting::RES_DOWNLOAD_URL + "\")");
+                co_await StartTask(UpdateFinish(false));
+                co_return;
             }
             co_await StartTask(CheckGameUpdate(isDevelop));
             co_return;
@@ -151,6 +157,11 @@ engine::Task UpgradeManager::CheckUpdateOrDownloadGame() {
     // Any other value: nothing to do.
 }
 
+bool UpgradeManager::HasDownloadUrl() {
+    const std::string& u = URLSetting::RES_DOWNLOAD_URL;
+    return u.starts_with("http://") || u.starts_with("https://") || u.starts_with("file://");
+}
+
 void UpgradeManager::SetDownloadUrl(const std::string& url) {
     URLSetting::RES_DOWNLOAD_URL = url;
     ABundleManager::Instance()->DownloadUrl = url;
@@ -164,7 +175,7 @@ engine::Task UpgradeManager::GetTestServerUrlList() {
         r->Dispose();
     }
     SetDownloadUrl(base + AssetBundleConfig::AssetBundlesFolderName + "/");
-    co_await StartTask(DownloadVersionFileFromServer());
+    if (HasDownloadUrl()) co_await StartTask(DownloadVersionFileFromServer());
 }
 
 engine::Task UpgradeManager::DownloadVersionFileFromServer() {

@@ -92,6 +92,8 @@ private:
     void PruneStaging() const;
     ExpectedFile ExpectedOf(const std::string& name) const;
     void SetDownloadUrl(const std::string& url);
+    // Whether the download base is an absolute http(s) or file URL.
+    static bool HasDownloadUrl();
     void DownloadStep();
 
     SignedRelease release_;

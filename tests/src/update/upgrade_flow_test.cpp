@@ -98,6 +98,14 @@ TEST_F(UpgradeFlowTest, UntrustedReleasesAreRefused) {
     }
 }
 
+TEST_F(UpgradeFlowTest, ADevelopmentBuildWithoutATestServerAddressDoesNotUpdate) {
+    fs::remove(shipped("AssetBundleServerUrl.txt"));
+    ASSERT_TRUE(Check());
+    EXPECT_FALSE(updater->installed);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(ContentRequests().empty());
+}
+
 TEST_F(UpgradeFlowTest, ATamperedPackageIsAFailedDownloadAndIsNotKept) {
     std::string bytes = ReadText(served("lua.assetbundle"));
     bytes[bytes.size() / 2] ^= 0x40;
