@@ -74,7 +74,7 @@ bool ContentInstall::SyncPath(const std::string& path) {
     return ok;
 }
 
-bool ContentInstall::WriteFileDurably(const std::string& path, const void* data, std::size_t size, std::string& error) {
+bool ContentInstall::WriteFile(const std::string& path, const void* data, std::size_t size, bool sync, std::string& error) {
     std::error_code ec;
     const fs::path target(path);
     fs::create_directories(target.parent_path(), ec);
@@ -98,7 +98,7 @@ bool ContentInstall::WriteFileDurably(const std::string& path, const void* data,
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (sync && ::fsync(fd) != 0) {
         error = Errno("cannot flush " + tmp);
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -110,7 +110,7 @@ bool ContentInstall::WriteFileDurably(const std::string& path, const void* data,
         ::unlink(tmp.c_str());
         return false;
     }
-    SyncPath(target.parent_path().string());
+    if (sync) SyncPath(target.parent_path().string());
     return true;
 }
 
@@ -139,7 +139,7 @@ bool ContentInstall::Install(std::string& error) {
     std::string journal;
     for (const auto& f : files) journal += f + "\n";
     journal += std::string(kJournalEnd) + "\n";
-    if (!WriteFileDurably(JournalPath(), journal.data(), journal.size(), error)) return false;
+    if (!WriteFile(JournalPath(), journal.data(), journal.size(), true, error)) return false;
     return RollForward(files, error);
 }
 

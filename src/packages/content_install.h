@@ -12,7 +12,9 @@
 // no longer in the staging folder). Without a journal the staging folder is only a partial
 // download and the installed set is untouched.
 //
-// Main thread (renames and flushes only, no hashing); failures are returned with a reason.
+// Any one thread at a time: the updater installs on a loading thread, so that the flushes hold up
+// no frame; the package manager recovers on the main thread before it reads. Failures are
+// returned with a reason.
 #include <string>
 #include <vector>
 
@@ -34,9 +36,10 @@ public:
     static std::vector<std::string> ListFiles(const std::string& folder);
     // Flushes a file's or a folder's contents to disk. False when it cannot be opened or synced.
     static bool SyncPath(const std::string& path);
-    // Writes `data` to `path` durably and atomically: a temporary file beside it, flushed, then
-    // renamed over it, then the folder flushed. Folders are created. False (with errno's text).
-    static bool WriteFileDurably(const std::string& path, const void* data, std::size_t size, std::string& error);
+    // Writes `data` to `path` atomically: a ".part" file beside it, renamed over it. With `sync`
+    // also durably: the file is flushed before the rename and the folder after it. Folders are
+    // created. False (with errno's text), and no ".part" file left.
+    static bool WriteFile(const std::string& path, const void* data, std::size_t size, bool sync, std::string& error);
 
 private:
     static bool RollForward(const std::vector<std::string>& files, std::string& error);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/packages/load_workers.h"
 #include "src/packages/content_install.h"
 #include "src/packages/content_signature.h"
 
@@ -17,37 +16,29 @@ std::string PackageStaging::Check(const std::uint8_t* bytes, std::size_t size, c
     return {};
 }
 
-void PackageStaging::Finish(std::string error) {
-    error_ = std::move(error);
-    done_.store(true, std::memory_order_release);
-}
-
-std::shared_ptr<PackageStaging> PackageStaging::Stage(std::string name, std::vector<std::uint8_t> bytes,
-                                                      ExpectedFile expected, std::string path) {
-    auto job = std::make_shared<PackageStaging>();
-    job->name_ = std::move(name);
-    engine::RunOnLoadWorker([job, bytes = std::move(bytes), expected = std::move(expected), path = std::move(path)] {
+std::shared_ptr<BackgroundJob> PackageStaging::Stage(std::string name, std::shared_ptr<const WebFetch> fetch,
+                                                     ExpectedFile expected, std::string path) {
+    return BackgroundJob::Run(std::move(name), [fetch = std::move(fetch), expected = std::move(expected),
+                                                path = std::move(path)] {
+        const engine::Bytes& bytes = fetch->dataWhenDone();
         std::string error = Check(bytes.data(), bytes.size(), expected);
-        if (error.empty()) ContentInstall::WriteFileDurably(path, bytes.data(), bytes.size(), error);
-        job->Finish(std::move(error));
+        if (error.empty()) ContentInstall::WriteFile(path, bytes.data(), bytes.size(), false, error);
+        return error;
     });
-    return job;
 }
 
-std::shared_ptr<PackageStaging> PackageStaging::Verify(std::string name, ExpectedFile expected, std::string path) {
-    auto job = std::make_shared<PackageStaging>();
-    job->name_ = std::move(name);
-    engine::RunOnLoadWorker([job, expected = std::move(expected), path = std::move(path)] {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string error = in.bad() || !std::filesystem::exists(path) ? "not staged" : Check(data.data(), data.size(), expected);
-        if (!error.empty()) {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
+std::shared_ptr<BackgroundJob> PackageStaging::Verify(std::string name, ExpectedFile expected, std::string path) {
+    return BackgroundJob::Run(std::move(name), [expected = std::move(expected), path = std::move(path)] {
+        std::error_code ec;
+        std::string error = "not staged";
+        if (std::filesystem::is_regular_file(path, ec)) {
+            std::ifstream in(path, std::ios::binary);
+            std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            error = in.bad() ? "cannot read the staged file" : Check(data.data(), data.size(), expected);
         }
-        job->Finish(std::move(error));
+        if (!error.empty()) std::filesystem::remove(path, ec);
+        return error;
     });
-    return job;
 }
 
 }  // namespace zintra

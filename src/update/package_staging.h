@@ -1,19 +1,16 @@
 #pragma once
-// One package's way into the staging folder P/"Temp", off the main thread: the downloaded bytes
-// are checked against the signed list (size, then SHA-256) and only then written there, durably
-// (a ".part" file flushed and renamed). Or, for a package staged by an earlier run, the staged
-// file is hashed again. A mismatch or a write error (a full disk, a folder that cannot be made)
-// is the job's error, and no file of it stays behind.
-//
-// Threads: the job runs on a loading thread; the main thread polls IsDone (a waitable) and then
-// reads error(). The object is shared by both until the job ends.
-#include <atomic>
+// One package's way into the staging folder P/"Temp", as a background job: the downloaded bytes
+// are checked against the signed list (size, then SHA-256) and only then written there (a ".part"
+// file renamed into place; the install flushes everything before it commits). Or, for a package
+// staged by an earlier run, the staged file is hashed again. A mismatch or a write error (a full
+// disk, a folder that cannot be made) is the job's error, and no file of it stays behind.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/task.h"
+#include "src/packages/web_fetch.h"
+#include "src/update/background_job.h"
 
 namespace zintra {
 
@@ -22,28 +19,14 @@ struct ExpectedFile {
     std::int64_t size = -1;  // bytes
 };
 
-class PackageStaging final : public engine::Waitable {
-public:
-    // Checks `bytes` and writes them to `path` (a file below the staging folder).
-    static std::shared_ptr<PackageStaging> Stage(std::string name, std::vector<std::uint8_t> bytes, ExpectedFile expected,
-                                                 std::string path);
+struct PackageStaging {
+    // Checks the body of a finished fetch and writes it to `path` (a file below the staging folder).
+    static std::shared_ptr<BackgroundJob> Stage(std::string name, std::shared_ptr<const WebFetch> fetch,
+                                                ExpectedFile expected, std::string path);
     // Hashes the file at `path`; a file that does not match is deleted.
-    static std::shared_ptr<PackageStaging> Verify(std::string name, ExpectedFile expected, std::string path);
-
-    bool IsDone() const override { return done_.load(std::memory_order_acquire); }
-    // Once done: "" when the file is staged and matches.
-    const std::string& error() const { return error_; }
-    const std::string& name() const { return name_; }
-
+    static std::shared_ptr<BackgroundJob> Verify(std::string name, ExpectedFile expected, std::string path);
     // The check itself, on any thread: "" when `bytes` are `expected`, else why not.
     static std::string Check(const std::uint8_t* bytes, std::size_t size, const ExpectedFile& expected);
-
-private:
-    void Finish(std::string error);
-
-    std::string name_;
-    std::string error_;  // written by the job before done_ is set
-    std::atomic<bool> done_{false};
 };
 
 }  // namespace zintra

@@ -5,7 +5,7 @@
 namespace zintra {
 namespace {
 
-// No dialog: nothing is shown and nothing can be answered.
+// No dialog: nothing is shown and nothing can be answered, so waits end at once.
 class UnboundPrompts final : public UpdatePrompts {
 public:
     void ShowOneButtonTip(const std::string& title, const std::string&, const std::string&,
@@ -19,15 +19,15 @@ public:
     int LastClickIndex() const override { return 0; }
 };
 
-UpdatePrompts* bound = nullptr;
+UpdatePrompts* installed = nullptr;
 
 }  // namespace
 
 UpdatePrompts& UpdatePrompts::Current() {
     static UnboundPrompts unbound;
-    return bound ? *bound : unbound;
+    return installed ? *installed : unbound;
 }
 
-void UpdatePrompts::Install(UpdatePrompts* prompts) { bound = prompts; }
+void UpdatePrompts::Install(UpdatePrompts* prompts) { installed = prompts; }
 
 }  // namespace zintra

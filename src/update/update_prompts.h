@@ -1,8 +1,8 @@
 #pragma once
 // The notice dialog as the updater sees it: a one- or two-button prompt and a waitable answer.
-// The launch binds the real dialog (UINoticeTip) with Install; until then, and whenever none is
-// bound, prompts are only reported and a wait ends as the dialog's would: at once unless a shown
-// dialog is still unanswered (LastClickIndex −1). Main thread.
+// The launch installs the game's notice dialog (NoticeTipPrompts) once its layout is bound; until
+// then prompts are only reported, as the dialog itself does without a layout, and a wait ends at
+// once. Main thread.
 #include <functional>
 #include <string>
 
@@ -26,7 +26,7 @@ public:
         return engine::WaitUntil{[this] { return LastClickIndex() != -1; }};
     }
 
-    // The bound dialog, or the unbound stand-in.
+    // The installed prompts, else the unbound stand-in.
     static UpdatePrompts& Current();
     // Binds `prompts` (not owned; it must outlive its use); nullptr unbinds.
     static void Install(UpdatePrompts* prompts);

@@ -10,6 +10,7 @@
 #include "src/common/game_utility.h"
 #include "src/common/logger.h"
 #include "src/launch/channel_manager.h"
+#include "src/launch/ui_launcher.h"
 #include "src/net/game_const.h"
 #include "src/packages/abundle_manager.h"
 #include "src/packages/asset_bundle_config.h"
@@ -66,11 +67,14 @@ UpgradeManager::UpgradeManager()
       }),
       quitApplication([] {
           if (auto* w = engine::World::Current()) w->Quit();
+      }),
+      onStatus([](const std::string& status) {
+          if (UILauncher::mInstance) UILauncher::mInstance->SetSatus(status);
       }) {}
 
-UpgradeManager::~UpgradeManager() {
-    for (auto* r : downloadingRequest) r->Dispose();
-}
+// Requesters still in flight stay with the package manager, which advances them to their end; a
+// disposed one could be handed out again while it still holds them.
+UpgradeManager::~UpgradeManager() = default;
 
 // --- the check ---------------------------------------------------------------------------
 
@@ -123,7 +127,13 @@ engine::Task UpgradeManager::CheckUpdateOrDownloadGame() {
                 co_await StartTask(GetTestServerUrlList());
             } else {
                 SetDownloadUrl(url);
-                co_await StartTask(DownloadVersionFileFromServer());
+                if (HasDownloadUrl()) co_await StartTask(DownloadVersionFileFromServer());
+            }
+            if (!HasDownloadUrl()) {
+                // A relative base would read files of the working folder; there is no server.
+                Logger::LogError("content update: no content server address (\"" + URLSetting::RES_DOWNLOAD_URL + "\")");
+                co_await StartTask(UpdateFinish(false));
+                co_return;
             }
             co_await StartTask(CheckGameUpdate(isDevelop));
             co_return;
@@ -147,6 +157,11 @@ engine::Task UpgradeManager::CheckUpdateOrDownloadGame() {
     // Any other value: nothing to do.
 }
 
+bool UpgradeManager::HasDownloadUrl() {
+    const std::string& u = URLSetting::RES_DOWNLOAD_URL;
+    return u.starts_with("http://") || u.starts_with("https://") || u.starts_with("file://");
+}
+
 void UpgradeManager::SetDownloadUrl(const std::string& url) {
     URLSetting::RES_DOWNLOAD_URL = url;
     ABundleManager::Instance()->DownloadUrl = url;
@@ -160,7 +175,7 @@ engine::Task UpgradeManager::GetTestServerUrlList() {
         r->Dispose();
     }
     SetDownloadUrl(base + AssetBundleConfig::AssetBundlesFolderName + "/");
-    co_await StartTask(DownloadVersionFileFromServer());
+    if (HasDownloadUrl()) co_await StartTask(DownloadVersionFileFromServer());
 }
 
 engine::Task UpgradeManager::DownloadVersionFileFromServer() {
@@ -186,8 +201,10 @@ engine::Task UpgradeManager::DownloadVersionFileFromServer() {
 
 engine::Task UpgradeManager::CheckIfNeededUpdate() {
     co_await StartTask(versions.LoadLocalVersions());
+    const engine::TaskHandle proof = StartTask(FetchReleaseProof());
     co_await StartTask(versions.LoadServerVersion(false));
-    co_await StartTask(CheckServerRelease());
+    co_await proof;
+    CheckServerRelease();
     if (!refusal.empty()) {
         // Nothing of an untrusted list may decide what is downloaded.
         versions.serverData.Clear();
@@ -196,32 +213,37 @@ engine::Task UpgradeManager::CheckIfNeededUpdate() {
     downloadSize = versions.CompareVersions(needDownloadList);
 }
 
-engine::Task UpgradeManager::CheckServerRelease() {
-    refusal.clear();
-    release_.versionsText = versions.serverText;
+engine::Task UpgradeManager::FetchReleaseProof() {
+    proofError_.clear();
     const std::string sig = ContentSignature::SignatureSuffix;
     const std::string names[] = {AssetBundleConfig::VersionsFileName + sig, AssetBundleConfig::VersionConfigFileName + sig,
                                  ContentSignature::ManifestVersionFileName};
+    // All three at once: each is small, and every round trip is frames of the launch.
+    EngineWebAssetRequester* requests[3] = {};
+    for (int i = 0; i < 3; ++i) requests[i] = ABundleManager::Instance()->DownloadAssetFileAsync(names[i]);
     std::string texts[3];
     for (int i = 0; i < 3; ++i) {
-        auto* r = ABundleManager::Instance()->DownloadAssetFileAsync(names[i]);
+        EngineWebAssetRequester* r = requests[i];
         if (!r) {
-            refusal = "cannot download " + names[i];
-            co_return;
+            if (proofError_.empty()) proofError_ = "cannot download " + names[i];
+            continue;
         }
         co_await engine::WaitFor{*r};
-        const auto error = r->error();
+        if (const auto error = r->error(); error && proofError_.empty())
+            proofError_ = "cannot download " + names[i] + ": " + *error;
         texts[i] = TextOf(*r);
         r->Dispose();
-        if (error) {
-            refusal = "cannot download " + names[i] + ": " + *error;
-            co_return;
-        }
     }
     release_.versionsSignature.assign(texts[0].begin(), texts[0].end());
     release_.releaseSignature.assign(texts[1].begin(), texts[1].end());
     release_.manifestText = texts[2];
-    refusal = configUnreadable_ ? "the server's version configuration cannot be read" : release_.Check(contentPublicKey);
+}
+
+void UpgradeManager::CheckServerRelease() {
+    release_.versionsText = versions.serverText;
+    refusal = proofError_;
+    if (refusal.empty())
+        refusal = configUnreadable_ ? "the server's version configuration cannot be read" : release_.Check(contentPublicKey);
     if (refusal.empty() && BuildUtils::CheckIsNewVersion(serverAppVersion, clientAppVersion))
         refusal = "the server's content " + serverAppVersion + " is older than the installed " + clientAppVersion;
 }
@@ -264,7 +286,7 @@ engine::Task UpgradeManager::CheckGameUpdate(bool isDevelop) {
 
 engine::Task UpgradeManager::VerifyStagedPackages() {
     staged_.Clear();
-    std::vector<std::shared_ptr<PackageStaging>> jobs;
+    std::vector<std::shared_ptr<BackgroundJob>> jobs;
     const auto pending = [&](const std::string& name) {
         return std::find(needDownloadList.begin(), needDownloadList.end(), name) != needDownloadList.end();
     };
@@ -327,9 +349,9 @@ void UpgradeManager::DownloadStep() {
             hasError = true;
             needDownloadList.push_back(name);
         } else {
-            // Checked and written on a loading thread; it counts once it is staged.
-            const auto& body = r->bytes();
-            stagingJobs.push_back(PackageStaging::Stage(name, {body.begin(), body.end()}, ExpectedOf(name),
+            // Checked and written on a loading thread, straight from the fetch's body (read-only
+            // once the fetch is done); it counts once it is staged.
+            stagingJobs.push_back(PackageStaging::Stage(name, r->www, ExpectedOf(name),
                                                         AssetBundleUtility::GetPersistentTempPath(name)));
         }
         r->Dispose();
@@ -352,12 +374,17 @@ void UpgradeManager::DownloadStep() {
         }
     }
     if (!hasError) {
-        while (static_cast<int>(downloadingRequest.size() + stagingJobs.size()) < MAX_DOWNLOAD_NUM &&
+        while (static_cast<int>(downloadingRequest.size()) < MAX_DOWNLOAD_NUM &&
                !needDownloadList.empty()) {
             const std::string name = needDownloadList.back();
             needDownloadList.pop_back();
-            if (auto* r = ABundleManager::Instance()->DownloadAssetBundleAsync(name)) downloadingRequest.push_back(r);
-            else needDownloadList.insert(needDownloadList.begin(), name);
+            auto* r = ABundleManager::Instance()->DownloadAssetBundleAsync(name);
+            if (!r) {  // reported; it counts as failed, and the player is asked to retry
+                needDownloadList.insert(needDownloadList.begin(), name);
+                hasError = true;
+                break;
+            }
+            downloadingRequest.push_back(r);
         }
     }
     if (downloadingRequest.empty() && stagingJobs.empty()) isDownloading = false;
@@ -373,6 +400,7 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
                                serverAppVersion + "|" + ChannelManager::Instance()->channelName;
     const auto temp = [](const std::string& name) { return AssetBundleUtility::GetPersistentTempPath(name); };
     const std::string sig = ContentSignature::SignatureSuffix;
+    PruneStaging();
     // The installed list is the server's list byte for byte, so that its signature stays valid.
     const std::pair<std::string, const std::string*> lists[] = {
         {AssetBundleConfig::VersionConfigFileName, &config},
@@ -381,16 +409,17 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
     };
     bool staged = true;
     std::string error;
+    // Written plainly here; the install flushes everything before it commits.
     for (const auto& [name, text] : lists)
-        staged = staged && ContentInstall::WriteFileDurably(temp(name), text->data(), text->size(), error);
+        staged = staged && ContentInstall::WriteFile(temp(name), text->data(), text->size(), false, error);
     const std::string versionsSig(release_.versionsSignature.begin(), release_.versionsSignature.end());
-    staged = staged && ContentInstall::WriteFileDurably(temp(AssetBundleConfig::VersionsFileName + sig), versionsSig.data(),
-                                                        versionsSig.size(), error);
+    staged = staged && ContentInstall::WriteFile(temp(AssetBundleConfig::VersionsFileName + sig), versionsSig.data(),
+                                                 versionsSig.size(), false, error);
     if (!staged) {
         Logger::LogError("content update: cannot stage the version lists: " + error);
     } else {
         clientAppVersion = serverAppVersion;
-        installed = CopyTemp2Data();
+        co_await StartTask(CopyTemp2Data());
     }
     if (installed) {
         auto& channel = *ChannelManager::Instance();
@@ -402,11 +431,25 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
     co_await StartTask(packages->Initialize());
 }
 
-bool UpgradeManager::CopyTemp2Data() {
-    std::string error;
-    if (ContentInstall::Install(error)) return true;
-    Logger::LogError("content update: install failed: " + error);
-    return false;
+void UpgradeManager::PruneStaging() const {
+    // The install moves everything in the staging folder: anything an earlier, abandoned update
+    // left there that this one did not check would otherwise replace an installed package.
+    const std::string root = AssetBundleUtility::GetPersistentTempPath();
+    for (const auto& file : ContentInstall::ListFiles(root))
+        if (file != AssetBundleConfig::ManifestBundleName && !staged_.Find(file))
+            GameUtility::SafeDeleteFile(AssetBundleUtility::GetPersistentTempPath(file));
+}
+
+engine::Task UpgradeManager::CopyTemp2Data() {
+    // Nothing else touches the two folders meanwhile: the downloads are over and the package
+    // manager reads from them again only after its restart below.
+    const auto job = BackgroundJob::Run("install", [] {
+        std::string error;
+        return ContentInstall::Install(error) ? std::string() : error;
+    });
+    co_await engine::WaitFor{*job};
+    installed = job->error().empty();
+    if (!installed) Logger::LogError("content update: install failed: " + job->error());
 }
 
 // --- helpers -----------------------------------------------------------------------------

@@ -55,7 +55,7 @@ public:
     // --- outcome, for the launch and for tests ---
     std::string refusal;        // why the server's content was not trusted; "" when it was
     bool installed = false;     // a content update was installed in this check
-    std::vector<std::shared_ptr<PackageStaging>> stagingJobs;  // checks and writes in flight
+    std::vector<std::shared_ptr<BackgroundJob>> stagingJobs;  // checks and writes in flight
 
     UpgradeManager();
     ~UpgradeManager() override;
@@ -69,8 +69,9 @@ public:
     engine::Task CheckIfNeededUpdate();
     engine::Task StartUpdate();
     engine::Task UpdateFinish(bool hasUpdate);
-    // Installs the staging folder (ContentInstall::Install). False when it failed.
-    bool CopyTemp2Data();
+    // Installs the staging folder (ContentInstall::Install) on a loading thread; `installed` says
+    // whether it succeeded.
+    engine::Task CopyTemp2Data();
 
     static bool ShowUpdatePrompt(std::int64_t downloadSize);
     static std::string KBSizeToString(std::int64_t kbSize);
@@ -78,19 +79,26 @@ public:
     void Update() override;
 
 private:
-    // The signatures and the manifest line of the served release; fills `refusal` when any is
-    // missing or wrong, or when the release is older than what is installed.
-    engine::Task CheckServerRelease();
+    // Downloads the signatures and the manifest line of the served release.
+    engine::Task FetchReleaseProof();
+    // Fills `refusal` when a part of the release is missing or its signatures do not hold, or
+    // when it is older than what is installed.
+    void CheckServerRelease();
     // Packages staged by an earlier run that the comparison skipped are hashed again; a staged
     // file that no longer matches is deleted and downloaded.
     engine::Task VerifyStagedPackages();
     bool HasPendingInstall() const;
+    // Deletes every staged file that is not a package checked in this update.
+    void PruneStaging() const;
     ExpectedFile ExpectedOf(const std::string& name) const;
     void SetDownloadUrl(const std::string& url);
+    // Whether the download base is an absolute http(s) or file URL.
+    static bool HasDownloadUrl();
     void DownloadStep();
 
     SignedRelease release_;
     bool configUnreadable_ = false;
+    std::string proofError_;
     HashMap staged_;  // packages staged and verified in this update, for the staging list
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 // Two real content builds (v1 shipped in the streaming folder, v2 on the content server), the
-// local stand-in servers serving v2, and a world with the package manager, the game-server client
-// and an updater; the notice dialog is a scripted stand-in that records what it shows and
-// presses the buttons a test asks for.
+// local stand-in servers serving v2, and a headless screen with the package manager, the
+// game-server client, the game's notice dialog on its layout, and an updater.
 #include "src/net/game_const.h"  // before the socket headers (their AF_KEY macro)
 
 #include <gtest/gtest.h>
@@ -25,7 +24,13 @@
 #include "src/net/api.h"
 #include "src/packages/abundle_manager.h"
 #include "src/packages/content_signature.h"
+#include "engine/assets/asset_source.h"
+#include "engine/layout/layout_loader.h"
+#include "engine/ui/rect_utility.h"
+#include "src/launch/notice_tip_prompts.h"
+#include "src/launch/ui_notice_tip.h"
 #include "src/update/update_prompts.h"
+#include "tests/engine/ui/ui_fixture.h"
 #include "src/update/upgrade_manager.h"
 #include "src/update/upgrade_service.h"
 #include "src/update/url_setting.h"
@@ -47,37 +52,48 @@ struct ShownTip {
     std::vector<std::string> buttons;
 };
 
-class ScriptedPrompts final : public UpdatePrompts {
+// The game's notice dialog on its real layout, recording what it was asked to show; Press taps
+// the button through the event system, as a player's finger would.
+class RecordingPrompts final : public UpdatePrompts {
 public:
     void ShowOneButtonTip(const std::string& title, const std::string& content, const std::string& btnText,
                           std::function<void()> callback) override {
-        Open({title, content, {btnText}}, {std::move(callback)});
+        shown.push_back({title, content, {btnText}});
+        notice_.ShowOneButtonTip(title, content, btnText, std::move(callback));
     }
     void ShowTwoButtonTip(const std::string& title, const std::string& content, const std::string& b1,
                           const std::string& b2, std::function<void()> c1, std::function<void()> c2) override {
-        Open({title, content, {b1, b2}}, {std::move(c1), std::move(c2)});
+        shown.push_back({title, content, {b1, b2}});
+        notice_.ShowTwoButtonTip(title, content, b1, b2, std::move(c1), std::move(c2));
     }
-    int LastClickIndex() const override { return last; }
-    bool open() const { return last == -1; }
-    // As a button press: the dialog closes, the callback runs, the index is the answer.
+    int LastClickIndex() const override { return notice_.LastClickIndex(); }
+    bool open() const {
+        UINoticeTip* tip = UINoticeTip::Instance();
+        return UINoticeTip::LastClickIndex == -1 && tip->go && tip->go->activeInHierarchy();
+    }
+    // What the dialog shows now, read from its labels.
+    ShownTip OnScreen() const {
+        UINoticeTip* tip = UINoticeTip::Instance();
+        ShownTip t{tip->tmp_title->text, tip->tmp_content->text, {tip->tmp_btn_one->text}};
+        if (tip->btn_two->sceneObject().activeSelf()) t.buttons.push_back(tip->tmp_btn_two->text);
+        return t;
+    }
     void Press(int index) {
         ASSERT_TRUE(open());
-        auto cb = callbacks.at(static_cast<std::size_t>(index));
-        callbacks.clear();
-        if (cb) cb();
-        last = index;
+        UINoticeTip* tip = UINoticeTip::Instance();
+        engine::Button* button = index == 0 ? tip->btn_one : tip->btn_two;
+        ui->Frame();  // a dialog opened in this frame is laid out and drawn before a finger meets it
+        ui->canvas->Refresh();
+        const engine::Vec3 centre = button->transform().position();
+        ui->Tap(engine::UIRectUtility::WorldToScreenPoint(nullptr, centre));
+        ASSERT_NE(UINoticeTip::LastClickIndex, -1) << "the tap did not reach the button";
     }
 
     std::vector<ShownTip> shown;
-    std::vector<std::function<void()>> callbacks;
-    int last = 0;
+    engine::test::UIFixture* ui = nullptr;
 
 private:
-    void Open(ShownTip tip, std::vector<std::function<void()>> cbs) {
-        shown.push_back(std::move(tip));
-        callbacks = std::move(cbs);
-        last = -1;
-    }
+    NoticeTipPrompts notice_;
 };
 
 // The sample content with a version number and, for v2, three changed packages.
@@ -88,6 +104,28 @@ inline void WriteVersionedContent(const fs::path& root, int version) {
         WriteFile(root / "UI/Common/a.txt", "A v2");
         WriteFile(root / "Data/f1.txt", "file 1 v2");
     }
+}
+
+// What the launch reads before the update check: the channel's versions from the installed
+// configuration below root/"p", else the shipped one below root/"out1/streaming".
+inline void LoadChannelVersions(const fs::path& root) {
+    auto& channel = *ChannelManager::Instance();
+    const fs::path installed = root / "p/AssetBundles/version_config.bytes";
+    const std::string config = fs::exists(installed) ? ReadText(installed)
+                                                     : ReadText(root / "out1/streaming/AssetBundles/version_config.bytes");
+    std::vector<std::string> f;
+    for (std::size_t s = 0;;) {
+        const auto at = config.find('|', s);
+        f.push_back(config.substr(s, at - s));
+        if (at == std::string::npos) break;
+        s = at + 1;
+    }
+    ASSERT_EQ(f.size(), 4u) << config;
+    channel.buildVersion = std::stoi(f[0]);
+    channel.serverVersion = std::stoi(f[1]);
+    channel.appVersion = f[2];
+    channel.channelName = f[3];
+    channel.Init(f[3]);
 }
 
 class UpdateFixture : public ::testing::Test {
@@ -117,7 +155,9 @@ protected:
         StartWorld();
     }
     void TearDown() override {
-        world.reset();
+        ui.reset();
+        UINoticeTip::Release();
+        UINoticeTip::LastClickIndex = 0;
         UpdatePrompts::Install(nullptr);
         UpgradeService::checkPath = savedCheck_;
         engine::WebRequest::defaultStallTimeout = savedStall_;
@@ -136,26 +176,22 @@ protected:
     // A fresh process, as far as the update is concerned: the world with its managers, the
     // channel's versions from the installed configuration (else the shipped one).
     void StartWorld() {
-        world.reset();
-        world = std::make_unique<engine::World>();
+        ui.reset();
+        UINoticeTip::Release();
+        UINoticeTip::LastClickIndex = 0;
+        ui = std::make_unique<engine::test::UIFixture>(540, 960);
+        ui->canvas->referenceResolution = {1080, 1920};
+        world = &ui->world;
+        prompts.ui = ui.get();
+        engine::FolderAssetSource source(ZINTRA_SOURCE_DIR "/content");
+        engine::LayoutLoader layouts(&source);
+        layouts.folder = "UI/Prefabs";
+        engine::LayoutResult notice = layouts.Instantiate("UINoticeTip", *world, &ui->canvas->sceneObject());
+        ASSERT_TRUE(notice) << notice.error;
+        UINoticeTip::Instance()->UISceneObject(notice.root);
         auto* launch = world->CreateObject("GameLaunch");
         launch->AddComponent<engine::Component>();
-        auto& channel = *ChannelManager::Instance();
-        const fs::path installed = dir / "p/AssetBundles/version_config.bytes";
-        const std::string config = fs::exists(installed) ? ReadText(installed)
-                                                         : ReadText(dir / "out1/streaming/AssetBundles/version_config.bytes");
-        std::vector<std::string> f;
-        for (std::size_t s = 0;;) {
-            const auto at = config.find('|', s);
-            f.push_back(config.substr(s, at - s));
-            if (at == std::string::npos) break;
-            s = at + 1;
-        }
-        channel.buildVersion = std::stoi(f[0]);
-        channel.serverVersion = std::stoi(f[1]);
-        channel.appVersion = f[2];
-        channel.channelName = f[3];
-        channel.Init(f[3]);
+        LoadChannelVersions(dir.path());
         ASSERT_TRUE(RunTask(ABundleManager::Instance(), ABundleManager::Instance()->Initialize()));
         updater = world->CreateObject("Launch")->AddComponent<UpgradeManager>();
         updater->contentPublicKey = keyHex;
@@ -241,9 +277,10 @@ protected:
     TempDir dir;
     std::string keyHex;
     std::unique_ptr<dev::DevServer> server;
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::test::UIFixture> ui;
+    engine::World* world = nullptr;
     UpgradeManager* updater = nullptr;
-    ScriptedPrompts prompts;
+    RecordingPrompts prompts;
     std::vector<std::string> opened;
     int quits = 0;
 

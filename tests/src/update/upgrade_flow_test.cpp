@@ -12,11 +12,15 @@ namespace fs = std::filesystem;
 
 class UpgradeFlowTest : public test::UpdateFixture {};
 
-void ExpectTip(const ShownTip& tip, const std::string& title, const std::string& content,
+// The prompt asked for, and what the open dialog shows.
+void ExpectTip(const test::RecordingPrompts& prompts, const std::string& title, const std::string& content,
                const std::vector<std::string>& buttons) {
-    EXPECT_EQ(tip.title, title);
-    EXPECT_EQ(tip.content, content);
-    EXPECT_EQ(tip.buttons, buttons);
+    ASSERT_FALSE(prompts.shown.empty());
+    for (const ShownTip& tip : {prompts.shown.back(), prompts.OnScreen()}) {
+        EXPECT_EQ(tip.title, title);
+        EXPECT_EQ(tip.content, content);
+        EXPECT_EQ(tip.buttons, buttons);
+    }
 }
 
 TEST_F(UpgradeFlowTest, AContentUpdateInstallsTheServedReleaseWhole) {
@@ -27,12 +31,13 @@ TEST_F(UpgradeFlowTest, AContentUpdateInstallsTheServedReleaseWhole) {
     EXPECT_TRUE(updater->installed);
     // Development channel: the base URL is the shipped test server file + "AssetBundles/".
     EXPECT_EQ(URLSetting::RES_DOWNLOAD_URL, server->baseUrl() + "AssetBundles/");
-    // Three changed packages and the manifest, the manifest first.
+    // Three changed packages and the manifest (all four start in one frame, so the server may
+    // see them in any order).
     std::vector<std::string> packages;
     for (const auto& p : ContentRequests())
         if (p.ends_with(".assetbundle") || p == "AssetBundles/AssetBundles") packages.push_back(p);
     ASSERT_EQ(packages.size(), 4u);
-    EXPECT_EQ(packages.front(), "AssetBundles/AssetBundles");
+    EXPECT_NE(std::find(packages.begin(), packages.end(), "AssetBundles/AssetBundles"), packages.end());
 
     EXPECT_EQ(ReadText(installed("versions.bytes")), ReadText(served("versions.bytes")));
     EXPECT_EQ(ReadText(installed("version_config.bytes")), "1|1|1.1.0|DevelopTest");
@@ -93,13 +98,21 @@ TEST_F(UpgradeFlowTest, UntrustedReleasesAreRefused) {
     }
 }
 
+TEST_F(UpgradeFlowTest, ADevelopmentBuildWithoutATestServerAddressDoesNotUpdate) {
+    fs::remove(shipped("AssetBundleServerUrl.txt"));
+    ASSERT_TRUE(Check());
+    EXPECT_FALSE(updater->installed);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(ContentRequests().empty());
+}
+
 TEST_F(UpgradeFlowTest, ATamperedPackageIsAFailedDownloadAndIsNotKept) {
     std::string bytes = ReadText(served("lua.assetbundle"));
     bytes[bytes.size() / 2] ^= 0x40;
     test::WriteFile(served("lua.assetbundle"), bytes);
     const auto h = StartCheck();
     ASSERT_TRUE(UntilPrompt(h));
-    ExpectTip(prompts.shown.back(), "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
+    ExpectTip(prompts, "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
     EXPECT_FALSE(fs::exists(dir / "p/Temp/lua.assetbundle"));
     EXPECT_TRUE(fs::exists(dir / "p/Temp/ui/common.assetbundle"));  // the good ones wait, staged
     EXPECT_FALSE(fs::exists(installed("versions.bytes")));
@@ -130,6 +143,19 @@ TEST_F(UpgradeFlowTest, AnInterruptedUpdateResumesFromItsStagedPackages) {
     EXPECT_LT(packages, 4);
 }
 
+TEST_F(UpgradeFlowTest, LeftoversOfAnAbandonedUpdateAreNotInstalled) {
+    // A package that v2 does not change, staged by some earlier update that never finished, and
+    // a stray file: neither was checked by this update, so neither may replace anything.
+    test::WriteFile(dir / "p/Temp/data/f2_txt.assetbundle", "an older staged copy");
+    test::WriteFile(dir / "p/Temp/stray.bytes", "?");
+    ASSERT_TRUE(Check());
+    EXPECT_TRUE(updater->installed);
+    std::string why;
+    EXPECT_EQ(InstalledSet(why), "1.1.0") << why;
+    EXPECT_FALSE(fs::exists(installed("data/f2_txt.assetbundle")));
+    EXPECT_FALSE(fs::exists(installed("stray.bytes")));
+}
+
 TEST_F(UpgradeFlowTest, NoUpdateOrAnOptionalOneGoesOnWithoutContent) {
     SetUpgrade(0);
     ASSERT_TRUE(Check());
@@ -140,7 +166,7 @@ TEST_F(UpgradeFlowTest, NoUpdateOrAnOptionalOneGoesOnWithoutContent) {
     StartWorld();
     auto h = StartCheck();
     ASSERT_TRUE(UntilPrompt(h));
-    ExpectTip(prompts.shown.back(), "Update", "New version found,update now?", {"Continue", "Go"});
+    ExpectTip(prompts, "Update", "New version found,update now?", {"Continue", "Go"});
     prompts.Press(0);
     ASSERT_TRUE(RunUntil([&] { return !Running(h); }));
     EXPECT_TRUE(opened.empty());
@@ -160,8 +186,7 @@ TEST_F(UpgradeFlowTest, AForcedUpdateAsksAgainUntilThePlayerLeaves) {
     const auto h = StartCheck();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(UntilPrompt(h));
-        ExpectTip(prompts.shown.back(), "Update",
-                  "New version detected,update now? Or you will not be able to continue the game!", {"Go", "Exit"});
+        ExpectTip(prompts, "Update", "New version detected,update now? Or you will not be able to continue the game!", {"Go", "Exit"});
         prompts.Press(0);  // "Go": the store opens and the check runs again
     }
     ASSERT_TRUE(UntilPrompt(h));
@@ -177,7 +202,7 @@ TEST_F(UpgradeFlowTest, AFailedCheckAsksToRetryAndThenRunsAgain) {
     SetFaults({.drop = true, .count = 4});  // the request and its three retries
     const auto h = StartCheck();
     ASSERT_TRUE(UntilPrompt(h, 60));
-    ExpectTip(prompts.shown.back(), "Connection Lost", "Connection Lost", {"Retry"});
+    ExpectTip(prompts, "Connection Lost", "Connection Lost", {"Retry"});
     SetUpgrade(0);
     prompts.Press(0);
     ASSERT_TRUE(RunUntil([&] { return !Running(h); }, 30));
@@ -201,7 +226,7 @@ TEST_F(UpgradeFlowTest, StalledAndCutOffDownloadsAreRetriedOnRequest) {
         ASSERT_TRUE(RunUntil([&] { return updater->isDownloading; }));
         SetFaults(c.faults);  // the first package download gets it
         ASSERT_TRUE(UntilPrompt(h));
-        ExpectTip(prompts.shown.back(), "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
+        ExpectTip(prompts, "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
         EXPECT_FALSE(fs::exists(installed("versions.bytes")));
         prompts.Press(0);
         ASSERT_TRUE(RunUntil([&] { return !Running(h); }, 30));
