@@ -108,7 +108,6 @@ public:
     void ChooseLandingCellOnTopWall(float xTop);
 
 private:
-    engine::Task DelayTask(float delayTime, std::function<void()> action);
     void SetLanding(int row, int column);
     engine::SceneObject* CreateDot();
 
