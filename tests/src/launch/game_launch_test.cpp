@@ -155,6 +155,12 @@ protected:
         feed = [at](engine::Input& in) { in.PointerUp(at); };
         world->Frame();
     }
+    void PressBack() {
+        feed = [](engine::Input& in) { in.KeyDown(engine::KeyCode::Back); };
+        world->Frame();
+        feed = [](engine::Input& in) { in.KeyUp(engine::KeyCode::Back); };
+        world->Frame();
+    }
     bool ScriptsSay(const std::string& condition) {
         scripting::LuaEnv* env = LuaManager::Instance()->GetLuaEnv();
         return env && !env->DoString("assert(" + condition + ")");
@@ -289,6 +295,23 @@ TEST_F(LaunchTest, AnOptionalStoreUpdateIsAnsweredOnTheNoticeAndTheLaunchGoesOn)
     EXPECT_EQ(UINoticeTip::LastClickIndex, 0);
     ASSERT_TRUE(RunUntil([this] { return launch->isLaunchFinished(); }));
     EXPECT_TRUE(LuaManager::Instance()->HasGameStart);
+}
+
+TEST_F(LaunchTest, TheBackKeyAsksOnTheNoticeBeforeQuitting) {
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    Launch();
+    PressBack();
+    UINoticeTip* tip = UINoticeTip::Instance();
+    ASSERT_TRUE(tip->go->activeSelf());
+    EXPECT_EQ(tip->tmp_title->text, "Oops!");
+    EXPECT_EQ(tip->tmp_content->text, "Are you sure you want to exit !");
+    EXPECT_EQ(tip->tmp_btn_one->text, "Cancel");
+    EXPECT_EQ(tip->tmp_btn_two->text, "Exit");
+    Tap(tip->btn_one);
+    EXPECT_FALSE(world->quitRequested());
+    PressBack();
+    Tap(tip->btn_two);
+    EXPECT_TRUE(world->quitRequested());
 }
 
 TEST_F(LaunchTest, TheAdvertisingIdentifierIsStoredWhenItArrivesEvenAfterTheLaunch) {
