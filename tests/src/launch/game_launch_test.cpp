@@ -314,6 +314,23 @@ TEST_F(LaunchTest, TheBackKeyAsksOnTheNoticeBeforeQuitting) {
     EXPECT_TRUE(world->quitRequested());
 }
 
+TEST_F(LaunchTest, ScriptsShowTheNoticeAndDriveTheLaunchView) {
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    Launch();
+    scripting::LuaEnv* env = LuaManager::Instance()->GetLuaEnv();
+    ASSERT_NE(env, nullptr);
+    ASSERT_FALSE(env->DoString("UINoticeTip.Instance:ShowTwoButtonTipLua('Quit?', 'Leave the table?', 'Stay', 'Leave', "
+                               "function() answer = 'stay' end, function() answer = 'leave' end)\n"
+                               "UILauncher.Instance:SetValue(1.5)"));
+    UINoticeTip* tip = UINoticeTip::Instance();
+    EXPECT_EQ(tip->tmp_title->text, "Quit?");
+    EXPECT_EQ(UINoticeTip::LastClickIndex, -1);
+    EXPECT_TRUE(ScriptsSay("UINoticeTip.LastClickIndex == -1 and not UINoticeTip.Instance.isDone"));
+    Tap(tip->btn_two);
+    EXPECT_TRUE(ScriptsSay("answer == 'leave' and UINoticeTip.LastClickIndex == 1"));
+    EXPECT_TRUE(ScriptsSay("UILauncher.Instance.targetValue == 1"));
+}
+
 TEST_F(LaunchTest, TheAdvertisingIdentifierIsStoredWhenItArrivesEvenAfterTheLaunch) {
     std::vector<engine::AdvertisingIdCallback> asked;
     engine::SetAdvertisingIdSource([&](engine::AdvertisingIdCallback callback) {
