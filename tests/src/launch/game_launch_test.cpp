@@ -329,6 +329,11 @@ TEST_F(LaunchTest, ScriptsShowTheNoticeAndDriveTheLaunchView) {
     Tap(tip->btn_two);
     EXPECT_TRUE(ScriptsSay("answer == 'leave' and UINoticeTip.LastClickIndex == 1"));
     EXPECT_TRUE(ScriptsSay("UILauncher.Instance.targetValue == 1"));
+
+    // A notice without a callback is answered all the same.
+    ASSERT_FALSE(env->DoString("UINoticeTip.Instance:ShowOneButtonTip('Info', 'Saved.', 'OK')"));
+    Tap(tip->btn_one);
+    EXPECT_EQ(UINoticeTip::LastClickIndex, 0);
 }
 
 TEST_F(LaunchTest, TheAdvertisingIdentifierIsStoredWhenItArrivesEvenAfterTheLaunch) {
