@@ -62,6 +62,9 @@ TEST_F(LuaManagerTest, StartsTheEntryModulesInOrderAndForwardsTheFrames) {
     EXPECT_GE(std::stoi(Global("fixeds")), 4);
     EXPECT_EQ(Global("math.abs(lastStep - 0.02) < 1e-6"), "true");
     EXPECT_EQ(Global("require('Deep.Two.Levels')"), "deep");  // Lua/Deep/Two/Levels.lua.bytes
+    // The package manager as scripts see it (its manifest is reached through a const getter).
+    EXPECT_EQ(Global("ABundleManager.Instance.curManifest:Length() > 0"), "true");
+    EXPECT_EQ(Global("select(2, ABundleManager.Instance:MapAssetPath('Lua/GameMain.lua.bytes'))"), "lua.assetbundle");
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
