@@ -180,6 +180,14 @@ TEST_F(LuaManagerTest, RestartStartsOverWithoutTheGame) {
     EXPECT_TRUE(host()->HasGameStart);
     // The new environment has no hotfix module yet: its Stop fails (reported), then it loads.
     EXPECT_EQ(Global("table.concat(calls, ',')"), "Common.Main,HotfixMain.Start,GameMain.Start");
+
+    // From a script, the restart waits for the next frame: the calling environment stays whole.
+    host()->SafeDoString("LuaManager.Instance:Restart() Record('still here')");
+    EXPECT_TRUE(host()->HasGameStart);
+    EXPECT_EQ(Global("calls[#calls]"), "still here");
+    Frames(1);
+    EXPECT_FALSE(host()->HasGameStart);
+    EXPECT_EQ(Global("table.concat(calls, ',')"), "Common.Main");
 }
 
 TEST_F(LuaManagerTest, BackKeyAsksBeforeExitingEvenBeforeTheGameStarts) {
