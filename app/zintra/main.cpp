@@ -25,6 +25,7 @@
 #include "engine/ui/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/launch/launch_scene.h"
+#include "src/scripting/script_exec.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     cli.add_option("--autoplay-seed", roundOptions.autoplaySeed, "the bot's seed (default 1)");
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
+    std::string execFile;
+    cli.add_option("--exec", execFile, "run this Lua file in the script environment once GameMain.Start() has run, then quit");
     CLI11_PARSE(cli, argc, argv);
 
     if (diagnostics) engine::SetDiagnostics(true);
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
     if (!symbols.empty()) zintra::client::SetColourSymbolsSetting(symbols == "on");
     roundOptions.colourSymbols = zintra::client::ColourSymbolsSetting();
 
-    if ((headless || !screenshot.empty()) && frames == 0) frames = 120;
+    if ((headless || !screenshot.empty()) && frames == 0 && execFile.empty()) frames = 120;
 
     engine::VideoSettings video;
     if (headless) video = {1080, 1920, "Zintra", false};
@@ -143,6 +146,7 @@ int main(int argc, char** argv) {
 
     engine::LayoutLoader layouts(&content);
     bool layoutFailed = false;
+    int execExit = -1;  // set when the file has run
     zintra::client::RoundPlayState roundState;
     world.sceneBuilder = [&](engine::World& w, const std::string& scene) {
         if (scene != "Launch") return;
@@ -155,11 +159,14 @@ int main(int argc, char** argv) {
         }
         if (launchMode) {
             zintra::BuildLaunchScene(w, [&](zintra::GameLaunch& launch) {
-                launch.onGameStarted = [&w, started] {
+                launch.onGameStarted = [&w, &execFile, &execExit, started] {
                     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
                     std::printf("zintra: launch handed over to the scripts at frame %lld, %.1f ms after start\n",
                                 static_cast<long long>(w.time.frameCount), ms);
                     std::fflush(stdout);
+                    if (execFile.empty()) return;
+                    execExit = zintra::scripting::RunExecFile(execFile);
+                    w.Quit();
                 };
             });
             return;
@@ -186,6 +193,10 @@ int main(int argc, char** argv) {
     };
     world.LoadScene("Launch");
     if (layoutFailed) return 1;
+    // The launch runs the file itself once the scripts started; the other modes start the
+    // scripts for it.
+    if (!execFile.empty() && !launchMode)
+        zintra::scripting::StartExec(world, zintra::client::PackagesStartTask(), execFile, &execExit);
 
     // Without vsync (a software renderer in a window) the loop would spin: sleep out the rest of
     // each frame at the target frame rate. Headless and fixed-step runs go as fast as they can.
@@ -211,5 +222,6 @@ int main(int argc, char** argv) {
     std::printf("zintra: %ld frames %s, %.3f s game time, %zu objects, %zu components, %zu tasks\n", ran,
                 headless ? "headless" : "windowed", world.time.time, world.objectCount(), world.componentCount(),
                 world.tasks().runningCount());
-    return 0;
+    if (!execFile.empty() && execExit < 0) std::fprintf(stderr, "zintra: --exec: the scripts did not start in %ld frames\n", ran);
+    return execFile.empty() ? 0 : (execExit == 0 ? 0 : 1);
 }

@@ -21,6 +21,8 @@
 #include "src/services/apps_flyer_tool.h"
 #include "src/services/bugly_tool.h"
 #include "src/services/firebase_tool.h"
+#include "src/scripting/lua_manager.h"
+#include "src/scripting/script_exec.h"
 #include "src/services/one_signal_tool.h"
 #include "src/update/upgrade_manager.h"
 
@@ -95,6 +97,7 @@ engine::Task GameLaunch::LaunchTask() {
     if (UILauncher::mInstance) UILauncher::mInstance->SetValue(0.3f);
     co_await engine::NextFrame{};
     AudioManager::Instance()->Startup();                                       // 12
+    LuaManager::Instance()->Startup();
     co_await StartTask(StartGameInLua());
     launchFinished_ = true;                                                    // 13
     if (onGameStarted) onGameStarted();
@@ -208,17 +211,16 @@ engine::Task GameLaunch::InitNoticeTipTemplate() {
 }
 
 engine::Task GameLaunch::CheckUpdate() {
-    if (!updater) {
-        // Without the launch view there is no updater: the installed content is used as it is.
-        Logger::LogError("GameLaunch: no launch view, so no update check; the installed content is used");
-        co_return;
-    }
+    // Without the launch view the check still runs, on this object: a content update is what
+    // can mend content that lacks the view.
+    if (!updater) updater = sceneObject().AddComponent<UpgradeManager>();
     co_await updater->StartTask(updater->StartCheckUpdate());
 }
 
 engine::Task GameLaunch::StartGameInLua() {
-    // Joined with the script host.
-    co_return;
+    // LuaManager's start-up, the Lua package made resident and cached, then OnInit,
+    // StartHotfix(false) and StartGame; the package manager is up since step 2.
+    co_await StartTask(scripting::StartScriptsFromPackage({}));
 }
 
 }  // namespace zintra

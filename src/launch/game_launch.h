@@ -27,7 +27,7 @@ public:
 
     std::shared_ptr<const engine::LayoutTemplate> launchTemplate;
     std::shared_ptr<const engine::LayoutTemplate> noticeTipTemplate;
-    UpgradeManager* updater = nullptr;  // on the launch view's object; gone after the update check
+    UpgradeManager* updater = nullptr;  // on the launch view's object (this one without a view); gone after the check
     std::string channelName;
 
     // Called once right after the game scripts started ("GameMain.Start()" ran): the place for

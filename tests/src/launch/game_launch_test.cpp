@@ -17,11 +17,19 @@
 #include "engine/host/advertising_id.h"
 #include "engine/packages/ed25519.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_utility.h"
+#include "engine/video/video_backend.h"
 #include "src/launch/channel_manager.h"
 #include "src/launch/launch_scene.h"
 #include "src/launch/ui_launcher.h"
 #include "src/launch/ui_notice_tip.h"
+#include "src/scripting/lua_env.h"
+#include "src/scripting/lua_manager.h"
 #include "src/services/service_client.h"
+#include "src/packages/abundle_manager.h"
+#include "src/update/upgrade_manager.h"
 #include "src/update/upgrade_service.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,6 +60,11 @@ protected:
         engine::SetAppFolders({dir / "shipped/streaming", dir / "persistent", dir / "cache"});
         engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
         ServiceClient::SetShared(std::make_unique<ServiceClient>(ServiceClient::Options{dir / "service_calls.jsonl"}));
+        backend = engine::CreateHeadlessBackend();
+        engine::VideoSettings video;
+        video.width = 540;
+        video.height = 960;
+        EXPECT_TRUE(backend->Open(video, error)) << error;
         dev::DevServerOptions options;
         options.keepAlive = false;
         server = std::make_unique<dev::DevServer>(options);
@@ -61,6 +74,7 @@ protected:
     }
     ~LaunchTest() override {
         world.reset();
+        backend.reset();
         engine::SetAdvertisingIdSource(nullptr);
         ChannelManager::Release();
         UINoticeTip::Release();
@@ -81,6 +95,14 @@ protected:
             WriteFile(content / name, ReadFile(fs::path(ZINTRA_SOURCE_DIR) / "content" / name));
         }
         WriteFile(content / "Data/marker.txt", appVersion);
+        // Scripts that note what the host ran, in order.
+        WriteFile(content / "Lua/.package", "");
+        WriteFile(content / "Lua/Common/Main.lua", "launchLog = 'common;'\n");
+        WriteFile(content / "Lua/Hotfix/HotfixMain.lua",
+                  "HotfixMain = {}\nfunction HotfixMain.Start() launchLog = launchLog .. 'hotfix;' end\n"
+                  "function HotfixMain.Stop() end\nreturn HotfixMain\n");
+        WriteFile(content / "Lua/GameMain.lua",
+                  "GameMain = {}\nfunction GameMain.Start() launchLog = launchLog .. 'game;' end\nreturn GameMain\n");
         pack::ContentBuildOptions options{content, out, dir / "key.pem"};
         options.buildNumber = buildNumber;
         options.appVersion = appVersion;
@@ -100,19 +122,48 @@ protected:
 
     // Starts the launch scene and runs frames until the launch ends; the loading threads get a
     // moment between frames. Calls `eachFrame` after every frame.
-    void Launch(const std::function<void()>& eachFrame = {}) {
+    void StartLaunch() {
         world = std::make_unique<engine::World>();
+        world->CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+        world->pollInput = [this](engine::World& w) {
+            backend->PumpEvents(w);
+            if (feed) feed(w.input);
+            feed = nullptr;
+            if (engine::EventSystem* events = engine::EventSystem::current()) events->Process();
+        };
         launch = BuildLaunchScene(*world);
-        for (int i = 0; i < 3000 && !launch->isLaunchFinished(); ++i) {
+    }
+    // Frames until `done`; the loading threads and the local server get a moment between them.
+    bool RunUntil(const std::function<bool()>& done, const std::function<void()>& eachFrame = {}) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
             world->Frame();
             if (eachFrame) eachFrame();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        ASSERT_TRUE(launch->isLaunchFinished());
+        return done();
+    }
+    void Launch(const std::function<void()>& eachFrame = {}) {
+        StartLaunch();
+        ASSERT_TRUE(RunUntil([this] { return launch->isLaunchFinished(); }, eachFrame));
+    }
+    // A press and release on the centre of the button, as a finger would.
+    void Tap(engine::Button* button) {
+        launch->sceneObject().Find("UIRoot")->GetComponent<engine::Canvas>()->Refresh();
+        const engine::Vec2 at = engine::UIRectUtility::WorldToScreenPoint(nullptr, button->transform().position());
+        feed = [at](engine::Input& in) { in.PointerDown(at); };
+        world->Frame();
+        feed = [at](engine::Input& in) { in.PointerUp(at); };
+        world->Frame();
+    }
+    bool ScriptsSay(const std::string& condition) {
+        scripting::LuaEnv* env = LuaManager::Instance()->GetLuaEnv();
+        return env && !env->DoString("assert(" + condition + ")");
     }
 
     test::TempDir dir;
     std::unique_ptr<dev::DevServer> server;  // its update check answers "nothing to do"
+    std::unique_ptr<engine::VideoBackend> backend;
+    std::function<void(engine::Input&)> feed;
     std::unique_ptr<engine::World> world;
     GameLaunch* launch = nullptr;
 
@@ -201,6 +252,43 @@ TEST_F(LaunchTest, WithoutShippedContentTheLaunchStillRunsToTheEnd) {
     EXPECT_EQ(UINoticeTip::Instance()->go, nullptr);
     EXPECT_NE(launch->sceneObject().Find("UIRoot/TopLayer/Launch"), nullptr);  // the placeholder stays
     EXPECT_EQ(ReadFile(installed() / "version_config.bytes"), "1|1|0.0.0|DevelopTest");
+    bool asked = false;
+    for (const dev::SeenRequest& r : server->seen()) asked = asked || r.path == "upgrade/check";
+    EXPECT_TRUE(asked);  // the update check ran all the same
+    EXPECT_EQ(launch->sceneObject().GetComponent<UpgradeManager>(), nullptr);
+}
+
+TEST_F(LaunchTest, TheScriptsStartInOrderAndTheHandOverHookSeesThemRunning) {
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    bool hookSawTheGame = false;
+    StartLaunch();
+    launch->onGameStarted = [&] { hookSawTheGame = ScriptsSay("launchLog == 'common;hotfix;game;'"); };
+    ASSERT_TRUE(RunUntil([this] { return launch->isLaunchFinished(); }));
+    EXPECT_TRUE(hookSawTheGame);
+    EXPECT_TRUE(LuaManager::Instance()->HasGameStart);
+    ABundleManager* packages = ABundleManager::Instance();
+    EXPECT_TRUE(packages->IsAssetBundleResident(LuaManager::Instance()->AssetbundleName));
+    EXPECT_EQ(UILauncher::mInstance->sceneObject().GetComponent<UpgradeManager>(), nullptr);  // gone after the check
+}
+
+TEST_F(LaunchTest, AnOptionalStoreUpdateIsAnsweredOnTheNoticeAndTheLaunchGoesOn) {
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    server->Configure([](dev::DevServerOptions& o) { o.upgrade = {3, "https://store.example/zintra"}; });
+    StartLaunch();
+    UINoticeTip* tip = UINoticeTip::Instance();
+    ASSERT_TRUE(RunUntil([&] { return tip->go && tip->go->activeSelf(); }));
+    EXPECT_EQ(tip->tmp_title->text, "Update");
+    EXPECT_EQ(tip->tmp_content->text, "New version found,update now?");
+    EXPECT_EQ(tip->tmp_btn_one->text, "Continue");
+    EXPECT_EQ(tip->tmp_btn_two->text, "Go");
+    for (int i = 0; i < 5; ++i) world->Frame();
+    EXPECT_FALSE(launch->isLaunchFinished());  // the check waits for the player
+
+    Tap(tip->btn_one);
+    EXPECT_FALSE(tip->go->activeSelf());
+    EXPECT_EQ(UINoticeTip::LastClickIndex, 0);
+    ASSERT_TRUE(RunUntil([this] { return launch->isLaunchFinished(); }));
+    EXPECT_TRUE(LuaManager::Instance()->HasGameStart);
 }
 
 TEST_F(LaunchTest, TheAdvertisingIdentifierIsStoredWhenItArrivesEvenAfterTheLaunch) {
