@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
+    static thread_local std::vector<Camera*> cameras;
     return cameras;
 }
 }  // namespace

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
+    static thread_local std::vector<Canvas*> canvases;
     return canvases;
 }
 }  // namespace

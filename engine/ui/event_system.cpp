@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 std::vector<EventSystem*>& Registry() {
-    static std::vector<EventSystem*> systems;
+    static thread_local std::vector<EventSystem*> systems;
     return systems;
 }
 

@@ -19,7 +19,7 @@ namespace zintra {
 
 class GameCountdown : public engine::Component {
 public:
-    static GameCountdown* instance;
+    static thread_local GameCountdown* instance;
 
     BubbleSystemAsset systemAsset;
     float timeCountdownNum = 0.0f;     // seconds left

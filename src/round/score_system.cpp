@@ -5,7 +5,7 @@
 
 namespace zintra {
 
-ScoreSystem* ScoreSystem::instance = nullptr;
+thread_local ScoreSystem* ScoreSystem::instance = nullptr;
 
 std::string FormatN0(long long value) {
     bool negative = value < 0;

@@ -11,7 +11,7 @@ class RoundText;
 
 class ScoreSystem : public engine::Component {
 public:
-    static ScoreSystem* instance;
+    static thread_local ScoreSystem* instance;
     static constexpr const char* kSavedScoreKey = "SavedScore";
 
     int score = 0;

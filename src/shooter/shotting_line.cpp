@@ -17,7 +17,7 @@
 
 namespace zintra {
 
-ShottingLine* ShottingLine::instance = nullptr;
+thread_local ShottingLine* ShottingLine::instance = nullptr;
 
 void ShottingLine::Awake() {
     instance = this;
