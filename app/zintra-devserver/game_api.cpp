@@ -9,7 +9,6 @@
 #include <chrono>
 #include <charconv>
 #include <exception>
-#include <mutex>
 
 #include "app/zintra-devserver/game_store.h"
 #include "src/board/seed_validation.h"
@@ -64,18 +63,11 @@ std::string RandomCodes(int count, int colors) {
     return out;
 }
 
-// Verifiers live one per worker thread and stay with it. A verifier's first round builds its
-// scene, whose first frame touches the process-wide preference store; those first rounds take
-// turns.
+// Verifiers live one per worker thread and stay with it: the round scene a verifier builds is
+// its thread's.
 VerifyResult VerifyOnThisThread(const ReplayRecord& record, const VerifyOptions& options) {
-    static std::mutex firstUse;
-    thread_local std::unique_ptr<ReplayVerifier> verifier;
-    if (!verifier) {
-        std::lock_guard lock(firstUse);
-        verifier = std::make_unique<ReplayVerifier>();
-        return verifier->Verify(record, options);
-    }
-    return verifier->Verify(record, options);
+    thread_local ReplayVerifier verifier;
+    return verifier.Verify(record, options);
 }
 
 Json PlayerJson(const Player& p, const std::string& avatar) {

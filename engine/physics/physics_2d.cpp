@@ -12,9 +12,10 @@
 namespace engine {
 namespace {
 
-// Live colliders per world. A world's list goes away with its last collider.
+// Live colliders per world; a world and its colliders stay on one thread. A world's list goes
+// away with its last collider.
 std::unordered_map<const World*, std::vector<CircleCollider2D*>>& Registry() {
-    static std::unordered_map<const World*, std::vector<CircleCollider2D*>> registry;
+    static thread_local std::unordered_map<const World*, std::vector<CircleCollider2D*>> registry;
     return registry;
 }
 
