@@ -1,7 +1,5 @@
 #include "app/zintra-devserver/game_api.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <openssl/rand.h>
 #include <stdlib.h>
 
@@ -11,6 +9,7 @@
 #include <exception>
 
 #include "app/zintra-devserver/game_store.h"
+#include "engine/assets/encode_png.h"
 #include "src/board/seed_validation.h"
 #include "src/replay/replay_record.h"
 #include "src/replay/replay_verifier.h"
@@ -76,30 +75,28 @@ Json PlayerJson(const Player& p, const std::string& avatar) {
 
 // A round picture: a disc in a colour of the player's own on a pale ground.
 std::optional<std::string> AvatarPng(int64_t player) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kAvatarSize, kAvatarSize, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return std::nullopt;
+    engine::Texture t("avatar");
+    t.width = t.height = kAvatarSize;
+    t.rgba.resize(static_cast<std::size_t>(kAvatarSize * kAvatarSize * 4));
     const uint64_t h = static_cast<uint64_t>(player) * 0x9E3779B97F4A7C15ull;
-    const Uint8 r = static_cast<Uint8>(64 + (h >> 56) % 160), g = static_cast<Uint8>(64 + (h >> 40) % 160),
-                b = static_cast<Uint8>(64 + (h >> 24) % 160);
+    const uint8_t colour[3] = {static_cast<uint8_t>(64 + (h >> 56) % 160), static_cast<uint8_t>(64 + (h >> 40) % 160),
+                               static_cast<uint8_t>(64 + (h >> 24) % 160)};
+    const uint8_t ground[3] = {236, 236, 240};
     const float c = kAvatarSize / 2.0f, radius = kAvatarSize * 0.42f;
     for (int y = 0; y < kAvatarSize; ++y)
         for (int x = 0; x < kAvatarSize; ++x) {
-            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            uint8_t* p = t.rgba.data() + (static_cast<std::size_t>(y) * kAvatarSize + static_cast<std::size_t>(x)) * 4;
             const float dx = x + 0.5f - c, dy = y + 0.5f - c;
-            const bool inside = dx * dx + dy * dy <= radius * radius;
-            p[0] = inside ? r : 236;
-            p[1] = inside ? g : 236;
-            p[2] = inside ? b : 240;
+            const uint8_t* rgb = dx * dx + dy * dy <= radius * radius ? colour : ground;
+            p[0] = rgb[0];
+            p[1] = rgb[1];
+            p[2] = rgb[2];
             p[3] = 255;
         }
-    std::string out(static_cast<std::size_t>(kAvatarSize * kAvatarSize * 5 + 8192), '\0');
-    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    const bool ok = rw && IMG_SavePNG_RW(s, rw, 0) == 0;
-    if (ok) out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
-    if (rw) SDL_RWclose(rw);
-    SDL_FreeSurface(s);
-    if (!ok) return std::nullopt;
-    return out;
+    std::string error;
+    const std::vector<uint8_t> png = engine::EncodePng(t, error);
+    if (png.empty()) return std::nullopt;
+    return std::string(png.begin(), png.end());
 }
 
 }  // namespace
