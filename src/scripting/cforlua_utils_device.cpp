@@ -5,7 +5,7 @@
 #include "src/common/utils.h"
 #include "src/platform/platform.h"
 #include "src/scripting/cforlua_utils.h"
-#include "src/scripting/cforlua_utils_params.h"
+#include "src/platform/bridge_params.h"
 
 namespace zintra {
 

@@ -6,16 +6,6 @@
 
 namespace zintra {
 
-std::string LocationParams::ToJson() const {
-    nlohmann::ordered_json j;
-    j["desc"] = desc;
-    j["denied_text"] = denied_text;
-    j["denied_desc"] = denied_desc;
-    j["denied_ok"] = denied_ok;
-    j["denied_no"] = denied_no;
-    return j.dump();
-}
-
 std::optional<PurchaseParms> PurchaseParms::FromJson(std::string_view json) {
     const nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
     if (!j.is_object()) return std::nullopt;

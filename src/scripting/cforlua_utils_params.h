@@ -1,22 +1,12 @@
 #pragma once
-// The two records CForLuaUtils exchanges as JSON: the texts of the location-permission dialog
-// (sent to the host plugin, fields in this order) and a purchase report from the scripts.
+// A purchase report as the scripts hand it to CForLuaUtils, in JSON. (The location dialog's
+// texts are the bridge's LocationParams.)
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zintra {
-
-struct LocationParams {
-    std::string desc = "We need your location to determine eligibility for skill-based cash gaming in your region.";
-    std::string denied_text = "Allow Permission";
-    std::string denied_desc = "We need your location to determine eligibility for skill-based cash gaming in your region.";
-    std::string denied_ok = "Allow";
-    std::string denied_no = "Cancel";
-
-    std::string ToJson() const;
-};
 
 struct PurchaseParms {
     std::string purchase_id;
