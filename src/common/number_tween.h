@@ -15,7 +15,7 @@
 
 namespace zintra {
 
-class NumberTween {
+class NumberTween : public std::enable_shared_from_this<NumberTween> {
 public:
     using Setter = std::function<void(float)>;
     using Callback = std::function<void()>;
