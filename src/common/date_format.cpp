@@ -14,11 +14,11 @@ constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",
                                                  "July",    "August",   "September", "October", "November", "December"};
 constexpr std::array<const char*, 7> kDays = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-struct Civil {
-    int year, month, day, hour, minute, second, millisecond, weekday;
-};
+}  // namespace
 
-Civil ToCivil(DateTime t) {
+std::string_view MonthName(int month) { return kMonths.at(static_cast<std::size_t>(month - 1)); }
+
+CivilTime ToCivil(DateTime t) {
     const sys_days day = floor<days>(t);
     const year_month_day ymd{day};
     const milliseconds inDay = t - day;
@@ -32,6 +32,8 @@ Civil ToCivil(DateTime t) {
             static_cast<int>(ms % 1000),
             static_cast<int>(weekday{day}.c_encoding())};
 }
+
+namespace {
 
 // value with at least `width` digits; a negative value keeps its sign in front.
 void AppendPadded(std::string& out, long long value, std::size_t width) {
@@ -59,7 +61,7 @@ DateTime DateTimeFromSeconds(double seconds) {
 double SecondsSinceEpoch(DateTime t) { return static_cast<double>(t.time_since_epoch().count()) / 1000.0; }
 
 std::string FormatDateTime(DateTime t, std::string_view p) {
-    const Civil c = ToCivil(t);
+    const CivilTime c = ToCivil(t);
     std::string out;
     for (std::size_t i = 0; i < p.size();) {
         const char ch = p[i];

@@ -14,6 +14,15 @@ namespace zintra {
 // A wall-clock instant, milliseconds since 1970-01-01 00:00:00 of an unnamed zone.
 using DateTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
+// The calendar fields of an instant; weekday 0 is Sunday.
+struct CivilTime {
+    int year, month, day, hour, minute, second, millisecond, weekday;
+};
+CivilTime ToCivil(DateTime t);
+
+// "January" for 1 to "December" for 12.
+std::string_view MonthName(int month);
+
 // From seconds (fractions kept to the millisecond, truncated towards the past).
 DateTime DateTimeFromSeconds(double seconds);
 // Seconds since 1970-01-01 00:00:00, fractions included.

@@ -1,5 +1,4 @@
 // Utils: time, dates and their texts.
-#include <array>
 #include <chrono>
 #include <ctime>
 
@@ -97,12 +96,7 @@ Utils::HMS Utils::GetTimeHMS(double time) {
     return out;
 }
 
-std::string Utils::GetMonthEN(int month) {
-    static constexpr std::array<const char*, 12> kNames = {"January", "February", "March",     "April",
-                                                           "May",     "June",     "July",      "August",
-                                                           "September", "October", "November", "December"};
-    return kNames[month >= 1 && month <= 11 ? month : 0];
-}
+std::string Utils::GetMonthEN(int month) { return std::string(MonthName(month >= 1 && month <= 11 ? month + 1 : 1)); }
 
 std::string Utils::GetMonthENLite(int month) { return GetMonthEN(month).substr(0, 3); }
 

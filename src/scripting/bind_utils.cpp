@@ -1,7 +1,6 @@
 // Utils and DateTime as scripts see them. Functions whose input can be wrong for the script's
 // own reasons (a text that is no date, number, colour or hexadecimal) raise a script error
 // naming the text instead of answering nil, so a mistake shows where it was made.
-#include <chrono>
 #include <random>
 #include <stdexcept>
 
@@ -17,6 +16,7 @@ using engine::Color;
 using engine::Transform;
 using engine::Vec3;
 using zintra::DateTime;
+using zintra::ToCivil;
 using zintra::Utils;
 using zintra::scripting::WholeNumber;
 
@@ -25,20 +25,6 @@ namespace {
 template <class T> T OrRaise(const std::optional<T>& v, const char* what, std::string_view text) {
     if (!v) throw std::invalid_argument(std::string(what) + ": '" + std::string(text) + "'");
     return *v;
-}
-
-struct Civil {
-    int year, month, day, hour, minute, second, millisecond;
-};
-
-Civil ToCivil(const DateTime& t) {
-    using namespace std::chrono;
-    const sys_days day = floor<days>(t);
-    const year_month_day ymd{day};
-    const long long ms = (t - day).count();
-    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-            static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(ms / 3'600'000),
-            static_cast<int>(ms / 60'000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
 }
 
 // --- the collection helpers work on Lua sequences in place, whatever they hold ---------------
