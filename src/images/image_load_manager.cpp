@@ -8,6 +8,7 @@
 #include "engine/core/folders.h"
 #include "engine/ui/image.h"
 #include "engine/web/web_request.h"
+#include "src/common/url_sprite_loader.h"
 #include "src/net/digest_utils.h"
 
 namespace zintra {
@@ -42,6 +43,10 @@ std::shared_ptr<const engine::Sprite> WholeSprite(const std::shared_ptr<const en
 }
 
 }  // namespace
+
+void ImageLoadManager::InstallAsUrlSpriteLoader() {
+    UrlSpriteLoader::Install([](engine::Image* img, const std::string& url) { Instance()->SetUrlSprite(img, url); });
+}
 
 void ImageLoadManager::Init() {}
 

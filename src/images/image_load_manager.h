@@ -65,6 +65,10 @@ public:
     // the manager is destroyed. True when it was deleted.
     bool TrimDiskCache() const;
 
+    // Makes this manager the one that shows URL pictures for the scripts (LoadSpriteByUrl):
+    // memoryDisk, no default picture. The manager itself is made on the first picture.
+    static void InstallAsUrlSpriteLoader();
+
     void Init() override;
     void OnDestroy() override;
 

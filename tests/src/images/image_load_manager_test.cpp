@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
+#include "src/common/url_sprite_loader.h"
 #include "src/images/image_load_manager.h"
 #include "tests/engine/web/local_server.h"
 #include "tests/engine/web/web_test_support.h"
@@ -186,6 +187,15 @@ TEST_F(ImageLoadManagerTest, TheDiskCacheIsEmptiedAtShutdownOnlyAboveItsLimit) {
     manager = ImageLoadManager::Instance();
     world.DestroyImmediate(&manager->sceneObject());
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(ImageLoadManagerTest, TheScriptsURLPicturesGoThroughTheManager) {
+    ImageLoadManager::InstallAsUrlSpriteLoader();
+    ASSERT_TRUE(UrlSpriteLoader::Load(image, url()));
+    Settle();
+    EXPECT_TRUE(image->sprite);
+    EXPECT_TRUE(fs::is_regular_file(DiskFile(url())));
+    UrlSpriteLoader::Install(nullptr);
 }
 
 }  // namespace
