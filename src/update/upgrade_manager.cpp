@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -370,8 +371,20 @@ void UpgradeManager::DownloadStep() {
         ++finishedDownloadCount;
         if (job->name() != AssetBundleConfig::ManifestBundleName) {
             staged_.Add(job->name(), ExpectedOf(job->name()).hash);
-            Versions::SaveToDiskCahce(staged_);  // lets an interrupted update resume
+            stagingListDirty_ = true;
         }
+    }
+    // The staging list lets an interrupted update resume. Written on a loading thread, one
+    // write at a time; a change during a write is written after it.
+    if (stagingListDirty_ && (!stagingListWrite_ || stagingListWrite_->IsDone())) {
+        stagingListDirty_ = false;
+        stagingListWrite_ = BackgroundJob::Run("staging list", [text = Versions::StagingListText(staged_),
+                                                                path = AssetBundleUtility::GetPersistentTempPath(
+                                                                    AssetBundleConfig::VersionsFileName)] {
+            std::string error;
+            ContentInstall::WriteFile(path, text.data(), text.size(), false, error);
+            return error;
+        });
     }
     if (!hasError) {
         while (static_cast<int>(downloadingRequest.size()) < MAX_DOWNLOAD_NUM &&
@@ -400,23 +413,30 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
                                serverAppVersion + "|" + ChannelManager::Instance()->channelName;
     const auto temp = [](const std::string& name) { return AssetBundleUtility::GetPersistentTempPath(name); };
     const std::string sig = ContentSignature::SignatureSuffix;
-    PruneStaging();
     // The installed list is the server's list byte for byte, so that its signature stays valid.
-    const std::pair<std::string, const std::string*> lists[] = {
-        {AssetBundleConfig::VersionConfigFileName, &config},
-        {AssetBundleConfig::VersionsFileName, &release_.versionsText},
-        {ContentSignature::ManifestVersionFileName, &release_.manifestText},
+    std::vector<std::pair<std::string, std::string>> lists = {
+        {temp(AssetBundleConfig::VersionConfigFileName), config},
+        {temp(AssetBundleConfig::VersionsFileName), release_.versionsText},
+        {temp(ContentSignature::ManifestVersionFileName), release_.manifestText},
+        {temp(AssetBundleConfig::VersionsFileName + sig),
+         std::string(release_.versionsSignature.begin(), release_.versionsSignature.end())},
     };
-    bool staged = true;
-    std::string error;
-    // Written plainly here; the install flushes everything before it commits.
-    for (const auto& [name, text] : lists)
-        staged = staged && ContentInstall::WriteFile(temp(name), text->data(), text->size(), false, error);
-    const std::string versionsSig(release_.versionsSignature.begin(), release_.versionsSignature.end());
-    staged = staged && ContentInstall::WriteFile(temp(AssetBundleConfig::VersionsFileName + sig), versionsSig.data(),
-                                                 versionsSig.size(), false, error);
-    if (!staged) {
-        Logger::LogError("content update: cannot stage the version lists: " + error);
+    std::vector<std::string> keep = {AssetBundleConfig::ManifestBundleName};
+    for (const auto& [name, hash] : staged_) keep.push_back(name);
+    if (stagingListWrite_) co_await engine::WaitFor{*stagingListWrite_};
+    // Off the main thread, as every disk write of the update: a busy disk may take its time.
+    const auto stage = BackgroundJob::Run("version lists", [lists = std::move(lists), keep = std::move(keep),
+                                                            root = AssetBundleUtility::GetPersistentTempPath()] {
+        PruneStaging(root, keep);
+        std::string error;
+        // Written plainly here; the install flushes everything before it commits.
+        for (const auto& [path, text] : lists)
+            if (!ContentInstall::WriteFile(path, text.data(), text.size(), false, error)) return error;
+        return std::string();
+    });
+    co_await engine::WaitFor{*stage};
+    if (!stage->error().empty()) {
+        Logger::LogError("content update: cannot stage the version lists: " + stage->error());
     } else {
         clientAppVersion = serverAppVersion;
         co_await StartTask(CopyTemp2Data());
@@ -431,13 +451,14 @@ engine::Task UpgradeManager::UpdateFinish(bool hasUpdate) {
     co_await StartTask(packages->Initialize());
 }
 
-void UpgradeManager::PruneStaging() const {
+void UpgradeManager::PruneStaging(const std::string& root, const std::vector<std::string>& keep) {
     // The install moves everything in the staging folder: anything an earlier, abandoned update
     // left there that this one did not check would otherwise replace an installed package.
-    const std::string root = AssetBundleUtility::GetPersistentTempPath();
     for (const auto& file : ContentInstall::ListFiles(root))
-        if (file != AssetBundleConfig::ManifestBundleName && !staged_.Find(file))
-            GameUtility::SafeDeleteFile(AssetBundleUtility::GetPersistentTempPath(file));
+        if (std::find(keep.begin(), keep.end(), file) == keep.end()) {
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(root) / file, ec);
+        }
 }
 
 engine::Task UpgradeManager::CopyTemp2Data() {

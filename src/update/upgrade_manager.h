@@ -88,8 +88,9 @@ private:
     // file that no longer matches is deleted and downloaded.
     engine::Task VerifyStagedPackages();
     bool HasPendingInstall() const;
-    // Deletes every staged file that is not a package checked in this update.
-    void PruneStaging() const;
+    // Deletes every file below the staging folder `root` not named in `keep` (the packages checked
+    // in this update). Any thread.
+    static void PruneStaging(const std::string& root, const std::vector<std::string>& keep);
     ExpectedFile ExpectedOf(const std::string& name) const;
     void SetDownloadUrl(const std::string& url);
     // Whether the download base is an absolute http(s) or file URL.
@@ -100,6 +101,8 @@ private:
     bool configUnreadable_ = false;
     std::string proofError_;
     HashMap staged_;  // packages staged and verified in this update, for the staging list
+    std::shared_ptr<BackgroundJob> stagingListWrite_;
+    bool stagingListDirty_ = false;
 };
 
 }  // namespace zintra

@@ -97,10 +97,15 @@ std::int64_t Versions::CompareVersions(std::vector<std::string>& updateList) con
     return total;
 }
 
-bool Versions::SaveToDiskCahce(const HashMap& dict) {
+std::string Versions::StagingListText(const HashMap& dict) {
     std::string text;
     for (const auto& [name, hash] : dict) text += name + "|" + hash + "\n";
-    return GameUtility::SafeWriteAllText(AssetBundleUtility::GetPersistentTempPath(AssetBundleConfig::VersionsFileName), text);
+    return text;
+}
+
+bool Versions::SaveToDiskCahce(const HashMap& dict) {
+    return GameUtility::SafeWriteAllText(AssetBundleUtility::GetPersistentTempPath(AssetBundleConfig::VersionsFileName),
+                                         StagingListText(dict));
 }
 
 bool Versions::LoadTempVersionHash() {

@@ -64,6 +64,8 @@ public:
     std::int64_t CompareVersions(std::vector<std::string>& updateList) const;
     // One "{0}|{1}" line per entry to P/"Temp"/"versions.bytes". False when it cannot be written.
     static bool SaveToDiskCahce(const HashMap& dict);
+    // The text SaveToDiskCahce writes.
+    static std::string StagingListText(const HashMap& dict);
     bool SaveAllToTemp() const { return SaveToDiskCahce(serverData); }
 
     // Trimmed, with every "\r" removed: how shipped and server copies are read.
