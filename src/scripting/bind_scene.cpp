@@ -5,25 +5,12 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "src/scripting/lua_binding.h"
+#include "src/scripting/lua_helper.h"
 
 using engine::Component;
 using engine::SceneObject;
 using engine::Transform;
 using engine::World;
-
-namespace {
-
-// Component types scripts ask for by name ("Image", "Button"); the names of their bound classes.
-Component* FindComponentByName(const SceneObject& o, std::string_view type) {
-    for (const auto& c : o.components()) {
-        if (c->isDestroyed()) continue;
-        for (const auto* cls = zintra::scripting::FindClassByType(typeid(*c)); cls; cls = cls->base)
-            if (cls->name == type) return c.get();
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 ZINTRA_LUA_BINDING(EngineScene) {
     b.Class<SceneObject>("GameObject")
@@ -46,7 +33,8 @@ ZINTRA_LUA_BINDING(EngineScene) {
         .Method("SetAsFirstSibling", &SceneObject::SetAsFirstSibling)
         .Method("SetAsLastSibling", &SceneObject::SetAsLastSibling)
         .Method("IsChildOf", &SceneObject::IsChildOf)
-        .Method("GetComponent", [](SceneObject& o, std::string_view type) { return FindComponentByName(o, type); })
+        .Method("GetComponent", [](SceneObject& o, std::string_view type) { return zintra::LuaHelper::GetComponent(o, type); })
+        .Method("AddComponent", [](SceneObject& o, std::string_view type) { return zintra::LuaHelper::AddComponent(o, type); })
         .Method("DontDestroyOnLoad", [](SceneObject& o) { o.root()->SetSurvivesSceneChange(true); })
         .Function("FindByPath", [](std::string_view path) { return World::Get().Find(path); })
         .Function("Destroy", [](SceneObject* o) { if (o) World::Get().Destroy(o); })
@@ -57,7 +45,7 @@ ZINTRA_LUA_BINDING(EngineScene) {
         .Property("transform", [](Component& c) { return &c.transform(); })
         .Property("enabled", &Component::enabled, &Component::SetEnabled)
         .Property("isActiveAndEnabled", &Component::isActiveAndEnabled)
-        .Method("GetComponent", [](Component& c, std::string_view type) { return FindComponentByName(c.sceneObject(), type); })
+        .Method("GetComponent", [](Component& c, std::string_view type) { return zintra::LuaHelper::GetComponent(c.sceneObject(), type); })
         .Method("StopAllCoroutines", &Component::StopAllTasks)
         .Function("Destroy", [](Component* c) { if (c) World::Get().Destroy(c); });
 
@@ -94,4 +82,18 @@ ZINTRA_LUA_BINDING(EngineScene) {
         .Method("GetSiblingIndex", [](Transform& t) { return t.sceneObject().GetSiblingIndex(); })
         .Method("TransformPoint", &Transform::TransformPoint)
         .Method("InverseTransformPoint", &Transform::InverseTransformPoint);
+}
+
+ZINTRA_LUA_BINDING(EngineTime) {
+    using engine::Time;
+    auto t = []() -> Time& { return World::Get().time; };
+    b.Class<Time>("Time")
+        .StaticProperty("time", [t] { return t().time; })
+        .StaticProperty("unscaledTime", [t] { return t().unscaledTime; })
+        .StaticProperty("deltaTime", [t] { return t().deltaTime; })
+        .StaticProperty("unscaledDeltaTime", [t] { return t().unscaledDeltaTime; })
+        .StaticProperty("fixedDeltaTime", [t] { return t().fixedDeltaTime; }, [t](float v) { t().fixedDeltaTime = v; })
+        .StaticProperty("timeScale", [t] { return t().timeScale; }, [t](float v) { t().timeScale = v < 0 ? 0 : v; })
+        .StaticProperty("frameCount", [t] { return t().frameCount; })
+        .StaticProperty("targetFrameRate", [t] { return t().targetFrameRate; }, [t](int v) { t().targetFrameRate = v; });
 }

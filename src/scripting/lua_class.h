@@ -82,7 +82,9 @@ public:
 
     // A data member: read and write by name (read-only when const). Class-typed members are
     // read as copies; write through the object's own methods to change them in place.
-    template <class V> ClassBuilder& Field(const char* name, V T::*pm) {
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    ClassBuilder& Field(const char* name, V C::*pm) {
         using D = std::remove_const_t<V>;
         PushCallable(L_, [pm](T& self) -> D { return self.*pm; });
         detail::SetMember(L_, meta_, detail::kGetters, name);

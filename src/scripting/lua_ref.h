@@ -63,15 +63,12 @@ public:
 
     // Calls with the arguments, ignoring results. An empty function or a disposed environment
     // does nothing and succeeds.
-    template <class... A> ScriptStatus Invoke(const A&... args) const {
-        lua_State* L = ref_.Push();
-        if (!L) return std::nullopt;
-        (Stack<std::remove_cvref_t<A>>::Push(L, args), ...);
-        return detail::ProtectedCall(L, static_cast<int>(sizeof...(A)), 0);
-    }
+    // Arguments convert as PushResult does (lua_stack.h): objects passed by reference reach Lua
+    // as the object itself, values as copies.
+    template <class... A> ScriptStatus Invoke(A&&... args) const;
 
     // Calls and converts the first result into `out` (left as it was on failure).
-    template <class R, class... A> ScriptStatus InvokeR(R& out, const A&... args) const;
+    template <class R, class... A> ScriptStatus InvokeR(R& out, A&&... args) const;
 
 private:
     LuaRef ref_;

@@ -10,6 +10,7 @@
 // T* / T& are borrowed (or tracked for engine objects), std::shared_ptr<T> is shared.
 #include <lua.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,6 +139,30 @@ template <class T> struct Stack<std::shared_ptr<T>> {
     static bool Is(lua_State* L, int i) { return IsObject(L, i, &ClassOf<std::remove_const_t<T>>()); }
 };
 
+// A pointer to a part of an engine object (a component's event list): scripts see it as null
+// once the owner is destroyed, like the owner itself.
+template <class T> struct MemberRef {
+    T* ptr = nullptr;
+    std::weak_ptr<const void> life;
+};
+template <class Owner, class T> MemberRef<T> MemberOf(Owner& owner, T& member) {
+    return {&member, detail::WatchLife(&owner)};
+}
+template <class T> struct Stack<MemberRef<T>> {
+    static constexpr bool isObject = false;
+    static int Push(lua_State* L, const MemberRef<T>& m) {
+        if (!m.ptr) {
+            lua_pushnil(L);
+            return 1;
+        }
+        auto [cls, ptr] = detail::ClassFor<T>(L, m.ptr);
+        Box* box = NewBox(L, cls, ptr);
+        box->life = m.life;
+        box->tracked = true;
+        return 1;
+    }
+};
+
 // --- plain values ---------------------------------------------------------------------------
 
 template <> struct Stack<bool> {
@@ -253,6 +278,32 @@ template <class T> struct Stack<std::vector<T>> {
     static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
 };
 
+template <class T, std::size_t N> struct Stack<std::array<T, N>> {
+    static constexpr bool isObject = false;
+    static int Push(lua_State* L, const std::array<T, N>& v) {
+        lua_createtable(L, static_cast<int>(N), 0);
+        for (std::size_t k = 0; k < N; ++k) {
+            Stack<T>::Push(L, v[k]);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(k + 1));
+        }
+        return 1;
+    }
+    // A table of exactly N values.
+    static std::array<T, N> Get(lua_State* L, int i) {
+        luaL_checktype(L, i, LUA_TTABLE);
+        i = lua_absindex(L, i);
+        if (luaL_len(L, i) != static_cast<lua_Integer>(N)) luaL_argerror(L, i, "wrong number of elements");
+        std::array<T, N> out{};
+        for (std::size_t k = 0; k < N; ++k) {
+            lua_rawgeti(L, i, static_cast<lua_Integer>(k + 1));
+            out[k] = Stack<T>::Get(L, -1);
+            lua_pop(L, 1);
+        }
+        return out;
+    }
+    static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+};
+
 template <class J>
     requires(std::is_same_v<J, nlohmann::json> || std::is_same_v<J, nlohmann::ordered_json>)
 struct Stack<J> {
@@ -266,14 +317,22 @@ struct Stack<J> {
     static bool Is(lua_State*, int) { return true; }
 };
 
-template <> struct Stack<LuaFunction> {
+// Any Lua value, pinned (for callees that look at it themselves).
+template <> struct Stack<LuaRef> {
     static constexpr bool isObject = false;
-    static int Push(lua_State* L, const LuaFunction& f) {
-        lua_State* from = f.ref().Push();
+    static int Push(lua_State* L, const LuaRef& r) {
+        lua_State* from = r.Push();
         if (!from) { lua_pushnil(L); return 1; }
         if (from != L) lua_xmove(from, L, 1);
         return 1;
     }
+    static LuaRef Get(lua_State* L, int i) { return LuaRef(L, i); }
+    static bool Is(lua_State*, int) { return true; }
+};
+
+template <> struct Stack<LuaFunction> {
+    static constexpr bool isObject = false;
+    static int Push(lua_State* L, const LuaFunction& f) { return Stack<LuaRef>::Push(L, f.ref()); }
     // nil gives an empty function.
     static LuaFunction Get(lua_State* L, int i) {
         if (lua_isnoneornil(L, i)) return {};
@@ -293,10 +352,10 @@ template <class R, class... A> struct Stack<std::function<R(A...)>> {
         if (fn.empty()) return {};
         return [fn = std::move(fn)](A... args) -> R {
             if constexpr (std::is_void_v<R>) {
-                if (auto err = fn.Invoke(args...)) ReportScriptError("lua callback err : ", *err);
+                if (auto err = fn.Invoke(std::forward<A>(args)...)) ReportScriptError("lua callback err : ", *err);
             } else {
                 R out{};
-                if (auto err = fn.InvokeR(out, args...)) ReportScriptError("lua callback err : ", *err);
+                if (auto err = fn.InvokeR(out, std::forward<A>(args)...)) ReportScriptError("lua callback err : ", *err);
                 return out;
             }
         };
@@ -323,20 +382,28 @@ template <class A, class B> struct Stack<std::pair<A, B>> {
 
 template <class T> using StackOf = Stack<std::remove_cvref_t<T>>;
 
-// Pushes a C++ result: references to objects are pushed as pointers (the object is not copied),
-// everything else by value.
+// Pushes a C++ result or callback argument. A reference to an object is pushed as a pointer to
+// it (the object is not copied: requests, components), except for trivially copyable values
+// (vectors, colours), which are copied so that Lua never holds a pointer into a C++ temporary.
 template <class R> int PushResult(lua_State* L, R&& r) {
     using D = std::remove_cvref_t<R>;
-    if constexpr (std::is_lvalue_reference_v<R> && StackOf<R>::isObject)
+    if constexpr (std::is_lvalue_reference_v<R> && StackOf<R>::isObject && !std::is_trivially_copyable_v<D>)
         return Stack<D*>::Push(L, &r);
     else
         return Stack<D>::Push(L, std::forward<R>(r));
 }
 
-template <class R, class... A> ScriptStatus LuaFunction::InvokeR(R& out, const A&... args) const {
+template <class... A> ScriptStatus LuaFunction::Invoke(A&&... args) const {
     lua_State* L = ref_.Push();
     if (!L) return std::nullopt;
-    (Stack<std::remove_cvref_t<A>>::Push(L, args), ...);
+    (PushResult<A>(L, std::forward<A>(args)), ...);
+    return detail::ProtectedCall(L, static_cast<int>(sizeof...(A)), 0);
+}
+
+template <class R, class... A> ScriptStatus LuaFunction::InvokeR(R& out, A&&... args) const {
+    lua_State* L = ref_.Push();
+    if (!L) return std::nullopt;
+    (PushResult<A>(L, std::forward<A>(args)), ...);
     if (auto err = detail::ProtectedCall(L, static_cast<int>(sizeof...(A)), 1)) return err;
     if (StackOf<R>::Is(L, -1)) out = StackOf<R>::Get(L, -1);
     lua_pop(L, 1);
