@@ -1,23 +1,67 @@
--- GameMain: the game's main module. Start loads the lobby layout from its package and shows it;
--- the application events arrive here once the game has started.
+-- GameMain: the game's main module. Start logs the device in as a guest, then shows the lobby;
+-- Play asks the server for a round, the result screen submits it and shows the verdict, and
+-- every screen leads back to the lobby. The application events arrive here once the game has
+-- started. The back key's exit notice is the host's, on every screen.
 local Main = require('Common.Main')
+local Net = require('Game.Net')
+local Screens = require('Game.Screens')
+local Settings = require('Game.Settings')
+local Lobby = require('Game.Lobby')
+local Round = require('Game.Round')
+local Result = require('Game.Result')
+local History = require('Game.History')
 
 GameMain = {}
 
-local kLobbyLayout = 'UI/Lobby/Lobby'
+local playing = false
+
+local function Play()
+    if playing then return end
+    playing = true
+    Lobby.SetPlayEnabled(false)
+    Lobby.SetStatus('Starting a round...')
+    Round.Start(function(summary)
+        if summary == nil then
+            playing = false
+            Lobby.SetPlayEnabled(true)
+            Lobby.SetStatus('The round could not start.')
+            Lobby.Show()
+            return
+        end
+        Result.Show(summary, function(answer)
+            if answer ~= nil then Lobby.SetBalance(answer.balance) end
+        end)
+    end, function(code, msg)
+        playing = false
+        Lobby.SetPlayEnabled(true)
+        Lobby.SetStatus('No round: ' .. msg)
+    end)
+end
+
+local function BackToLobby()
+    playing = false
+    Lobby.SetPlayEnabled(true)
+    Lobby.SetStatus('')
+    Lobby.Show()
+end
 
 function GameMain.Start()
-    local host = LuaManager.Instance
-    local runner = LuaHelper.AddMissingComponent(host.gameObject, 'TaskRunner')
-    local loader = ABundleManager.Instance:LoadAssetAsync(kLobbyLayout .. '.layout.json', 'Layout')
-    if loader == nil then
-        Logger.LogError('GameMain: the lobby layout is not in the packages')
-        return
-    end
-    runner:YieldAndCallback(loader, function()
-        loader:Dispose()
-        GameMain.lobby = Layout.Instantiate(kLobbyLayout)
-        Logger.Log('GameMain: lobby shown')
+    Settings.ApplyAll()
+    -- The launch's progress view has done its job once the scripts run.
+    if UILauncher.Instance ~= nil then UILauncher.Instance:HidLauncher() end
+    Screens.Load(function()
+        Lobby.Bind(Play, History.Show)
+        Result.Bind(BackToLobby)
+        History.Bind(BackToLobby)
+        Lobby.Show()
+        GameMain.lobby = Screens.Get('Lobby')
+        Lobby.SetStatus('Logging in...')
+        Lobby.SetPlayEnabled(false)
+        Net.Login(function(player)
+            Lobby.SetPlayer(player)
+            BackToLobby()
+            Logger.Log('GameMain: lobby shown for ' .. player.name)
+        end)
     end)
 end
 

@@ -1,0 +1,42 @@
+#pragma once
+// `zintra --autoplay` without --round: the game played unattended through its own screens. The
+// driver taps the lobby's "Play" and, once the server's verdict is shown, the result's "Back"
+// with pointer events at the buttons' screen positions, exactly as a finger would; the autoplay
+// bot plays the round in between. It saves a screenshot of the lobby, of the round in play and
+// of the result screen, hears the verdict the scripts announce ("GameRoundVerdict") and the
+// submitted record ("GameRoundSubmitted"), and quits once the lobby is back.
+//
+// The driver finds the screens by the names the game's layouts give them: "Lobby" with
+// "PlayButton" and "Avatar", "Result" with "BackButton".
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace zintra::client {
+
+struct GameAutoplayOptions {
+    std::filesystem::path shotsDir;  // lobby.png, round.png, result.png; empty: no screenshots
+    std::uint64_t botSeed = 1;
+    double roundShotAfter = 8.0;     // seconds of play on the clock before the round's screenshot
+};
+
+struct GameAutoplayReport {
+    std::string verdictLine;  // "verdict: V score: S prize: P" once the server answered
+    std::string submitted;    // the round id and record as the scripts submitted them (JSON)
+    bool finished = false;    // back in the lobby after the verdict
+};
+
+// Asks for the next drawn frame to be saved to a file; the program's renderer answers it.
+using ScreenshotRequest = std::function<void(const std::filesystem::path& file)>;
+
+// Attaches the driver and the bot to `world` (after its input polling is set up). `report`
+// and `shoot` must outlive the world's frames.
+void AttachGameAutoplay(engine::World& world, const GameAutoplayOptions& options, GameAutoplayReport& report,
+                        ScreenshotRequest shoot);
+
+}  // namespace zintra::client
