@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -27,13 +28,18 @@ constexpr const char* kSubmittedEvent = "GameRoundSubmitted";
 
 // Frames of patience for the lobby's avatar picture before the lobby is shot without it.
 constexpr int kAvatarWaitFrames = 600;
+// Frames for a screen to settle (button tints fade) before it is shot.
+constexpr int kSettleFrames = 30;
+
+enum class PointerAction { Down, Up, Move };
+using PointerQueue = std::deque<std::pair<PointerAction, engine::Vec2>>;
 
 class GameAutoplayDriver : public engine::Component {
 public:
     GameAutoplayOptions options;
     GameAutoplayReport* report = nullptr;
     ScreenshotRequest shoot;
-    std::shared_ptr<std::deque<std::pair<bool, engine::Vec2>>> taps = std::make_shared<std::deque<std::pair<bool, engine::Vec2>>>();
+    std::shared_ptr<PointerQueue> taps = std::make_shared<PointerQueue>();
 
     void Update() override {
         switch (step_) {
@@ -58,8 +64,8 @@ private:
         const auto* canvas = button.sceneObject().GetComponentInParent<engine::Canvas>();
         const engine::Camera* camera = canvas && engine::Camera::IsLive(canvas->worldCamera) ? canvas->worldCamera : nullptr;
         const engine::Vec2 at = engine::UIRectUtility::WorldToScreenPoint(camera, button.sceneObject().transform().position());
-        taps->push_back({true, at});
-        taps->push_back({false, at});
+        taps->push_back({PointerAction::Down, at});
+        taps->push_back({PointerAction::Up, at});
     }
 
     void Shoot(const char* name) {
@@ -97,7 +103,9 @@ private:
         }
         if (!report->verdictLine.empty()) {
             step_ = Step::Result;
-            waitFrames_ = 2;
+            waitFrames_ = kSettleFrames;
+            // Off every button, so that no hover tint depends on where the bot's last shot was.
+            taps->push_back({PointerAction::Move, {0.0f, 0.0f}});
         }
     }
 
@@ -137,19 +145,20 @@ void AttachGameAutoplay(engine::World& world, const GameAutoplayOptions& options
     driver->report = &report;
     driver->shoot = std::move(shoot);
 
-    std::weak_ptr<std::deque<std::pair<bool, engine::Vec2>>> taps = driver->taps;
+    std::weak_ptr<PointerQueue> taps = driver->taps;
     auto previous = std::move(world.pollInput);
     // The tap goes in before the event system processes the frame's input (the previous
     // polling ends with it), so that buttons hear it in the same frame.
     world.pollInput = [previous = std::move(previous), taps](engine::World& w) {
         auto q = taps.lock();
         if (q && !q->empty()) {
-            const auto [down, at] = q->front();
+            const auto [action, at] = q->front();
             q->pop_front();
-            if (down)
-                w.input.PointerDown(at);
-            else
-                w.input.PointerUp(at);
+            switch (action) {
+            case PointerAction::Down: w.input.PointerDown(at); break;
+            case PointerAction::Up: w.input.PointerUp(at); break;
+            case PointerAction::Move: w.input.PointerMove(at); break;
+            }
         }
         if (previous) previous(w);
     };
@@ -158,7 +167,14 @@ void AttachGameAutoplay(engine::World& world, const GameAutoplayOptions& options
         report.verdictLine = line;
         engine::LogInfo("zintra: " + line);
     });
-    Messenger::AddListener<std::string>(kSubmittedEvent, [&report](const std::string& json) { report.submitted = json; });
+    const std::filesystem::path submittedFile = options.shotsDir.empty() ? std::filesystem::path() : options.shotsDir / "submitted.json";
+    Messenger::AddListener<std::string>(kSubmittedEvent, [&report, submittedFile](const std::string& json) {
+        report.submitted = json;
+        if (submittedFile.empty()) return;
+        std::ofstream out(submittedFile, std::ios::binary | std::ios::trunc);
+        out << json;
+        if (!out) engine::LogError("zintra: cannot write " + submittedFile.string());
+    });
     Messenger::MarkAsPermanent(kVerdictEvent);
     Messenger::MarkAsPermanent(kSubmittedEvent);
 }

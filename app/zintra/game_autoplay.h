@@ -20,7 +20,9 @@ class World;
 namespace zintra::client {
 
 struct GameAutoplayOptions {
-    std::filesystem::path shotsDir;  // lobby.png, round.png, result.png; empty: no screenshots
+    // lobby.png, round.png, result.png and submitted.json (the round id and record as the game
+    // submitted them); empty: none of them.
+    std::filesystem::path shotsDir;
     std::uint64_t botSeed = 1;
     double roundShotAfter = 8.0;     // seconds of play on the clock before the round's screenshot
 };
