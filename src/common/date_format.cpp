@@ -1,5 +1,6 @@
 #include "src/common/date_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -55,7 +56,10 @@ std::size_t RunLength(std::string_view p, std::size_t i) {
 }  // namespace
 
 DateTime DateTimeFromSeconds(double seconds) {
-    return DateTime{milliseconds{static_cast<long long>(std::floor(seconds * 1000.0))}};
+    // Years 1 to 9999, the dates the texts can spell; NaN is the epoch.
+    constexpr double kFirst = -62135596800.0, kLast = 253402300799.999;
+    const double clamped = std::isnan(seconds) ? 0.0 : std::clamp(seconds, kFirst, kLast);
+    return DateTime{milliseconds{static_cast<long long>(std::floor(clamped * 1000.0))}};
 }
 
 double SecondsSinceEpoch(DateTime t) { return static_cast<double>(t.time_since_epoch().count()) / 1000.0; }

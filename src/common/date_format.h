@@ -23,7 +23,8 @@ CivilTime ToCivil(DateTime t);
 // "January" for 1 to "December" for 12.
 std::string_view MonthName(int month);
 
-// From seconds (fractions kept to the millisecond, truncated towards the past).
+// From seconds (fractions kept to the millisecond, truncated towards the past), clamped to the
+// years 1 to 9999.
 DateTime DateTimeFromSeconds(double seconds);
 // Seconds since 1970-01-01 00:00:00, fractions included.
 double SecondsSinceEpoch(DateTime t);

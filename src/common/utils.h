@@ -7,6 +7,7 @@
 // The digest and nonce helpers of this name (GetMD5Hash, EncryptString, GetRandomString) live in
 // DigestUtils beside the request signing that needs them; the scripts see them under Utils.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -74,7 +75,10 @@ public:
     static std::string FormatFloat(double amount, std::string_view format = "0.00");
     // 1234567 -> "1.234.567"; a negative number gets its sign in front of the grouped digits.
     static std::string GetMilliDots(std::int64_t n);
-    static std::string GetMilliDots(double n) { return GetMilliDots(static_cast<std::int64_t>(n)); }
+    // NaN counts as 0; values past the 64-bit range as its ends.
+    static std::string GetMilliDots(double n) {
+        return GetMilliDots(std::isnan(n) ? std::int64_t{0} : n >= 9.2e18 ? INT64_MAX : n <= -9.2e18 ? INT64_MIN : static_cast<std::int64_t>(n));
+    }
     // Upper case, at least two digits; negative values as their 32-bit two's complement.
     static std::string Dec_to_Hex(std::int32_t value);
     // Optional "0x"; up to 8 digits, read as a 32-bit two's complement. Empty for anything else.

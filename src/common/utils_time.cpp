@@ -1,5 +1,7 @@
 // Utils: time, dates and their texts.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "src/common/rounding.h"
@@ -56,8 +58,7 @@ std::int64_t Utils::GetTimesDtDays(std::int64_t tp1, std::int64_t tp2) {
 }
 
 DateTime Utils::ConvertIntDateTime(double d) {
-    return DateTimeFromSeconds(static_cast<double>(LocalOffsetAtEpoch())) +
-           std::chrono::milliseconds(static_cast<long long>(std::floor(d * 1000.0)));
+    return DateTimeFromSeconds(static_cast<double>(LocalOffsetAtEpoch()) + d);
 }
 
 std::string Utils::GetTimestampFormat(double timestamp, std::string_view format) {
@@ -86,6 +87,8 @@ std::string Utils::GetDateStrByTimeDt(std::int64_t timeDt) {
 }
 
 Utils::HMS Utils::GetTimeHMS(double time) {
+    // Beyond 32-bit seconds (68 years) there is no count to split; NaN is no time at all.
+    time = std::isnan(time) ? 0.0 : std::clamp(time, -2147483647.0, 2147483647.0);
     HMS out;
     out.s = static_cast<int>(time);
     out.m = out.s / 60;

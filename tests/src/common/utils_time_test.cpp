@@ -168,6 +168,10 @@ TEST(UtilsTime, UnixDatesRoundTrip) {
     EXPECT_EQ(FormatDateTime(t, "yyyy-MM-dd HH:mm:ss.fff"), "2023-11-14 22:13:20.500");
     EXPECT_EQ(Utils::GetUnixTimeStamp(t), 1700000000);  // .5 rounds to the even second
     EXPECT_EQ(Utils::GetUnixTimeStamp(Utils::GetUnixDateTime(1700000001.5)), 1700000002);
+    // Out of the calendar's reach: held at its ends, never undefined.
+    EXPECT_EQ(FormatDateTime(Utils::GetUnixDateTime(1e300), "yyyy-MM-dd"), "9999-12-31");
+    EXPECT_EQ(FormatDateTime(Utils::GetUnixDateTime(-1e300), "yyyy-MM-dd"), "0001-01-01");
+    EXPECT_EQ(FormatDateTime(Utils::GetUnixDateTime(std::nan("")), "yyyy"), "1970");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "script_test_support.h"
 #include "src/common/tween_runner.h"
 #include "src/common/url_opener.h"
+#include "src/net/base64_helper.h"
+#include "src/platform/android_ext.h"
+#include "tests/support/test_png.h"
 #include "src/scripting/lua_binding.h"
 #include "src/scripting/lua_env.h"
 
@@ -176,6 +179,15 @@ TEST_F(BindUtilsTest, OpenUrlAndSendEmailReachTheOpener) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], "https://example.com");
     EXPECT_EQ(opened[1].rfind("mailto:help@example.com?subject=Hello%20Ann(", 0), 0u) << opened[1];
+}
+
+TEST_F(BindUtilsTest, APickedImageReachesTheScriptAsSpriteAndText) {
+    RunLua(*env, "CForLuaUtils.PickImage(function(sprite, b64) picked = {sprite = sprite, b64 = b64} end)");
+    const std::vector<std::uint8_t> png = test::MakePng(4, 2);
+    const std::string b64 = Base64Helper::EncodeBase64(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    AndroidExt::Instance()->OnPickImageFinsh(b64);
+    RunLua(*env, "assert(picked and picked.sprite ~= nil and picked.b64 == '" + b64 + "')");
+    AndroidExt::mInstance = nullptr;
 }
 
 }  // namespace
