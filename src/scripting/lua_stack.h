@@ -53,7 +53,7 @@ template <class T> constexpr bool kTracked = std::is_base_of_v<engine::Component
 
 // The class to box `p` as: its dynamic class when that is bound and derived from T, else T's.
 template <class T> std::pair<const ClassInfo*, void*> ClassFor(lua_State* L, T* p) {
-    const ClassInfo* cls = &ClassOf<T>();
+    const ClassInfo* cls = &ClassOf<std::remove_const_t<T>>();
     void* ptr = const_cast<std::remove_const_t<T>*>(p);
     if constexpr (std::is_polymorphic_v<T>) {
         if (const ClassInfo* dyn = FindClassByType(typeid(*p)); dyn && dyn != cls && dyn->DerivesFrom(cls))

@@ -62,6 +62,9 @@ TEST_F(LuaManagerTest, StartsTheEntryModulesInOrderAndForwardsTheFrames) {
     EXPECT_GE(std::stoi(Global("fixeds")), 4);
     EXPECT_EQ(Global("math.abs(lastStep - 0.02) < 1e-6"), "true");
     EXPECT_EQ(Global("require('Deep.Two.Levels')"), "deep");  // Lua/Deep/Two/Levels.lua.bytes
+    // The package manager as scripts see it (its manifest is reached through a const getter).
+    EXPECT_EQ(Global("ABundleManager.Instance.curManifest:Length() > 0"), "true");
+    EXPECT_EQ(Global("select(2, ABundleManager.Instance:MapAssetPath('Lua/GameMain.lua.bytes'))"), "lua.assetbundle");
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
@@ -177,6 +180,14 @@ TEST_F(LuaManagerTest, RestartStartsOverWithoutTheGame) {
     EXPECT_TRUE(host()->HasGameStart);
     // The new environment has no hotfix module yet: its Stop fails (reported), then it loads.
     EXPECT_EQ(Global("table.concat(calls, ',')"), "Common.Main,HotfixMain.Start,GameMain.Start");
+
+    // From a script, the restart waits for the next frame: the calling environment stays whole.
+    host()->SafeDoString("LuaManager.Instance:Restart() Record('still here')");
+    EXPECT_TRUE(host()->HasGameStart);
+    EXPECT_EQ(Global("calls[#calls]"), "still here");
+    Frames(1);
+    EXPECT_FALSE(host()->HasGameStart);
+    EXPECT_EQ(Global("table.concat(calls, ',')"), "Common.Main");
 }
 
 TEST_F(LuaManagerTest, BackKeyAsksBeforeExitingEvenBeforeTheGameStarts) {
