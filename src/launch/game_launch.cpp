@@ -60,6 +60,7 @@ GameLaunch::~GameLaunch() = default;
 
 void GameLaunch::OnDestroy() {
     if (prompts_ && &UpdatePrompts::Current() == prompts_.get()) UpdatePrompts::Install(nullptr);
+    if (prompts_) LuaManager::showExitNotice = nullptr;
 }
 
 void GameLaunch::Awake() {
@@ -208,6 +209,10 @@ engine::Task GameLaunch::InitNoticeTipTemplate() {
     UINoticeTip::Instance()->UISceneObject(notice);
     prompts_ = std::make_unique<NoticeTipPrompts>();
     UpdatePrompts::Install(prompts_.get());
+    LuaManager::showExitNotice = [](const ExitNotice& exit) {
+        UINoticeTip::Instance()->ShowTwoButtonTip(exit.title, exit.content, exit.cancelText, exit.exitText, nullptr,
+                                                  exit.onExit);
+    };
 }
 
 engine::Task GameLaunch::CheckUpdate() {

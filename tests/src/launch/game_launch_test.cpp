@@ -155,6 +155,12 @@ protected:
         feed = [at](engine::Input& in) { in.PointerUp(at); };
         world->Frame();
     }
+    void PressBack() {
+        feed = [](engine::Input& in) { in.KeyDown(engine::KeyCode::Back); };
+        world->Frame();
+        feed = [](engine::Input& in) { in.KeyUp(engine::KeyCode::Back); };
+        world->Frame();
+    }
     bool ScriptsSay(const std::string& condition) {
         scripting::LuaEnv* env = LuaManager::Instance()->GetLuaEnv();
         return env && !env->DoString("assert(" + condition + ")");
@@ -289,6 +295,45 @@ TEST_F(LaunchTest, AnOptionalStoreUpdateIsAnsweredOnTheNoticeAndTheLaunchGoesOn)
     EXPECT_EQ(UINoticeTip::LastClickIndex, 0);
     ASSERT_TRUE(RunUntil([this] { return launch->isLaunchFinished(); }));
     EXPECT_TRUE(LuaManager::Instance()->HasGameStart);
+}
+
+TEST_F(LaunchTest, TheBackKeyAsksOnTheNoticeBeforeQuitting) {
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    Launch();
+    PressBack();
+    UINoticeTip* tip = UINoticeTip::Instance();
+    ASSERT_TRUE(tip->go->activeSelf());
+    EXPECT_EQ(tip->tmp_title->text, "Oops!");
+    EXPECT_EQ(tip->tmp_content->text, "Are you sure you want to exit !");
+    EXPECT_EQ(tip->tmp_btn_one->text, "Cancel");
+    EXPECT_EQ(tip->tmp_btn_two->text, "Exit");
+    Tap(tip->btn_one);
+    EXPECT_FALSE(world->quitRequested());
+    PressBack();
+    Tap(tip->btn_two);
+    EXPECT_TRUE(world->quitRequested());
+}
+
+TEST_F(LaunchTest, ScriptsShowTheNoticeAndDriveTheLaunchView) {
+    BuildContent(dir / "shipped", 1, "0.0.0");
+    Launch();
+    scripting::LuaEnv* env = LuaManager::Instance()->GetLuaEnv();
+    ASSERT_NE(env, nullptr);
+    ASSERT_FALSE(env->DoString("UINoticeTip.Instance:ShowTwoButtonTipLua('Quit?', 'Leave the table?', 'Stay', 'Leave', "
+                               "function() answer = 'stay' end, function() answer = 'leave' end)\n"
+                               "UILauncher.Instance:SetValue(1.5)"));
+    UINoticeTip* tip = UINoticeTip::Instance();
+    EXPECT_EQ(tip->tmp_title->text, "Quit?");
+    EXPECT_EQ(UINoticeTip::LastClickIndex, -1);
+    EXPECT_TRUE(ScriptsSay("UINoticeTip.LastClickIndex == -1 and not UINoticeTip.Instance.isDone"));
+    Tap(tip->btn_two);
+    EXPECT_TRUE(ScriptsSay("answer == 'leave' and UINoticeTip.LastClickIndex == 1"));
+    EXPECT_TRUE(ScriptsSay("UILauncher.Instance.targetValue == 1"));
+
+    // A notice without a callback is answered all the same.
+    ASSERT_FALSE(env->DoString("UINoticeTip.Instance:ShowOneButtonTip('Info', 'Saved.', 'OK')"));
+    Tap(tip->btn_one);
+    EXPECT_EQ(UINoticeTip::LastClickIndex, 0);
 }
 
 TEST_F(LaunchTest, TheAdvertisingIdentifierIsStoredWhenItArrivesEvenAfterTheLaunch) {
