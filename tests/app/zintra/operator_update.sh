@@ -1,8 +1,9 @@
-#!/bin/sh
+#!/bin/bash
 # The operator's update by hand, exactly as docs/content-build.md writes it: two content builds,
 # the local server offering the second with "upgrade" 1, and the client shipped with the first
 # updating itself headless. Skipped (77) when port 18080 is taken, since the development client
-# asks 127.0.0.1:18080 for its update check.
+# asks 127.0.0.1:18080 for its update check (a second listener could still bind it beside the first
+# and share its connections, so the port is probed before the server starts).
 # usage: operator_update.sh ZINTRA_PACK ZINTRA_DEVSERVER ZINTRA CONTENT KEY
 set -eu
 pack=$1 devserver=$2 zintra=$3 content=$4 key=$5
@@ -16,6 +17,7 @@ printf '\n-- second release\n' >> "$work/content2/Lua/GameMain.lua"
 "$pack" "$content" "$work/OUT1" --key "$key" --app-version 1.0.0 --content-server-url http://127.0.0.1:18080/api/ >/dev/null
 "$pack" "$work/content2" "$work/OUT2" --key "$key" --app-version 1.1.0 >/dev/null
 
+if (exec 3<>/dev/tcp/127.0.0.1/18080) 2>/dev/null; then echo "port 18080 is taken: skipped"; exit 77; fi
 "$devserver" --port 18080 --content "$work/OUT2/server" --upgrade 1 >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 50); do
