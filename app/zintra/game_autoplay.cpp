@@ -1,5 +1,6 @@
 #include "app/zintra/game_autoplay.h"
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_utility.h"
+#include "engine/ui/text.h"
 #include "src/board/bubble_system.h"
 #include "src/bot/autoplay_bot.h"
 #include "src/common/messenger.h"
@@ -26,8 +28,10 @@ namespace {
 constexpr const char* kVerdictEvent = "GameRoundVerdict";
 constexpr const char* kSubmittedEvent = "GameRoundSubmitted";
 
-// Frames of patience for the lobby's avatar picture before the lobby is shot without it.
-constexpr int kAvatarWaitFrames = 600;
+// Patience for the lobby's avatar picture before the lobby is shot without it. Wall-clock time:
+// the picture comes over HTTP at the machine's pace while a headless run steps frames as fast
+// as it can, so a count of frames would give up early on a busy machine.
+constexpr std::chrono::seconds kAvatarWait{20};
 // Frames for a screen to settle (button tints fade) before it is shot.
 constexpr int kSettleFrames = 30;
 
@@ -43,20 +47,31 @@ public:
 
     void Update() override {
         switch (step_) {
+        case Step::Login: return AtLogin();
         case Step::Lobby: return InLobby();
         case Step::Round: return InRound();
         case Step::Result: return InResult();
         case Step::Back: return BackInLobby();
+        case Step::History: return InHistory();
+        case Step::Done: return BackFromHistory();
         }
     }
 
 private:
-    enum class Step { Lobby, Round, Result, Back };
+    enum class Step { Login, Lobby, Round, Result, Back, History, Done };
 
+    // The named button of a screen that is up, when it takes taps.
     static engine::Button* ReadyButton(engine::SceneObject* screen, const char* name) {
         engine::SceneObject* object = screen ? screen->Find(name) : nullptr;
-        auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+        if (!object || !object->activeInHierarchy()) return nullptr;
+        auto* button = object->GetComponent<engine::Button>();
         return button && button->interactable ? button : nullptr;
+    }
+
+    static std::string TextOf(engine::SceneObject* screen, const char* path) {
+        engine::SceneObject* object = screen ? screen->Find(path) : nullptr;
+        auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+        return text ? text->text : std::string();
     }
 
     // A press and a release at the button's centre, in the next two frames.
@@ -76,6 +91,16 @@ private:
         std::fflush(stdout);
     }
 
+    // A new device is welcomed first; one that logged in before goes straight to the lobby.
+    void AtLogin() {
+        if (engine::Button* guest = ReadyButton(world().Find("Login"), "GuestButton")) {
+            Tap(*guest);
+            step_ = Step::Lobby;
+            return;
+        }
+        if (ReadyButton(world().Find("Lobby"), "PlayButton")) step_ = Step::Lobby;
+    }
+
     void InLobby() {
         engine::SceneObject* lobby = world().Find("Lobby");
         engine::Button* play = ReadyButton(lobby, "PlayButton");
@@ -83,7 +108,8 @@ private:
         // Logged in: wait for the avatar so that the lobby is shot as the player sees it.
         engine::SceneObject* avatar = lobby->Find("Avatar");
         auto* image = avatar ? avatar->GetComponent<engine::Image>() : nullptr;
-        if (image && !image->sprite && ++lobbyFrames_ < kAvatarWaitFrames) return;
+        if (lobbySince_ == std::chrono::steady_clock::time_point{}) lobbySince_ = std::chrono::steady_clock::now();
+        if (image && !image->sprite && std::chrono::steady_clock::now() - lobbySince_ < kAvatarWait) return;
         if (!shotLobby_) {
             Shoot("lobby");
             shotLobby_ = true;
@@ -122,15 +148,42 @@ private:
         step_ = Step::Back;
     }
 
+    // Back in the lobby: the history must list the round just played.
     void BackInLobby() {
+        engine::Button* history = ReadyButton(world().Find("Lobby"), "HistoryButton");
+        if (!history || !ReadyButton(world().Find("Lobby"), "PlayButton")) return;
+        Tap(*history);
+        step_ = Step::History;
+        waitFrames_ = kSettleFrames;
+    }
+
+    void InHistory() {
+        engine::SceneObject* screen = world().Find("History");
+        if (!ReadyButton(screen, "BackButton") || !screen->Find("Rows/Row1")) return;
+        if (waitFrames_-- > 0) return;
+        if (!shotHistory_) {
+            int rows = 0;
+            while (screen->Find("Rows/Row" + std::to_string(rows + 1))) ++rows;
+            report->historyLine = "history: " + std::to_string(rows) + " rounds, newest " + TextOf(screen, "Rows/Row1/Verdict");
+            std::printf("%s\n", report->historyLine.c_str());
+            Shoot("history");
+            shotHistory_ = true;
+            return;
+        }
+        Tap(*ReadyButton(screen, "BackButton"));
+        step_ = Step::Done;
+    }
+
+    void BackFromHistory() {
         if (!ReadyButton(world().Find("Lobby"), "PlayButton")) return;
         report->finished = true;
         world().Quit();
     }
 
-    Step step_ = Step::Lobby;
-    int lobbyFrames_ = 0, waitFrames_ = 0;
-    bool shotLobby_ = false, shotRound_ = false, shotResult_ = false;
+    Step step_ = Step::Login;
+    std::chrono::steady_clock::time_point lobbySince_{};
+    int waitFrames_ = 0;
+    bool shotLobby_ = false, shotRound_ = false, shotResult_ = false, shotHistory_ = false;
 };
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
 // `zintra --autoplay` without --round: the game played unattended through its own screens. The
-// driver taps the lobby's "Play" and, once the server's verdict is shown, the result's "Back"
+// driver taps the welcome screen's "Play as guest" (a new device), the lobby's "Play" and, once
+// the server's verdict is shown, the result's "Back", then the lobby's "History" and its "Back",
 // with pointer events at the buttons' screen positions, exactly as a finger would; the autoplay
-// bot plays the round in between. It saves a screenshot of the lobby, of the round in play and
-// of the result screen, hears the verdict the scripts announce ("GameRoundVerdict") and the
-// submitted record ("GameRoundSubmitted"), and quits once the lobby is back.
+// bot plays the round in between. It saves a screenshot of the lobby, of the round in play, of
+// the result screen and of the history, hears the verdict the scripts announce
+// ("GameRoundVerdict") and the submitted record ("GameRoundSubmitted"), and quits once the lobby
+// is back.
 //
-// The driver finds the screens by the names the game's layouts give them: "Lobby" with
-// "PlayButton" and "Avatar", "Result" with "BackButton".
+// The driver finds the screens by the names the game's layouts give them: "Login" with
+// "GuestButton", "Lobby" with "PlayButton", "HistoryButton" and "Avatar", "Result" with
+// "BackButton", "History" with "BackButton" and its rows "Rows/Row1"... with their "Verdict".
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,7 +23,7 @@ class World;
 namespace zintra::client {
 
 struct GameAutoplayOptions {
-    // lobby.png, round.png, result.png and submitted.json (the round id and record as the game
+    // lobby.png, round.png, result.png, history.png and submitted.json (the round id and record as the game
     // submitted them); empty: none of them.
     std::filesystem::path shotsDir;
     std::uint64_t botSeed = 1;
@@ -30,7 +33,8 @@ struct GameAutoplayOptions {
 struct GameAutoplayReport {
     std::string verdictLine;  // "verdict: V score: S prize: P" once the server answered
     std::string submitted;    // the round id and record as the scripts submitted them (JSON)
-    bool finished = false;    // back in the lobby after the verdict
+    std::string historyLine;  // "history: N rounds, newest V" as the history screen lists them
+    bool finished = false;    // back in the lobby after the verdict and the history
 };
 
 // Asks for the next drawn frame to be saved to a file; the program's renderer answers it.

@@ -1,7 +1,8 @@
--- GameMain: the game's main module. Start logs the device in as a guest, then shows the lobby;
--- Play asks the server for a round, the result screen submits it and shows the verdict, and
--- every screen leads back to the lobby. The application events arrive here once the game has
--- started. The back key's exit notice is the host's, on every screen.
+-- GameMain: the game's main module. Start logs the device in as a guest (welcoming a new device
+-- first), then shows the lobby; Play asks the server for a round, the result screen submits it
+-- and shows the verdict, and every screen leads back to the lobby, where the music plays. The
+-- application events arrive here once the game has started. The back key's exit notice is the
+-- host's, on every screen.
 local Main = require('Common.Main')
 local Net = require('Game.Net')
 local Screens = require('Game.Screens')
@@ -10,22 +11,26 @@ local Lobby = require('Game.Lobby')
 local Round = require('Game.Round')
 local Result = require('Game.Result')
 local History = require('Game.History')
+local Login = require('Game.Login')
 
 GameMain = {}
 
 local playing = false
+local kLobbyMusic = '01'
 
 local function Play()
     if playing then return end
     playing = true
     Lobby.SetPlayEnabled(false)
     Lobby.SetStatus('Starting a round...')
+    Settings.StopMusic()
     Round.Start(function(summary)
         if summary == nil then
             playing = false
             Lobby.SetPlayEnabled(true)
             Lobby.SetStatus('The round could not start.')
             Lobby.Show()
+            Settings.PlayMusic(kLobbyMusic)
             return
         end
         Result.Show(summary, function(answer)
@@ -35,6 +40,7 @@ local function Play()
         playing = false
         Lobby.SetPlayEnabled(true)
         Lobby.SetStatus('No round: ' .. msg)
+        Settings.PlayMusic(kLobbyMusic)
     end)
 end
 
@@ -43,25 +49,30 @@ local function BackToLobby()
     Lobby.SetPlayEnabled(true)
     Lobby.SetStatus('')
     Lobby.Show()
+    Settings.PlayMusic(kLobbyMusic)
+end
+
+local function LoggedIn(player)
+    Lobby.SetPlayer(player)
+    BackToLobby()
+    Logger.Log('GameMain: lobby shown for ' .. player.name)
 end
 
 function GameMain.Start()
-    Settings.ApplyAll()
     -- The launch's progress view has done its job once the scripts run.
     if UILauncher.Instance ~= nil then UILauncher.Instance:HidLauncher() end
     Screens.Load(function()
         Lobby.Bind(Play, History.Show)
         Result.Bind(BackToLobby)
         History.Bind(BackToLobby)
+        if not Login.HasLoggedInBefore() then
+            Login.Welcome(LoggedIn)
+            return
+        end
         Lobby.Show()
-        GameMain.lobby = Screens.Get('Lobby')
         Lobby.SetStatus('Logging in...')
         Lobby.SetPlayEnabled(false)
-        Net.Login(function(player)
-            Lobby.SetPlayer(player)
-            BackToLobby()
-            Logger.Log('GameMain: lobby shown for ' .. player.name)
-        end)
+        Net.Login(LoggedIn)
     end)
 end
 

@@ -2,8 +2,10 @@
 // (`PlayerPrefs`) and the round scene (`GameRound`), which C++ builds so that the round a
 // script shows is exactly the one the server re-simulates.
 //
-// GameRound.Build(colourSymbols) builds the round under a new root "Round" with the round's
-// sprites drawn for the symbol setting and returns that root; the script then registers the
+// GameRound.Build(colourSymbols [, lifeNum, seconds]) builds the round under a new root "Round"
+// with the round's sprites drawn for the symbol setting, the lives it begins with and its length
+// (the server's, which its re-simulation uses; the round settings' defaults when absent), and
+// returns that root; the script then registers the
 // five callbacks on BubbleSystem.instance and starts the board. GameRound.Destroy() takes the
 // round down (nothing when none is up). While the round is up the game's "UICamera" is
 // switched off, so that the round's camera of that name is the one the board finds. Only one round scene can be up: the round's
@@ -19,6 +21,7 @@
 #include "src/round/art/round_art.h"
 #include "src/round/round_scene.h"
 #include "src/scripting/lua_binding.h"
+#include "src/update/language_const.h"
 
 namespace {
 
@@ -53,9 +56,19 @@ void DestroyRound() {
     RestoreCameras(*world);
 }
 
-engine::SceneObject* BuildRound(bool colourSymbols) {
+engine::SceneObject* BuildRound(bool colourSymbols, std::optional<int> lifeNum, std::optional<double> seconds) {
     engine::World* world = engine::World::Current();
     if (!world) throw std::runtime_error("GameRound.Build: no world is running");
+    zintra::BubbleSystemAsset asset;
+    // Checked before anything changes, so that a refused call leaves the world as it was.
+    if (lifeNum) {
+        if (*lifeNum < 1 || *lifeNum > 99) throw std::runtime_error("GameRound.Build: lifeNum must be 1 to 99");
+        asset.lifeNum = *lifeNum;
+    }
+    if (seconds) {
+        if (!(*seconds >= 1.0 && *seconds <= 3600.0)) throw std::runtime_error("GameRound.Build: seconds must be 1 to 3600");
+        asset.timeCountdownMaxNum = static_cast<float>(*seconds);
+    }
     // A round still going down would clear the new round's instances when it goes.
     for (std::size_t i = 0; i < world->rootCount(); ++i)
         if (world->GetRoot(i)->name() == "Round")
@@ -70,7 +83,7 @@ engine::SceneObject* BuildRound(bool colourSymbols) {
     zintra::art::RoundArtSettings art;
     art.colourSymbols = colourSymbols;
     zintra::InstallRoundSprites(zintra::art::GenerateRoundSprites(art));
-    builtRoot = zintra::BuildRoundScene(*world).root;
+    builtRoot = zintra::BuildRoundScene(*world, asset).root;
     return builtRoot;
 }
 
@@ -97,4 +110,14 @@ ZINTRA_LUA_BINDING(Game) {
         })
         .Function("SetString", [](const std::string& k, const std::string& v) { engine::Prefs().SetString(k, v); })
         .Function("DeleteKey", [](const std::string& k) { engine::Prefs().DeleteKey(k); });
+
+    // The player-facing texts the native side shows, so that the scripts' notices say the same.
+    using zintra::LanguageConst;
+    b.Class<LanguageConst>("LanguageConst")
+        .Constant("tipsTitle", std::string(LanguageConst::tipsTitle))
+        .Constant("textOk", std::string(LanguageConst::textOk))
+        .Constant("textExit", std::string(LanguageConst::textExit))
+        .Constant("textIntnetErro", std::string(LanguageConst::textIntnetErro))
+        .Constant("descIntnetErro", std::string(LanguageConst::descIntnetErro))
+        .Constant("textRetry", std::string(LanguageConst::textRetry));
 }

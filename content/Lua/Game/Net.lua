@@ -15,7 +15,7 @@ local function LostConnection(retry)
         Logger.LogError('Net: the game server does not answer')
         return
     end
-    tip:ShowOneButtonTipLua('Connection lost', 'The game server does not answer. Check your connection.', 'Retry', retry)
+    tip:ShowOneButtonTipLua(LanguageConst.textIntnetErro, LanguageConst.descIntnetErro, LanguageConst.textRetry, retry)
 end
 
 function Net.Call(path, params, onOk, onRefused)

@@ -41,7 +41,8 @@ end
 
 function Round.Begin(issued, onEnded)
     Screens.Show(nil)
-    GameRound.Build(Settings.IsOn(Settings.list[4].key))
+    -- The lives and length the server will replay the round with.
+    GameRound.Build(Settings.IsOn(Settings.symbolsKey), issued.lifeNum, issued.seconds)
     local board, countdown = BubbleSystem.instance, GameCountdown.instance
     board:SetStartGameAction(function() Logger.Log('Round: ' .. issued.round_id .. ' started') end)
     board:SetPauseGameAction(function() Pause(board) end)

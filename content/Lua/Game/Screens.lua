@@ -3,12 +3,13 @@
 local Screens = {}
 
 local built, current = {}, nil
-local kPaths = {Lobby = 'UI/Lobby/Lobby', Result = 'UI/Lobby/Result', History = 'UI/Lobby/History'}
+local kPaths = {Login = 'UI/Lobby/Login', Lobby = 'UI/Lobby/Lobby', Result = 'UI/Lobby/Result',
+                History = 'UI/Lobby/History', HistoryRow = 'UI/Lobby/HistoryRow'}
 
 -- Loads every screen's layout, then calls done().
 function Screens.Load(done)
     local runner = LuaHelper.AddMissingComponent(LuaManager.Instance.gameObject, 'TaskRunner')
-    local names = {'Lobby', 'Result', 'History'}
+    local names = {'Login', 'Lobby', 'Result', 'History', 'HistoryRow'}
     local function Next(i)
         if i > #names then done() return end
         local loader = ABundleManager.Instance:LoadAssetAsync(kPaths[names[i]] .. '.layout.json', 'Layout')
@@ -30,6 +31,11 @@ function Screens.Get(name)
         built[name]:SetActive(false)
     end
     return built[name]
+end
+
+-- A new copy of a layout that is not a screen (a row of a list), under parent.
+function Screens.Instantiate(name, parent)
+    return Layout.Instantiate(kPaths[name], parent)
 end
 
 function Screens.Show(name)
