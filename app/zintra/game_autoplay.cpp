@@ -5,6 +5,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -35,7 +36,11 @@ constexpr std::chrono::seconds kAvatarWait{20};
 // Frames for a screen to settle (button tints fade) before it is shot.
 constexpr int kSettleFrames = 30;
 
-enum class PointerAction { Down, Up, Move };
+// Frames for the exit notice to come up after the back key, and to go after its "Cancel".
+constexpr int kNoticeFrames = 120;
+constexpr int kBackKey = 27;  // the back key, as the script host hears it
+
+enum class PointerAction { Down, Up, Move, BackDown, BackUp };
 using PointerQueue = std::deque<std::pair<PointerAction, engine::Vec2>>;
 
 class GameAutoplayDriver : public engine::Component {
@@ -91,9 +96,49 @@ private:
         std::fflush(stdout);
     }
 
+    // The back key on a screen that is up: the exit notice must come up over it, and its first
+    // button ("Cancel") must take it away again, leaving the screen as it was. False while the
+    // check runs; true once it is over for this screen (a notice that does not come, or does
+    // not go, is left out of the report's list).
+    bool ExitNoticeChecked(const char* screen) {
+        if (exitChecked_.count(screen)) return true;
+        engine::SceneObject* notice = world().Find("UINoticeTip");
+        const auto finish = [&](bool answered) {
+            exitChecked_.insert(screen);
+            if (answered) report->exitNoticeScreens.emplace_back(screen);
+            else engine::LogError(std::string("zintra: the exit notice did not come and go on ") + screen);
+            exitPhase_ = ExitPhase::Idle;
+            return true;
+        };
+        switch (exitPhase_) {
+        case ExitPhase::Idle:
+            if (notice) return true;  // some other notice is up: not this check's to answer
+            taps->push_back({PointerAction::BackDown, {}});
+            taps->push_back({PointerAction::BackUp, {}});
+            exitPhase_ = ExitPhase::Asked;
+            exitFrames_ = 0;
+            return false;
+        case ExitPhase::Asked:
+            if (engine::Button* cancel = ReadyButton(notice, "content/btn_one")) {
+                Tap(*cancel);
+                exitPhase_ = ExitPhase::Answered;
+                exitFrames_ = 0;
+            } else if (++exitFrames_ > kNoticeFrames) {
+                return finish(false);
+            }
+            return false;
+        case ExitPhase::Answered:
+            if (!notice) return finish(true);
+            if (++exitFrames_ > kNoticeFrames) return finish(false);
+            return false;
+        }
+        return true;
+    }
+
     // A new device is welcomed first; one that logged in before goes straight to the lobby.
     void AtLogin() {
         if (engine::Button* guest = ReadyButton(world().Find("Login"), "GuestButton")) {
+            if (!ExitNoticeChecked("login")) return;
             Tap(*guest);
             step_ = Step::Lobby;
             return;
@@ -109,7 +154,12 @@ private:
         engine::SceneObject* avatar = lobby->Find("Avatar");
         auto* image = avatar ? avatar->GetComponent<engine::Image>() : nullptr;
         if (lobbySince_ == std::chrono::steady_clock::time_point{}) lobbySince_ = std::chrono::steady_clock::now();
-        if (image && !image->sprite && std::chrono::steady_clock::now() - lobbySince_ < kAvatarWait) return;
+        if (image && !image->sprite) {
+            if (std::chrono::steady_clock::now() - lobbySince_ < kAvatarWait) return;
+            if (!avatarMissed_) std::printf("lobby: no avatar after %lld s\n", static_cast<long long>(kAvatarWait.count()));
+            avatarMissed_ = true;
+        }
+        if (!ExitNoticeChecked("lobby")) return;
         if (!shotLobby_) {
             Shoot("lobby");
             shotLobby_ = true;
@@ -122,6 +172,8 @@ private:
     void InRound() {
         GameCountdown* countdown = GameCountdown::instance;
         BubbleSystem* board = BubbleSystem::instance;
+        // During the intro, before the bot takes the pointer.
+        if (countdown && board && countdown->IsIntroRunning() && !ExitNoticeChecked("round")) return;
         if (!shotRound_ && countdown && board && countdown->countdownIsStarted &&
             countdown->timeCountdownMaxNum - countdown->timeCountdownNum >= options.roundShotAfter) {
             Shoot("round");
@@ -143,7 +195,7 @@ private:
             return;
         }
         engine::Button* back = ReadyButton(world().Find("Result"), "BackButton");
-        if (!back) return;
+        if (!back || !ExitNoticeChecked("result")) return;
         Tap(*back);
         step_ = Step::Back;
     }
@@ -161,6 +213,7 @@ private:
         engine::SceneObject* screen = world().Find("History");
         if (!ReadyButton(screen, "BackButton") || !screen->Find("Rows/Row1")) return;
         if (waitFrames_-- > 0) return;
+        if (!ExitNoticeChecked("history")) return;
         if (!shotHistory_) {
             int rows = 0;
             while (screen->Find("Rows/Row" + std::to_string(rows + 1))) ++rows;
@@ -176,14 +229,22 @@ private:
 
     void BackFromHistory() {
         if (!ReadyButton(world().Find("Lobby"), "PlayButton")) return;
+        std::string screens;
+        for (const std::string& s : report->exitNoticeScreens) screens += " " + s;
+        std::printf("exit notice answered on:%s\n", screens.c_str());
         report->finished = true;
         world().Quit();
     }
 
+    enum class ExitPhase { Idle, Asked, Answered };
+
     Step step_ = Step::Login;
+    ExitPhase exitPhase_ = ExitPhase::Idle;
+    std::set<std::string> exitChecked_;
+    int exitFrames_ = 0;
     std::chrono::steady_clock::time_point lobbySince_{};
     int waitFrames_ = 0;
-    bool shotLobby_ = false, shotRound_ = false, shotResult_ = false, shotHistory_ = false;
+    bool avatarMissed_ = false, shotLobby_ = false, shotRound_ = false, shotResult_ = false, shotHistory_ = false;
 };
 
 }  // namespace
@@ -211,6 +272,8 @@ void AttachGameAutoplay(engine::World& world, const GameAutoplayOptions& options
             case PointerAction::Down: w.input.PointerDown(at); break;
             case PointerAction::Up: w.input.PointerUp(at); break;
             case PointerAction::Move: w.input.PointerMove(at); break;
+            case PointerAction::BackDown: w.input.KeyDown(kBackKey); break;
+            case PointerAction::BackUp: w.input.KeyUp(kBackKey); break;
             }
         }
         if (previous) previous(w);

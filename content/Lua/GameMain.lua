@@ -53,8 +53,10 @@ local function BackToLobby()
 end
 
 local function LoggedIn(player)
-    Lobby.SetPlayer(player)
+    -- The lobby first: a picture loader leaves a hidden image alone, and a picture already on
+    -- disk arrives at once.
     BackToLobby()
+    Lobby.SetPlayer(player)
     Logger.Log('GameMain: lobby shown for ' .. player.name)
 end
 

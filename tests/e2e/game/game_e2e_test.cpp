@@ -98,14 +98,14 @@ protected:
         if (!server->Start()) GTEST_SKIP() << "port " << kGamePort << " is taken";
     }
 
-    // Runs the game unattended; its standard output.
-    std::string RunGame(int& status) {
+    // Runs the game unattended, its screenshots into dir/shots; its standard output.
+    std::string RunGame(int& status, const std::string& shots = "shots") {
         const fs::path log = dir / "game.log";
         const std::string command = std::string("'") + ZINTRA_CLIENT + "' --headless --autoplay --frames 30000" +
                                     " --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight) +
                                     " --streaming '" + (dir / "out/streaming").string() + "' --persistent '" +
                                     (dir / "persistent").string() + "' --cache '" + (dir / "cache").string() +
-                                    "' --shots '" + (dir / "shots").string() + "' >'" + log.string() + "' 2>&1";
+                                    "' --shots '" + (dir / shots).string() + "' >'" + log.string() + "' 2>&1";
         const int raw = std::system(command.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         return ReadFile(log);
@@ -155,6 +155,25 @@ TEST_F(GameEndToEnd, APlayedRoundIsVerifiedPaidOnceAndKept) {
     EXPECT_EQ(history["data"]["rounds"][0]["verdict"], "valid");
     // ...and the game's own history screen listed it.
     EXPECT_NE(out.find("history: 1 rounds, newest valid"), std::string::npos) << out;
+    // The back key brought up the exit notice on every screen, and "Cancel" kept the game going.
+    EXPECT_NE(out.find("exit notice answered on: login lobby round result history"), std::string::npos) << out;
+
+    EXPECT_EQ(out.find("lobby: no avatar"), std::string::npos) << out;
+
+    // The same device again: it logs in by itself, its avatar comes from the disk cache, and a
+    // second round adds to the balance.
+    const std::string second = RunGame(status, "shots2");
+    ASSERT_EQ(status, 0) << second;
+    std::smatch m2;
+    ASSERT_TRUE(std::regex_search(second, m2, std::regex(R"((^|\n)verdict: (\w+) score: (\d+) prize: (\d+)\s*$)"))) << second;
+    EXPECT_EQ(m2[2], "valid") << second;
+    const int prizes = prize + std::stoi(m2[4]);
+    EXPECT_EQ(second.find("lobby: no avatar"), std::string::npos) << second;
+    EXPECT_NE(second.find("exit notice answered on: lobby round result history"), std::string::npos) << second;
+    EXPECT_NE(second.find("history: 2 rounds, newest valid"), std::string::npos) << second;
+    player = PlayerClient();  // a login replaces the token
+    balance = player.Call("user/balance");
+    EXPECT_EQ(balance["data"]["balance"], prizes) << balance.dump();
 
     // The same round again is refused and pays nothing.
     Json again = player.Call("round/submit", {{"round_id", played["round_id"]}, {"gameVideo", played["gameVideo"]}});
@@ -168,14 +187,14 @@ TEST_F(GameEndToEnd, APlayedRoundIsVerifiedPaidOnceAndKept) {
     ASSERT_EQ(forged["code"], 0) << forged.dump();
     EXPECT_EQ(forged["data"]["verdict"], "invalid");
     EXPECT_EQ(forged["data"]["prize"], 0);
-    EXPECT_EQ(forged["data"]["balance"], prize);
+    EXPECT_EQ(forged["data"]["balance"], prizes);
 
     // A restarted server still knows the player, the token and the balance.
     server.reset();
     StartServer();
     balance = PlayerClient().Call("user/balance");
     ASSERT_EQ(balance["code"], 0) << balance.dump();
-    EXPECT_EQ(balance["data"]["balance"], prize);
+    EXPECT_EQ(balance["data"]["balance"], prizes);
 
     // The screens as a player sees them: the lobby of a new player exactly, the result screen
     // apart from the rows of this round's numbers (score to total, prize to reason).
