@@ -24,11 +24,11 @@ local function Play()
     Lobby.SetPlayEnabled(false)
     Lobby.SetStatus('Starting a round...')
     Settings.StopMusic()
-    Round.Start(function(summary)
+    Round.Start(function(summary, why)
         if summary == nil then
             playing = false
             Lobby.SetPlayEnabled(true)
-            Lobby.SetStatus('The round could not start.')
+            Lobby.SetStatus(why)
             Lobby.Show()
             Settings.PlayMusic(kLobbyMusic)
             return

@@ -1,7 +1,8 @@
 -- Game.Round: one round from the server's seeds. The board is always restarted before it starts,
 -- so every round begins with full lives, as the server's re-simulation assumes. The intro
 -- (3-2-1-Go) runs first; the clock starts once it is over. onEnded(summary) gets the round id,
--- the scores and the record once the board's end callback has run.
+-- the scores and the record once the board's end callback has run; onEnded(nil, why) a round
+-- that did not start or was left.
 local Main = require('Common.Main')
 local Net = require('Game.Net')
 local Settings = require('Game.Settings')
@@ -14,17 +15,24 @@ local function Notice(title, content, button, done)
     if tip ~= nil then tip:ShowOneButtonTipLua(title, content, button, done) else done() end
 end
 
+-- Paused, the player resumes or leaves; a round left is not submitted (it stays open, unpaid).
 local function Pause(board)
     board.isPauseGame = 1
     Time.timeScale = 0
-    Notice('Paused', 'The clock is stopped.', 'Resume', function() board:BackGame() end)
+    local tip = UINoticeTip.Instance
+    if tip == nil then board:BackGame() return end
+    tip:ShowTwoButtonTipLua('Paused', 'The clock is stopped.', 'Resume', 'Leave the round',
+                            function() board:BackGame() end, function() board:ExitGame() end)
 end
 
 local function Help(board)
-    board.isPauseGame = 1
+    board.isHowToPlay = true
     Time.timeScale = 0
     Notice('How to play', 'Hold over the board to aim, release to fire. Match three of a colour to burst them; clear the board before the time runs out.',
-           'Got it', function() board:BackGame() end)
+           'Got it', function()
+               board.isHowToPlay = false
+               board:BackGame()
+           end)
 end
 
 -- Starts the clock once the intro is over.
@@ -47,7 +55,12 @@ function Round.Begin(issued, onEnded)
     board:SetStartGameAction(function() Logger.Log('Round: ' .. issued.round_id .. ' started') end)
     board:SetPauseGameAction(function() Pause(board) end)
     board:SetHowToPlayAction(function() Help(board) end)
-    board:SetExitGameAction(function() Logger.Log('Round: left') end)
+    board:SetExitGameAction(function()
+        Logger.Log('Round: ' .. issued.round_id .. ' left')
+        Time.timeScale = 1
+        GameRound.Destroy()
+        onEnded(nil, 'The round was left.')
+    end)
     board:SetEndGameAction(function()
         local score = ScoreSystem.instance
         local summary = {
@@ -67,7 +80,7 @@ function Round.Begin(issued, onEnded)
     if not board:StartGame(issued.stage, issued.prepare, issued.bullet, issued.colors) then
         GameRound.Destroy()
         Logger.LogError('Round: the server\'s seeds were refused')
-        onEnded(nil)
+        onEnded(nil, 'The round could not start.')
         return
     end
     countdown:BeginGameCountdown()
