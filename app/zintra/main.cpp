@@ -22,7 +22,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/launch/launch_scene.h"
 #include "src/scripting/script_exec.h"
