@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "engine/packages/load_workers.h"
+#include "engine/packages/internal/load_workers.h"
 
 namespace engine {
 
