@@ -5,6 +5,7 @@
 // or invalid, 2 (with a one-line message on standard error) for a file that is not a round.
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -26,10 +27,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintra-verify: cannot read the file\n");
         return 2;
     }
-    // Read no more than a record may hold, so a huge file costs nothing.
-    std::string text(zintra::kMaxRecordBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    // Read no more than one byte past what a record may hold, so a huge file costs nothing; and
+    // in pieces, so a small record does not pay for zeroing the largest one (megabytes of fresh
+    // pages, most of a verification's time).
+    std::string text;
+    std::array<char, 1 << 16> piece;
+    while (text.size() <= zintra::kMaxRecordBytes) {
+        file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const std::streamsize got = file.gcount();
+        if (got <= 0) break;
+        text.append(piece.data(), static_cast<std::size_t>(got));
+    }
+    if (text.size() > zintra::kMaxRecordBytes + 1) text.resize(zintra::kMaxRecordBytes + 1);
 
     zintra::ReplayRecord record;
     if (auto problem = zintra::ParseReplayFile(text, record)) {

@@ -49,25 +49,6 @@ bool FrameField(const nlohmann::json& frame, const char* key, int& out) {
 
 }  // namespace
 
-std::string_view AssetTypeName(AssetType type) {
-    switch (type) {
-        case AssetType::Text: return "Text";
-        case AssetType::Texture: return "Texture";
-        case AssetType::Sprite: return "Sprite";
-        case AssetType::Atlas: return "Atlas";
-        case AssetType::AudioClip: return "AudioClip";
-        case AssetType::Layout: return "Layout";
-        case AssetType::Manifest: return "Manifest";
-    }
-    return "Unknown";
-}
-
-std::shared_ptr<const Sprite> Atlas::Find(std::string_view spriteName) const {
-    for (const auto& sprite : sprites)
-        if (sprite->name == spriteName) return sprite;
-    return nullptr;
-}
-
 AssetType NaturalAssetType(std::string_view path) {
     const std::string ext = LowerExtension(path);
     if (ext == "png") return AssetType::Sprite;

@@ -1,4 +1,4 @@
-#include "engine/packages/load_workers.h"
+#include "engine/packages/internal/load_workers.h"
 
 #include <condition_variable>
 #include <deque>

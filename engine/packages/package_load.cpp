@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "engine/assets/decode.h"
-#include "engine/packages/load_workers.h"
+#include "engine/packages/internal/load_workers.h"
 
 namespace engine {
 namespace {

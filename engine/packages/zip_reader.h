@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bytes.h"
+
 struct zip;
 
 namespace engine {
-
-using Bytes = std::vector<uint8_t>;
 
 struct ZipEntry {
     std::string name;        // "/"-separated, checked

@@ -2,19 +2,17 @@
 // Base of everything the UI draws. A graphic fills a mesh in the local space of its rectangle
 // (the pivot at the origin); the renderer carries it through the tree's placement to the screen.
 // Mesh modifiers on the same object (a gradient, say) may rewrite the vertices first.
-#include <SDL.h>
-
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/draw_resources.h"
 #include "engine/video/color.h"
 
 namespace engine {
 
 class Camera;
 class Canvas;
-class RenderDevice;
 
 struct UIVertex {
     Vec2 position;  // local space of the graphic's rectangle
@@ -24,11 +22,11 @@ struct UIVertex {
 
 // Quads of four vertices: top left, top right, bottom right, bottom left.
 struct UIMesh {
-    SDL_Texture* texture = nullptr;  // null: plain colour
+    TextureHandle texture = kNoTexture;  // none: plain colour
     std::vector<UIVertex> vertices;
 
     void Clear() {
-        texture = nullptr;
+        texture = kNoTexture;
         vertices.clear();
     }
     // A rectangle from min to max (local) showing the texture region u0..u1, v0 (top)..v1 (bottom).
@@ -36,7 +34,7 @@ struct UIMesh {
 };
 
 struct MeshContext {
-    RenderDevice* device = nullptr;
+    DrawResources* device = nullptr;  // null: measuring only, nothing is uploaded
     float pixelsPerUnit = 1.0f;  // screen pixels per local unit of this graphic
 };
 

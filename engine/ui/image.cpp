@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/transform.h"
-#include "engine/video/render_device.h"
 
 namespace engine {
 
@@ -19,7 +18,7 @@ void Image::PopulateMesh(UIMesh& mesh, const MeshContext& context) {
     if (sprite) {
         const auto& tex = sprite->texture;
         if (!tex || tex->width <= 0 || tex->height <= 0) return;
-        mesh.texture = context.device ? context.device->Upload(tex) : nullptr;
+        mesh.texture = context.device ? context.device->TextureFor(tex) : kNoTexture;
         if (!mesh.texture && context.device) return;  // a sprite that cannot be shown is not a white box
         const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
         u0 = sprite->rect.x / tw;
@@ -33,7 +32,7 @@ void Image::PopulateMesh(UIMesh& mesh, const MeshContext& context) {
 void RawImage::PopulateMesh(UIMesh& mesh, const MeshContext& context) {
     mesh.Clear();
     if (texture) {
-        mesh.texture = context.device ? context.device->Upload(texture) : nullptr;
+        mesh.texture = context.device ? context.device->TextureFor(texture) : kNoTexture;
         if (!mesh.texture && context.device) return;
     }
     const Vec2 min = transform().rectMin();

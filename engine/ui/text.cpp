@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/transform.h"
-#include "engine/video/render_device.h"
 
 namespace engine {
 
@@ -23,7 +22,7 @@ void Text::PopulateMesh(UIMesh& mesh, const MeshContext& context) {
         wrap = static_cast<int>(std::floor(size.x * ppu));
         if (wrap <= 0) return;  // no room for a single glyph
     }
-    const RenderDevice::TextImage image = context.device->RenderText(font, pixelSize, text, wrap, h);
+    const DrawResources::TextImage image = context.device->RenderText(font, pixelSize, text, wrap, h);
     if (!image.texture) return;
     const float w = static_cast<float>(image.width) / ppu;
     const float hgt = static_cast<float>(image.height) / ppu;

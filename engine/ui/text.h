@@ -1,5 +1,5 @@
 #pragma once
-// A text label drawn with SDL2_ttf (DejaVu Sans unless a font is named). fontSize is in canvas
+// A text label drawn with the video backend's fonts (DejaVu Sans unless a font is named). fontSize is in canvas
 // units; the glyphs are rendered at the pixel size the label has on screen, so text stays sharp at
 // any window size. With Wrap the lines break at the rectangle's width; with Overflow only at
 // '\n'. Text that does not fit vertically is drawn anyway, aligned as asked.

@@ -15,17 +15,28 @@ namespace {
 // clock) then keeps about a second of old images around at most.
 constexpr std::int64_t kTextKeepFrames = 60;
 
+// Textures drawn at another size than their own stay pre-scaled this many frames after their last
+// draw, like text images.
+constexpr std::int64_t kScaledKeepFrames = 60;
+
+bool AllOpaque(const Texture& texture) {
+    const std::size_t n = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4;
+    for (std::size_t i = 3; i < n; i += 4)
+        if (texture.rgba[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
-RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+RenderDevice::RenderDevice(SDL_Renderer* renderer, DrawShortcuts shortcuts)
+    : renderer_(renderer), shortcuts_(shortcuts), scaled_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 RenderDevice::~RenderDevice() {
-    for (auto& [key, entry] : textures_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : textures_) DestroyUpload(entry.texture);
     for (auto& [key, entry] : text_cache_)
-        if (entry.image.texture) SDL_DestroyTexture(entry.image.texture);
+        if (entry.image.texture) SDL_DestroyTexture(Resolve(entry.image.texture));
 }
 
 PixelSize RenderDevice::outputSize() const {
@@ -34,15 +45,52 @@ PixelSize RenderDevice::outputSize() const {
     return size;
 }
 
+void RenderDevice::DestroyUpload(SDL_Texture* texture) {
+    if (!texture) return;
+    scaled_.Forget(texture);
+    uploaded_from_.erase(texture);
+    SDL_DestroyTexture(texture);
+}
+
 void RenderDevice::BeginFrame(Color clear) {
     stats_ = {};
     batch_texture_ = nullptr;
     vertices_.clear();
     indices_.clear();
+    clip_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b),
-                           Color::ToByte(clear.a));
-    SDL_RenderClear(renderer_);
+    frame_size_ = outputSize();
+    clear_color_ = clear;
+    clear_pending_ = true;
+}
+
+void RenderDevice::ClearBefore(bool drawCoversFrame) {
+    if (!clear_pending_) return;
+    clear_pending_ = false;
+    if (drawCoversFrame && shortcuts_.opaqueDraws) return;
+    const Color c = clear_color_;
+    SDL_SetRenderDrawColor(renderer_, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a));
+    SDL_RenderClear(renderer_);  // ignores the clip rectangle, as the frame's clear must
+    stats_.cleared = true;
+}
+
+bool RenderDevice::CoversFrame(const SDL_FRect& r) const {
+    const int w = frame_size_.width, h = frame_size_.height;
+    if (w <= 0 || h <= 0) return false;
+    if (clip_ && (clip_->x > 0 || clip_->y > 0 || clip_->x + clip_->w < w || clip_->y + clip_->h < h)) return false;
+    // Both as drawn (floats, an accelerated renderer) and as the software renderer truncates it.
+    const bool exact = r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= static_cast<float>(w) && r.y + r.h >= static_cast<float>(h);
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    const bool truncated = x <= 0 && y <= 0 && x + static_cast<int>(r.w) >= w && y + static_cast<int>(r.h) >= h;
+    return exact && truncated;
+}
+
+bool RenderDevice::StretchMatchesCopy(const SDL_Rect& cell) const {
+    const int w = frame_size_.width, h = frame_size_.height;
+    if (cell.x < 0 || cell.y < 0 || cell.x + cell.w > w || cell.y + cell.h > h) return true;
+    if (!clip_) return true;
+    return cell.x >= clip_->x && cell.y >= clip_->y && cell.x + cell.w <= clip_->x + clip_->w &&
+           cell.y + cell.h <= clip_->y + clip_->h;
 }
 
 void RenderDevice::EndFrame() {
@@ -51,15 +99,16 @@ void RenderDevice::EndFrame() {
     ++frame_;
     for (auto it = text_cache_.begin(); it != text_cache_.end();) {
         if (frame_ - it->second.lastUsedFrame > kTextKeepFrames) {
-            if (it->second.image.texture) SDL_DestroyTexture(it->second.image.texture);
+            if (it->second.image.texture) SDL_DestroyTexture(Resolve(it->second.image.texture));
             it = text_cache_.erase(it);
         } else {
             ++it;
         }
     }
+    scaled_.Evict(frame_ - kScaledKeepFrames);
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.asset.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            DestroyUpload(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -68,7 +117,8 @@ void RenderDevice::EndFrame() {
 }
 
 void RenderDevice::SetClip(std::optional<SDL_Rect> rect) {
-    Flush();
+    FlushBatch();
+    clip_ = rect;
     SDL_RenderSetClipRect(renderer_, rect ? &*rect : nullptr);
 }
 
@@ -80,7 +130,7 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<const Texture>& texture)
     if (it != textures_.end()) {
         // Same address, different asset: the old one died and memory was reused.
         if (it->second.asset.lock() == texture) return it->second.texture;
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        DestroyUpload(it->second.texture);
         textures_.erase(it);
     }
     SDL_Texture* gpu =
@@ -90,10 +140,11 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<const Texture>& texture)
         SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
         // Set per texture rather than by hint, so the window and headless frames sample alike.
         SDL_SetTextureScaleMode(gpu, SDL_ScaleModeLinear);
+        uploaded_from_[gpu] = texture.get();
     } else {
         LogError("video: cannot upload texture \"" + texture->name + "\": " + SDL_GetError());
     }
-    textures_[texture.get()] = {texture, gpu};
+    textures_[texture.get()] = {texture, gpu, gpu && AllOpaque(*texture)};
     return gpu;
 }
 
@@ -119,10 +170,11 @@ RenderDevice::TextImage RenderDevice::RenderText(std::string_view fontName, int 
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), SDL_Color{255, 255, 255, 255},
                                                               static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
         if (surface) {
-            entry.image.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            SDL_Texture* glyphs = SDL_CreateTextureFromSurface(renderer_, surface);
+            entry.image.texture = Handle(glyphs);
             entry.image.width = surface->w;
             entry.image.height = surface->h;
-            if (entry.image.texture) SDL_SetTextureBlendMode(entry.image.texture, SDL_BLENDMODE_BLEND);
+            if (glyphs) SDL_SetTextureBlendMode(glyphs, SDL_BLENDMODE_BLEND);
             SDL_FreeSurface(surface);
         }
     }
@@ -159,7 +211,8 @@ bool RenderDevice::DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&v)[4
                         v[3].position.y - v[0].position.y};
     const SDL_Color c = v[0].color;
     if (!texture) {
-        Flush();
+        FlushBatch();
+        ClearBefore(c.a == 255 && CoversFrame(dst));
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         // An opaque fill replaces what is below: the software renderer then copies instead of
         // blending every pixel, which makes full-screen backgrounds several times cheaper.
@@ -180,9 +233,13 @@ bool RenderDevice::DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&v)[4
     if (!NearWhole(v[0].tex_coord.x * tw, x0) || !NearWhole(v[0].tex_coord.y * th, y0) ||
         !NearWhole(v[1].tex_coord.x * tw, x1) || !NearWhole(v[3].tex_coord.y * th, y1) || x1 <= x0 || y1 <= y0)
         return false;
-    Flush();
+    FlushBatch();
     const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
     SDL_FRect at = dst;
+    const auto upload = uploaded_from_.find(texture);
+    const CachedTexture* asset = nullptr;
+    if (upload != uploaded_from_.end())
+        if (auto it = textures_.find(upload->second); it != textures_.end()) asset = &it->second;
     // Drawn at its own size (text, most icons): land on whole pixels, so that no renderer blurs
     // it by sampling between texels and every renderer puts it on the same pixels.
     if (std::fabs(at.w - src.w) < 0.01f && std::fabs(at.h - src.h) < 0.01f) {
@@ -191,11 +248,32 @@ bool RenderDevice::DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&v)[4
         at.w = static_cast<float>(src.w);
         at.h = static_cast<float>(src.h);
     }
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopyF(renderer_, texture, &src, &at);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_Texture* drawn = texture;
+    const SDL_Rect* from = &src;
+    if (shortcuts_.prescaledCopies && asset) {
+        // The cell the software renderer draws into: it truncates each float.
+        const SDL_Rect cell{static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w),
+                            static_cast<int>(at.h)};
+        if ((cell.w != src.w || cell.h != src.h) && cell.w > 0 && cell.h > 0 && StretchMatchesCopy(cell)) {
+            const std::shared_ptr<const Texture> pixels = asset->asset.lock();
+            if (SDL_Texture* copy = pixels ? scaled_.Get(texture, *pixels, src, cell.w, cell.h, frame_) : nullptr) {
+                drawn = copy;
+                from = nullptr;
+                at = {static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.w),
+                      static_cast<float>(cell.h)};
+            }
+        }
+    }
+    // Opaque texels replace what is below: skipping the blend gives the same pixels, faster.
+    const bool opaque = shortcuts_.opaqueDraws && c.a == 255 && asset && asset->opaque;
+    ClearBefore(opaque && CoversFrame(at));
+    SDL_SetTextureBlendMode(drawn, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(drawn, c.a);
+    SDL_RenderCopyF(renderer_, drawn, from, &at);
+    SDL_SetTextureColorMod(drawn, 255, 255, 255);
+    SDL_SetTextureAlphaMod(drawn, 255);
+    SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
     ++stats_.quads;
     ++stats_.drawCalls;
     return true;
@@ -217,7 +295,13 @@ void RenderDevice::AddQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4])
 }
 
 void RenderDevice::Flush() {
+    FlushBatch();
+    ClearBefore(false);
+}
+
+void RenderDevice::FlushBatch() {
     if (vertices_.empty()) return;
+    ClearBefore(false);
     SDL_RenderGeometry(renderer_, batch_texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++stats_.drawCalls;

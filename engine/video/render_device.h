@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/ui/draw_resources.h"
 #include "engine/video/color.h"
 #include "engine/video/font_library.h"
 #include "engine/video/frame_image.h"
+#include "engine/video/scaled_texture_cache.h"
 
 namespace engine {
 
@@ -27,12 +29,21 @@ struct PixelSize {
     constexpr bool operator==(const PixelSize&) const = default;
 };
 
-enum class TextHAlign { Left, Center, Right };
+// Ways to draw the same pixels faster. Each leaves the frame exactly as SDL alone would draw it.
+struct DrawShortcuts {
+    // Textures drawn at another size than their own come from pre-scaled copies instead of being
+    // stretched on every draw. Only for SDL's software renderer drawing into an RGBA32 surface: an
+    // accelerated renderer scales on the GPU.
+    bool prescaledCopies = false;
+    // Opaque textures and fills are drawn without blending, and the frame's clear is skipped when
+    // its first draw covers the whole frame opaquely.
+    bool opaqueDraws = true;
+};
 
-class RenderDevice {
+class RenderDevice final : public DrawResources {
 public:
     // `renderer` stays owned by the caller and must outlive this device.
-    explicit RenderDevice(SDL_Renderer* renderer);
+    explicit RenderDevice(SDL_Renderer* renderer, DrawShortcuts shortcuts = {});
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
@@ -41,6 +52,8 @@ public:
     PixelSize outputSize() const;
     FontLibrary& fonts() { return fonts_; }
 
+    // The clear waits for the first draw: one that covers the whole frame with opaque pixels
+    // makes it unnecessary.
     void BeginFrame(Color clear);
     // Flushes, evicts images nobody drew for a while and counts the frame.
     void EndFrame();
@@ -51,20 +64,21 @@ public:
     // The GPU copy of an asset texture, made on first use and dropped once the asset is gone.
     // Textures are treated as immutable after their first upload. Null when SDL refuses it.
     SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
+    TextureHandle TextureFor(const std::shared_ptr<const Texture>& texture) override { return Handle(Upload(texture)); }
 
-    struct TextImage {
-        SDL_Texture* texture = nullptr;  // white glyphs; colour comes from the vertices
-        int width = 0;
-        int height = 0;
-    };
+    // The UI names this device's textures by handle: the SDL pointer itself, opaque to it.
+    static TextureHandle Handle(SDL_Texture* texture) { return reinterpret_cast<TextureHandle>(texture); }
+    static SDL_Texture* Resolve(TextureHandle handle) { return reinterpret_cast<SDL_Texture*>(handle); }
+
     // The rendered text, cached while it keeps being drawn. wrapWidth 0: one line per '\n'.
     // Empty when the text is empty or no font could be had.
     TextImage RenderText(std::string_view fontName, int pixelSize, std::string_view text, int wrapWidth,
-                         TextHAlign align);
+                         TextHAlign align) override;
 
     // A quad in the order top-left, top-right, bottom-right, bottom-left (any orientation works;
     // the two triangles are 0-1-2 and 0-2-3). texture null: plain colour.
     void AddQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+    // Everything submitted so far (the clear included) is in the render target.
     void Flush();
 
     // Exactly the frame drawn so far, before it is presented.
@@ -73,17 +87,29 @@ public:
     struct Stats {
         int drawCalls = 0;
         int quads = 0;
+        bool cleared = false;  // false when an opaque full-frame draw made the clear unnecessary
     };
     const Stats& lastFrameStats() const { return last_stats_; }
     std::size_t cachedTextCount() const { return text_cache_.size(); }
     std::size_t cachedTextureCount() const { return textures_.size(); }
+    std::size_t scaledCopyCount() const { return scaled_.count(); }
 
 private:
     bool DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+    void FlushBatch();
+    // Runs the pending clear unless the draw about to be made covers the whole frame opaquely.
+    void ClearBefore(bool drawCoversFrame);
+    bool CoversFrame(const SDL_FRect& rect) const;
+    // True when SDL's own stretch of a draw into `cell` gives the pixels of a pre-scaled copy: the
+    // cell is not cut by the clip rectangle (SDL then rounds a clipped source region), or it
+    // reaches past the target (SDL then stretches the whole region into a temporary first).
+    bool StretchMatchesCopy(const SDL_Rect& cell) const;
+    void DestroyUpload(SDL_Texture* texture);
 
     struct CachedTexture {
         std::weak_ptr<const Texture> asset;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every texel's alpha is 255: drawn without blending
     };
     struct CachedText {
         TextImage image;
@@ -93,6 +119,13 @@ private:
     SDL_Renderer* renderer_;
     FontLibrary fonts_;
     std::unordered_map<const Texture*, CachedTexture> textures_;
+    std::unordered_map<SDL_Texture*, const Texture*> uploaded_from_;  // keys of textures_ by upload
+    DrawShortcuts shortcuts_;
+    ScaledTextureCache scaled_;
+    std::optional<SDL_Rect> clip_;
+    PixelSize frame_size_;
+    bool clear_pending_ = false;
+    Color clear_color_;
     std::map<std::string, CachedText, std::less<>> text_cache_;
     std::int64_t frame_ = 0;
 

@@ -112,17 +112,17 @@ void BubbleSystem::DetectDropBubble() {
                     falling.push_back(b);
             }
 
-    const bool boomShot = ShottingLine::instance && ShottingLine::instance->isLastBubbleBoom;
+    const bool boomShot = round.shooter() && round.shooter()->isLastBubbleBoom;
     const int points = boomShot ? 110 : 100;
     for (SingleBubble* b : falling) {
         allSingleBubbles[b->location[0]][b->location[1]] = nullptr;
         b->detectNum = -1;
         b->sceneObject().SetLayer(engine::Layers::Abyss);
-        if (ScoreSystem::instance) ScoreSystem::instance->AddScore(points);
+        if (auto* peer = round.score()) peer->AddScore(points);
         thisTimeScore += points;
-        if (FlyTxt::instance) FlyTxt::instance->ShowFlyScoreTxt(&b->sceneObject(), points);
+        if (auto* peer = round.flyTxt()) peer->ShowFlyScoreTxt(&b->sceneObject(), points);
     }
-    gameVideo.AddActions({ElapsedFrames(), bulletIndex_S, shotBubbleLocation, thisTimeScore});
+    gameVideo.AddActions({RoundFrames(), bulletIndex_S, shotBubbleLocation, thisTimeScore});
     LastTypeDetect();
     if (falling.size() >= 11) RoundFx::PlaySound("20_" + std::to_string(random.Range(1, 2)));
     if (!falling.empty()) RoundFx::PlaySound("15");

@@ -27,8 +27,8 @@ int BubbleSystem::ChainPoints(int n, bool isBoomShot) {
 
 void BubbleSystem::DetectIsCommissionClear() {
     isAllCleared = true;
-    if (GameCountdown::instance && GameCountdown::instance->countdownIsStarted)
-        GameCountdown::instance->StopCountdown();
+    if (round.countdown() && round.countdown()->countdownIsStarted)
+        round.countdown()->StopCountdown();
 }
 
 namespace {
@@ -96,17 +96,17 @@ bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
     // Nothing bursts: a life is lost, the shot is recorded with no points.
     --lifeNum;
     SetLifeDot(lifeNum);
-    gameVideo.AddActions({ElapsedFrames(), bulletIndex_S, shotBubbleLocation, 0});
+    gameVideo.AddActions({RoundFrames(), bulletIndex_S, shotBubbleLocation, 0});
     if (lifeNum <= 0) {
         lifeNum = 4;
         SetLifeDot(lifeNum);
         DelayAction(0.2f, [this] {
             GenerateSingleLine_Server();
-            if (ShottingLine::instance) ShottingLine::instance->isShotting = false;
+            if (auto* peer = round.shooter()) peer->isShotting = false;
             DetectEndOfShot();
         });
-    } else if (ShottingLine::instance) {
-        ShottingLine::instance->isShotting = false;
+    } else if (round.shooter()) {
+        round.shooter()->isShotting = false;
     }
     DetectEndOfShot();
     DetectIsOutLine();
@@ -117,7 +117,7 @@ void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeA
                                     bool isSecondBoom) {
     for (SingleBubble* b : list) b->detectNum = -1;
     const int c0 = list.empty() ? -1 : ToInt(list.front()->firstType());
-    const bool boomShot = ShottingLine::instance && ShottingLine::instance->isLastBubbleBoom;
+    const bool boomShot = round.shooter() && round.shooter()->isLastBubbleBoom;
     std::vector<SingleBubble*> next;
     for (SingleBubble* B : list) {
         const int r = B->location[0], k = B->location[1];
@@ -128,7 +128,7 @@ void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeA
             B->BoobleBoom(p);
             RoundFx::StartVibrate(VibrationKind::Tick);
             RoundFx::PlaySound("14_" + std::to_string(random.Range(1, 4)));
-            if (ScoreSystem::instance) ScoreSystem::instance->AddScore(p);
+            if (auto* peer = round.score()) peer->AddScore(p);
             thisTimeScore += p;
         }
         allSingleBubbles[r][k] = nullptr;

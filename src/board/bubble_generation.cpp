@@ -63,6 +63,7 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
     isGeneratePositionChange = isHowToPlay = isAllCleared = isOutSpace = isAbandoned = shouldPauseGame = false;
     bulletIndex_Max = 1;
     gameVideo = GameVideo{};
+    gameVideo.round = round;
     random.Seed(RoundRandom::SeedFrom(seed_stage, seed_prepare, seed_bullet, theColorNum));
 
     if (static_cast<int>(allSingleBubbles.size()) != maxRowCount) AllocateGrid();
@@ -73,7 +74,7 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
                 b = nullptr;
             }
 
-    ShottingLine* shooter = ShottingLine::instance;
+    ShottingLine* shooter = round.shooter();
     // The two set-up reads do not wrap: the validated bullet seed holds at least three codes.
     auto setupRead = [&] {
         std::string code = ReadCyclicCode(seed_bullet, seed_bullet_Index, seed_bullet_Index_Offset);
@@ -86,16 +87,16 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
     bulletIndex_2 = 1;
     if (shooter) shooter->SetChangeBubbleType(second);
 
-    if (ScoreSystem::instance) ScoreSystem::instance->ResetAllScore();
+    if (auto* peer = round.score()) peer->ResetAllScore();
     isGameOver = false;
     GenerateStartLine();
     SetLifeDot(lifeNum);
     LastTypeDetect();
-    if (GameCountdown::instance) GameCountdown::instance->StartCountDown();
+    if (auto* peer = round.countdown()) peer->StartCountDown();
     if (startGameAction) startGameAction();
     allBallLocation.clear();
     SetAllBallLocation();
-    if (GameCountdown::instance) GameCountdown::instance->countdownIsStarted = false;
+    if (auto* peer = round.countdown()) peer->countdownIsStarted = false;
     gameVideo.Save();
     return true;
 }
@@ -189,7 +190,7 @@ void BubbleSystem::GenerateSingleLine_Server() {
 }
 
 SingleBubble* BubbleSystem::GenerateShotSingleBubble() {
-    ShottingLine* shooter = ShottingLine::instance;
+    ShottingLine* shooter = round.shooter();
     BubbleType t = shooter ? shooter->GetStartShotSingleBubbleType() : BubbleType::blue;
     SingleBubble* bubble = GetBubbleFromPool();
     bubble->SetBubbleTypeArray({t});
@@ -208,7 +209,7 @@ SingleBubble* BubbleSystem::GenerateShotSingleBubble() {
 }
 
 void BubbleSystem::LastTypeDetect() {
-    ShottingLine* shooter = ShottingLine::instance;
+    ShottingLine* shooter = round.shooter();
     if (!shooter) return;
     std::array<bool, 100> present{};
     std::vector<int> L = PresentColors(present);

@@ -63,7 +63,7 @@ void BubbleSystem::OnApplicationFocus(bool focus) {
         shouldPauseGame = false;
         return;
     }
-    if (GameCountdown::instance && GameCountdown::instance->countdownIsStarted) {
+    if (round.countdown() && round.countdown()->countdownIsStarted) {
         if (pauseGameAction) pauseGameAction();
     } else {
         shouldPauseGame = true;
@@ -186,7 +186,7 @@ engine::TaskHandle BubbleSystem::DelayAction(float theTime, std::function<void()
 
 void BubbleSystem::EndGame() {
     isGameOver = true;
-    if (GameCountdown::instance) GameCountdown::instance->StopCountdown();
+    if (auto* peer = round.countdown()) peer->StopCountdown();
     if (endGameAction) endGameAction();
 }
 
@@ -200,8 +200,8 @@ void BubbleSystem::ExitGame() {
 
 void BubbleSystem::CancelRoundActivity() {
     StopAllTasks();
-    if (ShottingLine::instance) ShottingLine::instance->CancelShot();
-    if (GameCountdown::instance) GameCountdown::instance->CancelPendingEnd();
+    if (auto* peer = round.shooter()) peer->CancelShot();
+    if (auto* peer = round.countdown()) peer->CancelPendingEnd();
     if (!bubbleParentRect) return;
     // Bubbles that are not in a cell (bursting, falling, flying) go back to the pool now, so a
     // stale animation can never pull a bubble of the new round off the board.
@@ -243,7 +243,7 @@ void BubbleSystem::RestartGame() {
             o->SetActive(false);
         }
     }
-    if (GameCountdown::instance) GameCountdown::instance->RestartGame();
+    if (auto* peer = round.countdown()) peer->RestartGame();
 }
 
 void BubbleSystem::PauseGame() {
@@ -265,17 +265,17 @@ void BubbleSystem::DetectIsOutLine() {
     if (allSingleBubbles.empty()) return;
     const BubbleRow& last = allSingleBubbles[static_cast<std::size_t>(maxRowCount - 1)];
     if (std::none_of(last.begin(), last.end(), [](SingleBubble* b) { return b != nullptr; })) return;
-    GameCountdown* clock = GameCountdown::instance;
+    GameCountdown* clock = round.countdown();
     if (clock) clock->ShowOutspaceTip();
     isGameOver = true;
     isOutSpace = true;
     if (clock) clock->StopCountdown();
-    if (ScoreSystem::instance) ScoreSystem::instance->gameScore = ScoreSystem::instance->score;
+    if (auto* peer = round.score()) peer->gameScore = round.score()->score;
     DelayAction(3.0f, [this] { EndGame(); });
 }
 
 void BubbleSystem::DetectEndOfShot() {
-    GameCountdown* clock = GameCountdown::instance;
+    GameCountdown* clock = round.countdown();
     if ((clock && clock->countdownIsStarted) || isGameOver) return;
     isGameOver = true;
     if (isAllCleared) {
@@ -283,13 +283,15 @@ void BubbleSystem::DetectEndOfShot() {
     } else if (clock && clock->jumpCountdownNum == 0) {
         clock->ShowTimeTip(0);
     }
-    DelayAction(2.0f, [] {
-        if (GameCountdown::instance) GameCountdown::instance->AddTimeScore();
+    DelayAction(2.0f, [this] {
+        if (auto* peer = round.countdown()) peer->AddTimeScore();
     });
 }
 
-int BubbleSystem::ElapsedFrames() {
-    GameCountdown* clock = GameCountdown::instance;
+int BubbleSystem::ElapsedFrames() { return instance ? instance->RoundFrames() : 0; }
+
+int BubbleSystem::RoundFrames() const {
+    GameCountdown* clock = round.countdown();
     if (!clock) return 0;
     return static_cast<int>((clock->timeCountdownMaxNum - clock->timeCountdownNum) * 60.0f);
 }

@@ -18,6 +18,7 @@
 #include "src/board/bubble_type.h"
 #include "src/board/cell_codes.h"
 #include "src/board/game_video.h"
+#include "src/round/round_context.h"
 #include "src/round/round_random.h"
 
 namespace engine {
@@ -39,6 +40,9 @@ class BubbleSystem : public engine::Component {
 public:
     static constexpr int kColumnCount = 11;
     static thread_local BubbleSystem* instance;
+    RoundLink round;  // its peers in the round (see round_context.h)
+    // Also when it never woke (an object that stayed inactive): its place must not outlive it.
+    ~BubbleSystem() override { round.Leave(&RoundContext::board, this); }
 
     // --- board model ---
     BubbleSystemAsset systemAsset;
@@ -102,7 +106,10 @@ public:
 
     // --- lifecycle ---
     void Awake() override;
-    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+        round.Leave(&RoundContext::board, this);
+    }
     void OnEnable() override;
     void Update() override;
     void OnApplicationFocus(bool focus) override;
@@ -169,8 +176,10 @@ public:
     void DetectIsOutLine();
     // Run at the end of every shot: ends the round when the clock has stopped meanwhile.
     void DetectEndOfShot();
-    // (timeCountdownMaxNum - timeCountdownNum) × 60 of the clock, truncated.
+    // (timeCountdownMaxNum - timeCountdownNum) × 60 of the clock, truncated. The static form is
+    // the scripts' (the live board's clock); the round's own code asks its board.
     static int ElapsedFrames();
+    int RoundFrames() const;
 
     // Present-colour list L: the colours (0 to 99) on the board, ascending.
     std::vector<int> PresentColors(std::array<bool, 100>& present) const;

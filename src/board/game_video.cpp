@@ -19,9 +19,11 @@ void GameVideo::SetRemain(int lastTimeFrame, const std::string& lastBallConditio
 }
 
 void GameVideo::Save() {
-    BubbleSystem* board = BubbleSystem::instance;
+    // A record kept apart from any round has no board or clock to refresh from.
+    BubbleSystem* board = round.linked() ? round.board() : nullptr;
+    GameCountdown* clock = round.linked() ? round.countdown() : nullptr;
     if (board) board->SetAllBallLocation();
-    float left = GameCountdown::instance ? GameCountdown::instance->timeCountdownNum : 0.0f;
+    float left = clock ? clock->timeCountdownNum : 0.0f;
     SetRemain(static_cast<int>(left * 60.0f), board ? board->allBallLocation : std::string());
     if (!board || board->isGameVideoStored) engine::Prefs().SetString(kPreferenceKey, ToJson());
 }

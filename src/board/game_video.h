@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "src/round/round_context.h"
+
 namespace zintra {
 
 class GameVideo {
@@ -16,12 +18,13 @@ public:
     std::vector<std::array<int, 4>> actions;
     int remainFrames = 0;       // remain[0]
     std::string remainBoard;    // remain[1]
+    RoundLink round;            // the board and clock whose state each save takes
 
     // Appends the action and saves the whole record (board string and remaining time refreshed
-    // from the live board and clock).
+    // from the round's board and clock).
     void AddActions(const std::array<int, 4>& theNewAction);
     void SetRemain(int lastTimeFrame, const std::string& lastBallCondition);
-    // Refreshes `remain` from the live board and clock and writes the record under "gameVideo".
+    // Refreshes `remain` from the round's board and clock and writes the record under "gameVideo".
     void Save();
 
     std::string ToJson() const;

@@ -25,7 +25,7 @@ void SingleBubble::SetBubbleTypeArray(const BubbleTypeArray& theTypeNums) {
 }
 
 void SingleBubble::SetColor() {
-    const BubbleSystem* board = BubbleSystem::instance;
+    const BubbleSystem* board = round.board();
     auto sprite = [&](BubbleType t) -> std::string {
         const int index = BubbleSpriteIndex(t);
         if (!board || index < 0 || index >= static_cast<int>(board->bubbleSpriteArray.size())) return {};
@@ -61,7 +61,7 @@ void SingleBubble::BoobleBoom(int theBubbleScore) { StartTask(BoobleBoomAnimatio
 
 engine::Task SingleBubble::BoobleBoomAnimation(int theBubbleScore) {
     const bool isBoom = firstType() == BubbleType::boom;
-    if (FlyParticle::instance) FlyParticle::instance->ShowExplosion(&sceneObject(), isBoom);
+    if (auto* peer = round.flyParticle()) peer->ShowExplosion(&sceneObject(), isBoom);
     if (isBoom) {
         RoundFx::StartVibrate(VibrationKind::Strong);
         RoundFx::PlaySound("16");
@@ -80,9 +80,9 @@ engine::Task SingleBubble::BoobleBoomAnimation(int theBubbleScore) {
         allThingsObj->transform().localScale = {1.0f, 1.0f, 1.0f};
         allThingsObj->SetActive(false);
     }
-    if (FlyTxt::instance) FlyTxt::instance->ShowFlyScoreTxt(&sceneObject(), theBubbleScore);
+    if (auto* peer = round.flyTxt()) peer->ShowFlyScoreTxt(&sceneObject(), theBubbleScore);
     co_await engine::WaitForSeconds{0.5f};
-    if (BubbleSystem* board = BubbleSystem::instance; board && board->bubblePoolRect) {
+    if (BubbleSystem* board = round.board(); board && board->bubblePoolRect) {
         sceneObject().SetParent(board->bubblePoolRect, false);
         SetAnchoredPosition({0.0f, 0.0f});
     }
@@ -123,6 +123,7 @@ SingleBubble* SingleBubble::Create(engine::SceneObject* parent, const char* name
 SingleBubble* SingleBubble::CloneUnder(const SingleBubble& templateBubble, engine::SceneObject* parent) {
     bool collider = templateBubble.sceneObject().GetComponent<engine::CircleCollider2D>() != nullptr;
     SingleBubble* b = Create(parent, templateBubble.sceneObject().name().c_str(), collider);
+    b->round = templateBubble.round;
     b->sceneObject().transform().sizeDelta = templateBubble.sceneObject().transform().sizeDelta;
     if (templateBubble.img_left && b->img_left) {
         b->img_left->color = templateBubble.img_left->color;

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "src/board/bubble_type.h"
+#include "src/round/round_context.h"
 
 namespace engine {
 class SceneObject;
@@ -33,6 +34,7 @@ constexpr int BubbleSpriteIndex(BubbleType t) {
 
 class SingleBubble : public engine::Component {
 public:
+    RoundLink round;  // the round it belongs to (see round_context.h)
     BubbleTypeArray typeArray;
     RoundImage* img_left = nullptr;
     RoundImage* img_right = nullptr;

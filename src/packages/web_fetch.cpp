@@ -1,10 +1,8 @@
 #include "src/packages/web_fetch.h"
 
-#include <algorithm>
 #include <cctype>
-#include <fstream>
 
-#include "engine/packages/load_workers.h"
+#include "engine/packages/background_read.h"
 #include "engine/web/web_request.h"
 
 namespace zintra {
@@ -37,21 +35,9 @@ std::shared_ptr<WebFetch> WebFetch::Get(std::string url) {
         return fetch;
     }
     std::string path = HasScheme(url, kFileScheme) ? url.substr(kFileScheme.size()) : std::move(url);
-    // The worker holds the fetch alive until its read is over, even if the requester is gone.
-    engine::RunOnLoadWorker([fetch, path = std::move(path)] {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) {
-            fetch->Finish({}, "cannot open file " + path);
-            return;
-        }
-        engine::Bytes data(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!in) {
-            fetch->Finish({}, "cannot read file " + path);
-            return;
-        }
-        fetch->Finish(std::move(data), "");
+    // The read holds the fetch alive until it is over, even if the requester is gone.
+    engine::ReadFileInBackground(std::move(path), [fetch](engine::Bytes data, std::string error) {
+        fetch->Finish(std::move(data), std::move(error));
     });
     return fetch;
 }
@@ -65,7 +51,7 @@ bool WebFetch::isDone() const {
 void WebFetch::Collect() const {
     collecting_ = true;
     // The worker keeps the fetch, and with it the finished request, alive until it is done.
-    engine::RunOnLoadWorker([self = std::const_pointer_cast<WebFetch>(shared_from_this())] {
+    engine::RunInBackground([self = std::const_pointer_cast<WebFetch>(shared_from_this())] {
         if (self->request_->error().empty()) {
             const std::string& body = self->request_->downloadText();
             self->data_.assign(body.begin(), body.end());

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/packages/zip_reader.h"
+#include "engine/core/bytes.h"
 
 namespace engine {
 class WebRequest;

@@ -3,6 +3,7 @@
 // an explosion shows for 2 seconds of game time at the bubble and goes back to its kind's pool.
 // One live instance, published in `instance`.
 #include "engine/core/component.h"
+#include "src/round/round_context.h"
 
 namespace engine {
 class SceneObject;
@@ -13,6 +14,9 @@ namespace zintra {
 class FlyParticle : public engine::Component {
 public:
     static thread_local FlyParticle* instance;
+    RoundLink round;  // its peers in the round (see round_context.h)
+    // Also when it never woke (an object that stayed inactive): its place must not outlive it.
+    ~FlyParticle() override { round.Leave(&RoundContext::flyParticle, this); }
 
     engine::SceneObject* templateRect_explosion = nullptr;
     engine::SceneObject* templateRect_boom = nullptr;
@@ -21,7 +25,10 @@ public:
     engine::SceneObject* boomPoolRect = nullptr;
 
     void Awake() override;
-    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+        round.Leave(&RoundContext::flyParticle, this);
+    }
     void ShowExplosion(engine::SceneObject* theObject, bool isBoom);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "src/round/round_context.h"
 
 namespace engine {
 class SceneObject;
@@ -22,6 +23,9 @@ struct FadeCurve {
 class FlyTxt : public engine::Component {
 public:
     static thread_local FlyTxt* instance;
+    RoundLink round;  // its peers in the round (see round_context.h)
+    // Also when it never woke (an object that stayed inactive): its place must not outlive it.
+    ~FlyTxt() override { round.Leave(&RoundContext::flyTxt, this); }
 
     engine::SceneObject* flyTxtParentRect = nullptr;
     engine::SceneObject* flyTxtPoolRect = nullptr;
@@ -29,7 +33,10 @@ public:
     FadeCurve flyTxtFadeCurve;
 
     void Awake() override;
-    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+        round.Leave(&RoundContext::flyTxt, this);
+    }
     void ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum);
 
 private:

@@ -42,10 +42,10 @@ void GameCountdown::Update() {
         if (!isClockHeld) timeCountdownNum -= world().time.deltaTime;
         if (timeCountdownNum <= 0.0f) {
             timeCountdownNum = 0.0f;
-            const bool shotting = ShottingLine::instance && ShottingLine::instance->isShotting;
+            const bool shotting = round.shooter() && round.shooter()->isShotting;
             if (!shotting) TimeTipJumpAsync(0, TipKind::Time);
             countdownIsStarted = false;
-            BubbleSystem* board = BubbleSystem::instance;
+            BubbleSystem* board = round.board();
             if (board && !board->isGameOver && !shotting) {
                 board->isGameOver = true;
                 pendingEnd_ = DelayAction(2.0f, [this] { AddTimeScore(); });
@@ -69,7 +69,7 @@ bool GameCountdown::IsIntroRunning() const { return world().tasks().IsRunning(in
 
 void GameCountdown::BeginCountDown() {
     countdownIsStarted = true;
-    BubbleSystem* board = BubbleSystem::instance;
+    BubbleSystem* board = round.board();
     if (board && board->shouldPauseGame) {
         board->PauseGame();
         board->shouldPauseGame = false;
@@ -102,8 +102,8 @@ std::string GameCountdown::TimeFloatToString(float theTime) {
 int GameCountdown::GetTimeScore() const { return static_cast<int>(timeCountdownNum * 100.0f); }
 
 void GameCountdown::AddTimeScore() {
-    ScoreSystem* score = ScoreSystem::instance;
-    BubbleSystem* board = BubbleSystem::instance;
+    ScoreSystem* score = round.score();
+    BubbleSystem* board = round.board();
     if (score) {
         score->gameScore = score->score;
         score->timeBonusScore = GetTimeScore();

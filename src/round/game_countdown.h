@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "src/board/bubble_system_asset.h"
+#include "src/round/round_context.h"
 #include "src/round/round_ui.h"
 
 namespace engine {
@@ -26,6 +27,9 @@ struct TipKind {
 class GameCountdown : public engine::Component {
 public:
     static thread_local GameCountdown* instance;
+    RoundLink round;  // its peers in the round (see round_context.h)
+    // Also when it never woke (an object that stayed inactive): its place must not outlive it.
+    ~GameCountdown() override { round.Leave(&RoundContext::countdown, this); }
     // Points for clearing the board, added after the time bonus; the verifier awards the same.
     static constexpr int CLEAR_BOARD_SCORE = 1500;
 
@@ -54,7 +58,10 @@ public:
     bool isClockHeld = false;
 
     void Awake() override;
-    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+        round.Leave(&RoundContext::countdown, this);
+    }
     void Start() override;
     void Update() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,19 @@ void AddShooter(const RoundSceneValues& values, RoundScene& scene, const RoundPa
     scene.changeShotBtn = changeBtn;
 }
 
+// One context for the round, linked to every component and bubble before any of them wakes.
+void LinkRound(RoundScene& scene, const RoundParts& p) {
+    scene.context = std::make_shared<RoundContext>(RoundContext{scene.board, scene.shooter, scene.changeShotBtn,
+                                                                scene.countdown, scene.score, scene.flyTxt,
+                                                                scene.flyParticle});
+    for (RoundLink* link : {&scene.board->round, &scene.shooter->round, &scene.changeShotBtn->round,
+                            &scene.countdown->round, &scene.score->round, &scene.flyTxt->round,
+                            &scene.flyParticle->round, &p.templateBubble->round, &p.startBubble->round,
+                            &p.changeBubble->round})
+        link->Join(scene.context);
+    scene.board->gameVideo.round.Join(scene.context);
+}
+
 }  // namespace
 
 RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, const RoundSceneValues& values) {
@@ -274,6 +288,7 @@ RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, con
     AddClockAndScore(root, asset, scene, parts);
     AddEffects(scene, parts);
     AddShooter(values, scene, parts);
+    LinkRound(scene, parts);
     root->SetActive(true);
     return scene;
 }

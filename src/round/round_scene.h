@@ -5,10 +5,12 @@
 // the round's components wired to it. Everything sits in one camera canvas whose world units are
 // the board's layout units (a bubble is 100 across, row 0's centres at y = -50) at every screen
 // size: the camera does all the scaling, so the screen never changes what the round computes.
+#include <memory>
 #include <string>
 
 #include "engine/core/math.h"
 #include "src/board/bubble_system_asset.h"
+#include "src/round/round_context.h"
 #include "src/round/round_ui.h"
 #include "src/shooter/shooter_geometry.h"
 
@@ -51,6 +53,8 @@ struct RoundScene {
     FlyTxt* flyTxt = nullptr;
     FlyParticle* flyParticle = nullptr;
     UiCamera* camera = nullptr;
+    // The round's components, as they reach each other; shared with every one of them.
+    std::shared_ptr<RoundContext> context;
 
     // Screen position of a point of the aim space (the aim line's content rectangle).
     engine::Vec2 AimPointToScreen(engine::Vec2 aimPoint) const;

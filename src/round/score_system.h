@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "src/round/round_context.h"
 
 namespace zintra {
 
@@ -12,6 +13,9 @@ class RoundText;
 class ScoreSystem : public engine::Component {
 public:
     static thread_local ScoreSystem* instance;
+    RoundLink round;  // its peers in the round (see round_context.h)
+    // Also when it never woke (an object that stayed inactive): its place must not outlive it.
+    ~ScoreSystem() override { round.Leave(&RoundContext::score, this); }
     static constexpr const char* kSavedScoreKey = "SavedScore";
 
     int score = 0;
@@ -24,7 +28,10 @@ public:
     bool isSavedScoreStored = true;
 
     void Awake() override;
-    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+        round.Leave(&RoundContext::score, this);
+    }
     void Start() override;
 
     void AddScore(int theScore);

@@ -43,8 +43,8 @@ void ChangeShotBtn::Awake() {
 void ChangeShotBtn::OnPointerDown() { isPointerDown = true; }
 
 void ChangeShotBtn::OnClickChangeBubble(std::function<void()> action) {
-    const BubbleSystem* board = BubbleSystem::instance;
-    const GameCountdown* clock = GameCountdown::instance;
+    const BubbleSystem* board = round.board();
+    const GameCountdown* clock = round.countdown();
     if (!isPointerDown || isChangingBubble || !board || board->isGameOver || !clock || !clock->countdownIsStarted)
         return;
     RoundFx::PlaySound("11");

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "src/round/round_context.h"
 #include "src/shooter/shooter_geometry.h"
 
 namespace engine {
@@ -18,6 +19,9 @@ namespace zintra {
 class ChangeShotBtn : public engine::Component {
 public:
     static thread_local ChangeShotBtn* instance;
+    RoundLink round;  // its peers in the round (see round_context.h)
+    // Also when it never woke (an object that stayed inactive): its place must not outlive it.
+    ~ChangeShotBtn() override { round.Leave(&RoundContext::changeShotBtn, this); }
     static thread_local bool isPointerDown;     // a press began on the button and no aiming frame came since
     static thread_local bool isChangingBubble;  // a slot animation is running
 
@@ -29,7 +33,10 @@ public:
     engine::SceneObject* bubble_ChangeRect = nullptr;
 
     void Awake() override;
-    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+        round.Leave(&RoundContext::changeShotBtn, this);
+    }
     void OnPointerDown();
     void OnPointerUp() {}
     void OnClickChangeBubble(std::function<void()> action);

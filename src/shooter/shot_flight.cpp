@@ -15,31 +15,33 @@
 namespace zintra {
 
 namespace {
-void ShowChangeSlotAgain() {
-    if (ChangeShotBtn::instance && ChangeShotBtn::instance->bubble_ChangeRect)
-        ChangeShotBtn::instance->bubble_ChangeRect->SetActive(true);
+// Once the swap button has played its part of the shot, its slot shows again.
+void SwapSlotAfterShot(ChangeShotBtn* swap) {
+    swap->OnShotChangeBubble([swap] {
+        if (swap->bubble_ChangeRect) swap->bubble_ChangeRect->SetActive(true);
+    });
 }
 }  // namespace
 
 void ShottingLine::Fire() {
-    BubbleSystem* board = BubbleSystem::instance;
+    BubbleSystem* board = round.board();
     HideShotLine();
     if (!board || !hasFinalShotLocation || shottingLinePositionList.size() < 2) return;
     std::vector<engine::Vec2> copy(shottingLinePositionList.begin(), shottingLinePositionList.end());
     SingleBubble* bubble = board->GenerateShotSingleBubble();
     isLastBubbleBoom = bubble->firstType() == BubbleType::boom;
-    if (ChangeShotBtn::instance) ChangeShotBtn::instance->OnShotChangeBubble(ShowChangeSlotAgain);
+    if (ChangeShotBtn* swap = round.changeShotBtn()) SwapSlotAfterShot(swap);
     RoundFx::PlaySound("12");
     flight_ = StartTask(ShotBubbleEnumerator(bubble, std::move(copy)));
 }
 
 bool ShottingLine::FireIntoCell(int row, int column) {
-    BubbleSystem* board = BubbleSystem::instance;
+    BubbleSystem* board = round.board();
     if (!CanAim() || !board->InGrid(row, column) || board->DetectIsExist(row, column)) return false;
     HideShotLine();
     SingleBubble* bubble = board->GenerateShotSingleBubble();
     isLastBubbleBoom = bubble->firstType() == BubbleType::boom;
-    if (ChangeShotBtn::instance) ChangeShotBtn::instance->OnShotChangeBubble(ShowChangeSlotAgain);
+    if (ChangeShotBtn* swap = round.changeShotBtn()) SwapSlotAfterShot(swap);
     RoundFx::PlaySound("12");
     isShotting = true;
     const engine::Vec2 K = board->GetAnchoredPosition({row, column});
@@ -57,7 +59,7 @@ void ShottingLine::CancelShot() {
 }
 
 engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, std::vector<engine::Vec2> path) {
-    BubbleSystem* board = BubbleSystem::instance;
+    BubbleSystem* board = round.board();
     if (theSingleBubble->trailObj) theSingleBubble->trailObj->SetActive(true);
     const std::array<int, 2> thisTimeFinalLocation = finalShotLocation;
     isShotting = true;

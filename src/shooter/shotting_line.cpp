@@ -28,13 +28,13 @@ void ShottingLine::Awake() {
 void ShottingLine::Start() {
     if (changeShotSingBubbleBtn)
         changeShotSingBubbleBtn->onClick.push_back([this] {
-            if (ChangeShotBtn::instance) ChangeShotBtn::instance->OnClickChangeBubble([this] { SwapSlots(); });
+            if (auto* peer = round.changeShotBtn()) peer->OnClickChangeBubble([this] { SwapSlots(); });
         });
 }
 
 bool ShottingLine::CanAim() const {
-    const BubbleSystem* board = BubbleSystem::instance;
-    const GameCountdown* clock = GameCountdown::instance;
+    const BubbleSystem* board = round.board();
+    const GameCountdown* clock = round.countdown();
     return !isShotting && !ChangeShotBtn::isChangingBubble && clock && clock->countdownIsStarted && board &&
            !board->isGameOver && board->isPauseGame == 0 && !board->isHowToPlay;
 }
@@ -43,7 +43,7 @@ void ShottingLine::Update() {
     const engine::Input& input = world().input;
     if (input.GetMouseButton(0) && CanAim() && shottingLineContent)
         AimAt(ScreenPointToLocalPoint(*shottingLineContent, input.mousePosition(), theUiCamera));
-    if (BubbleSystem::instance && BubbleSystem::instance->isGameOver) HideShotLine();
+    if (round.board() && round.board()->isGameOver) HideShotLine();
     if (input.GetMouseButtonUp(0) && shottingLineDotParent && shottingLineDotParent->childCount() > 0) Fire();
 }
 
@@ -58,8 +58,8 @@ bool ShottingLine::AimAt(engine::Vec2 localPoint) {
         HideShotLine();
         return false;
     }
-    if (testLocationBubble && BubbleSystem::instance)
-        testLocationBubble->transform().SetAnchoredPosition(BubbleSystem::instance->GetAnchoredPosition(finalShotLocation));
+    if (testLocationBubble && round.board())
+        testLocationBubble->transform().SetAnchoredPosition(round.board()->GetAnchoredPosition(finalShotLocation));
     UpdateShotLine();
     return true;
 }
@@ -146,12 +146,12 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
 
 void ShottingLine::SetLanding(int row, int column) {
     finalShotLocation = {row, column};
-    const BubbleSystem* board = BubbleSystem::instance;
+    const BubbleSystem* board = round.board();
     hasFinalShotLocation = board && board->InGrid(row, column) && !board->DetectIsExist(row, column);
 }
 
 void ShottingLine::ChooseLandingCellOnBubble(engine::Vec2 P, engine::Vec2 before) {
-    const BubbleSystem* board = BubbleSystem::instance;
+    const BubbleSystem* board = round.board();
     if (!board || !targetSingleBubble) return;
     const int tr = targetSingleBubble->location[0], tc = targetSingleBubble->location[1];
     const engine::Vec2 C = targetSingleBubble->GetAnchoredPosition();
@@ -204,7 +204,7 @@ void ShottingLine::ChooseLandingCellOnBubble(engine::Vec2 P, engine::Vec2 before
 }
 
 void ShottingLine::ChooseLandingCellOnTopWall(float xTop) {
-    const BubbleSystem* board = BubbleSystem::instance;
+    const BubbleSystem* board = round.board();
     if (!board) return;
     const bool rowZeroLeftSet = board->isGeneratePositionChange;
     int column = static_cast<int>((xTop + (rowZeroLeftSet ? 575.0f : 525.0f)) / 100.0f);
@@ -306,7 +306,7 @@ void ShottingLine::SwapSlots() {
     BubbleTypeArray copy = startShotSingleBubble->typeArray;
     startShotSingleBubble->SetBubbleTypeArray(changeShotSingleBubble->typeArray);
     changeShotSingleBubble->SetBubbleTypeArray(copy);
-    if (BubbleSystem* board = BubbleSystem::instance) std::swap(board->bulletIndex_1, board->bulletIndex_2);
+    if (BubbleSystem* board = round.board()) std::swap(board->bulletIndex_1, board->bulletIndex_2);
 }
 
 engine::TaskHandle ShottingLine::DelayAction(float delayTime, std::function<void()> action) {

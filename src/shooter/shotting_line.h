@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "src/board/bubble_type.h"
+#include "src/round/round_context.h"
 #include "src/round/round_ui.h"
 #include "src/shooter/shooter_geometry.h"
 
@@ -28,6 +29,9 @@ class RoundButton;
 class ShottingLine : public engine::Component {
 public:
     static thread_local ShottingLine* instance;
+    RoundLink round;  // its peers in the round (see round_context.h)
+    // Also when it never woke (an object that stayed inactive): its place must not outlive it.
+    ~ShottingLine() override { round.Leave(&RoundContext::shooter, this); }
     static constexpr int kMaxPathPoints = 20;  // the trace stops once it holds more than this
 
     // --- aim ---
@@ -64,7 +68,10 @@ public:
     RoundButton* changeShotSingBubbleBtn = nullptr;
 
     void Awake() override;
-    void OnDestroy() override { if (instance == this) instance = nullptr; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+        round.Leave(&RoundContext::shooter, this);
+    }
     void Start() override;
     void Update() override;
 

@@ -1,5 +1,7 @@
 // One rendered frame of the round while aiming: a full board (every row above the out line
 // filled), the dotted line bouncing off a wall, drawn with SDL's software renderer at 1080x1920.
+// Argument 0 draws with SDL alone (no drawing shortcuts: every scaled texture stretched on every
+// draw, everything blended, the clear always made); 1 as the headless backend draws.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,7 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/board/bubble_system.h"
 #include "src/round/art/round_art.h"
@@ -49,20 +51,23 @@ void BM_RoundFrameFullBoardAiming(benchmark::State& state) {
     };
     for (int i = 0; i < 5; ++i) world->Frame();
     const std::size_t dots = scene.shooter->shottingLineDotParent->childCount();
+    engine::RenderDevice plain(backend->device().sdl(), engine::DrawShortcuts{false, false});
+    engine::RenderDevice& device = state.range(0) == 0 ? plain : backend->device();
     for (auto _ : state) {
-        ui.Render(*world, backend->device());
-        backend->device().EndFrame();
+        ui.Render(*world, device);
+        device.EndFrame();
     }
     state.counters["graphics"] = ui.lastDrawnGraphics();
     state.counters["dots"] = static_cast<double>(dots);
     if (const char* out = std::getenv("ZINTRA_BENCH_SCREENSHOT")) {
-        ui.Render(*world, backend->device());
-        engine::FrameImage shot = backend->device().ReadPixels();
-        if (shot.SavePng(out, error)) std::fprintf(stderr, "screenshot saved to %s\n", out);
+        ui.Render(*world, device);
+        engine::FrameImage shot = device.ReadPixels();
+        const std::string file = std::string(out) + ".shortcuts" + std::to_string(state.range(0)) + ".png";
+        if (shot.SavePng(file, error)) std::fprintf(stderr, "screenshot saved to %s\n", file.c_str());
     }
     world.reset();
     zintra::InstallRoundSprites(nullptr);
 }
-BENCHMARK(BM_RoundFrameFullBoardAiming)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundFrameFullBoardAiming)->ArgName("shortcuts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

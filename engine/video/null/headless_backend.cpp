@@ -42,7 +42,7 @@ public:
             error = std::string("cannot create the software renderer: ") + SDL_GetError();
             return false;
         }
-        device_ = std::make_unique<RenderDevice>(renderer_);
+        device_ = std::make_unique<RenderDevice>(renderer_, DrawShortcuts{.prescaledCopies = true});
         size_ = {settings.width, settings.height};
         pump_.SetGeometry(size_, size_);
         Screen::SetSize(size_.width, size_.height);

@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/frame_compare.h"
 #include "engine/video/video_backend.h"
 #include "src/round/round_ui.h"

@@ -81,6 +81,9 @@ TEST(VerifyCommand, GenuineTamperedAndMalformedFilesGiveTheirExitCodes) {
         {"not json", "zintra-verify: malformed file: the file is not valid JSON\n"},
         {R"({"seeds":{"stage":"1","prepare":"1","bullet":"111"},"colors":5,"gameVideo":{"actions":[],"remain":[7200,""]}})",
          "zintra-verify: malformed seeds: stage seed, position 0: holds 1 cell codes, not a whole number of 11-cell rows\n"},
+        // Read in pieces: the read must still go one byte past the largest record to tell.
+        {std::string(kMaxRecordBytes + 100000, ' '),
+         "zintra-verify: malformed file: the file is larger than the largest record allowed\n"},
     };
     for (const Malformed& m : cases) {
         Outcome r = Verify(Write(dir, "bad.json", m.text));

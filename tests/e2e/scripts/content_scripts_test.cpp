@@ -11,7 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"
 #include "engine/ui/camera.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/scripting/lua_manager.h"
 #include "src/scripting/script_exec.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/frame_compare.h"
 #include "engine/video/video_backend.h"
 #include "src/round/art/round_art.h"

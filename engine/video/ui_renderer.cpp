@@ -1,4 +1,4 @@
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 
 #include <cmath>
 
@@ -86,7 +86,7 @@ void UIRenderer::Draw(const World& world, RenderDevice& device, Color clear, con
                     corners[k].color = {Color::ToByte(src.color.r), Color::ToByte(src.color.g),
                                         Color::ToByte(src.color.b), Color::ToByte(src.color.a * e.alpha)};
                 }
-                device.AddQuad(mesh_.texture, corners);
+                device.AddQuad(RenderDevice::Resolve(mesh_.texture), corners);
             }
             ++drawn_;
         }

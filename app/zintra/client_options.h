@@ -1,0 +1,35 @@
+#pragma once
+// zintra's command line, read into one struct before anything starts.
+#include <optional>
+#include <string>
+
+#include "app/zintra/round_play.h"
+
+namespace zintra::client {
+
+struct ClientOptions {
+    bool headless = false;
+    long frames = 0;         // 0: run until quit
+    double fixedStep = 0.0;  // 0: the real clock (headless: 1/60)
+    std::string streaming, persistent, cache;
+    bool diagnostics = false;
+    std::string screenshot;
+    std::string layout;
+    int width = 0, height = 0;
+    bool round = false;
+    RoundPlayOptions roundOptions;
+    std::string symbols;  // "on", "off" or empty: keep the player's setting
+    std::string execFile;
+    std::string shotsDir;  // --autoplay without --round: the game's screenshots go here
+
+    // Neither a round nor a layout: the launch sequence runs up to the scripts.
+    bool launchMode() const { return !round && layout.empty(); }
+    // The whole game played unattended: the driver taps through its screens, the bot plays.
+    bool gameAutoplay() const { return launchMode() && roundOptions.autoplay; }
+};
+
+// The options, or the exit code when the command line asked for help or was wrong (CLI11 has
+// printed why).
+std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& out);
+
+}  // namespace zintra::client
