@@ -4,9 +4,12 @@
 // or invalid, 2 (with a one-line message on standard error) for a file that is not a round.
 #include <CLI/CLI.hpp>
 
+#include "app/input_file.h"
+#include "app/usage_exit.h"
+
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "src/board/seed_validation.h"
 #include "src/replay/replay_record.h"
@@ -18,20 +21,18 @@ int main(int argc, char** argv) {
     bool noSearch = false;
     cli.add_option("file", path, "the round: seeds, colors, settings, scene and gameVideo (JSON)")->required();
     cli.add_flag("--no-search", noSearch, "skip the search for an aim into every landing cell");
-    CLI11_PARSE(cli, argc, argv);
+    ZINTRA_CLI_PARSE(cli, argc, argv);
 
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "zintra-verify: cannot read the file\n");
+    // Read no more than a record may hold, so a huge file costs nothing.
+    std::string error;
+    const std::optional<std::string> text = zintra::app::ReadInputFile(path, zintra::kMaxRecordBytes, error);
+    if (!text) {
+        std::fprintf(stderr, "zintra-verify: %s\n", error.c_str());
         return 2;
     }
-    // Read no more than a record may hold, so a huge file costs nothing.
-    std::string text(zintra::kMaxRecordBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
 
     zintra::ReplayRecord record;
-    if (auto problem = zintra::ParseReplayFile(text, record)) {
+    if (auto problem = zintra::ParseReplayFile(*text, record)) {
         std::fprintf(stderr, "zintra-verify: malformed file: %s\n", problem->c_str());
         return 2;
     }

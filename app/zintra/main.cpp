@@ -3,6 +3,8 @@
 // --round it plays one round from the given seeds.
 #include <CLI/CLI.hpp>
 
+#include "app/usage_exit.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
     cli.add_option("--autoplay-seed", roundOptions.autoplaySeed, "the bot's seed (default 1)");
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
-    CLI11_PARSE(cli, argc, argv);
+    ZINTRA_CLI_PARSE(cli, argc, argv);
 
     if (diagnostics) engine::SetDiagnostics(true);
     engine::Folders folders = engine::Folders::Defaults(ExecutableDir(argv[0]));

@@ -11,9 +11,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: a world with a static lifetime (a verifier kept for a whole process) still
+// disables its canvases at exit, after function-local statics made later than it are gone.
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    static auto* canvases = new std::vector<Canvas*>;
+    return *canvases;
 }
 }  // namespace
 

@@ -78,7 +78,7 @@ TEST(ZipReader, RefusesAnArchiveWithOneBadEntryName) {
         {"../x", "relative segment"},
         {"/etc/passwd", "absolute"},
         {"C:/Windows/x", "drive or scheme"},
-        {"a\\..\\x", "alphabet"},
+        {"a\\..\\x", "backslash"},
     };
     for (const auto& [bad, why] : cases) {
         WriteRawZip(dir / "bad.zip", {{"Assets/AssetsPackage/ok.txt", "fine"}, {bad, "evil"}});
