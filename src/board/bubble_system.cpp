@@ -191,6 +191,8 @@ engine::TaskHandle BubbleSystem::DelayAction(float theTime, std::function<void()
 
 void BubbleSystem::EndGame() {
     isGameOver = true;
+    if (endGameFired_) return;
+    endGameFired_ = true;
     if (GameCountdown::instance) GameCountdown::instance->StopCountdown();
     if (endGameAction) endGameAction();
 }
