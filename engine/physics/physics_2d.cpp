@@ -12,10 +12,11 @@
 namespace engine {
 namespace {
 
-// Live colliders per world. A world's list goes away with its last collider.
+// Live colliders per world. A world's list goes away with its last collider. Never destroyed, so
+// that worlds with a static lifetime still unregister their colliders at exit.
 std::unordered_map<const World*, std::vector<CircleCollider2D*>>& Registry() {
-    static std::unordered_map<const World*, std::vector<CircleCollider2D*>> registry;
-    return registry;
+    static auto* registry = new std::unordered_map<const World*, std::vector<CircleCollider2D*>>;
+    return *registry;
 }
 
 bool OnMask(const CircleCollider2D* c, uint32_t mask) {

@@ -9,9 +9,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed, like the other component registries: worlds with a static lifetime still
+// unregister their components at exit.
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
 }
 }  // namespace
 

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 // Never destroyed: a world with a static lifetime (a verifier kept for a whole process) still
 // disables its canvases at exit, after function-local statics made later than it are gone.
+// The same holds for the camera, event-system and collider registries.
 std::vector<Canvas*>& Registry() {
     static auto* canvases = new std::vector<Canvas*>;
     return *canvases;

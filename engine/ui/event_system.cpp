@@ -9,9 +9,11 @@ namespace engine {
 
 namespace {
 
+// Never destroyed, like the other component registries: worlds with a static lifetime still
+// unregister their components at exit.
 std::vector<EventSystem*>& Registry() {
-    static std::vector<EventSystem*> systems;
-    return systems;
+    static auto* systems = new std::vector<EventSystem*>;
+    return *systems;
 }
 
 // Double clicks count within this many seconds of real time.
