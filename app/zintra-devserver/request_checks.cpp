@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/web/url_encoding.h"
 #include "src/net/request_encoding.h"
@@ -21,6 +22,7 @@ std::string TextOf(const Json& v) { return v.is_string() ? v.get<std::string>() 
 
 std::optional<ParamList> DecodeQuery(std::string_view text) {
     ParamList out;
+    std::unordered_set<std::string> names;
     while (!text.empty()) {
         const std::size_t amp = text.find('&');
         const std::string_view pair = text.substr(0, amp);
@@ -29,14 +31,33 @@ std::optional<ParamList> DecodeQuery(std::string_view text) {
         const std::size_t eq = pair.find('=');
         std::string name = engine::PercentDecode(pair.substr(0, eq));
         std::string value = eq == std::string_view::npos ? std::string() : engine::PercentDecode(pair.substr(eq + 1));
-        if (name.empty()) return std::nullopt;
-        if (std::any_of(out.begin(), out.end(), [&](const auto& p) { return p.first == name; })) return std::nullopt;
+        if (name.empty() || out.size() == kMaxParams || !names.insert(name).second) return std::nullopt;
         out.emplace_back(std::move(name), std::move(value));
     }
     return out;
 }
 
+bool JsonNestingWithin(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<Json> DecodeJsonObject(std::string_view body) {
+    if (!JsonNestingWithin(body, kMaxJsonDepth)) return std::nullopt;
     Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
