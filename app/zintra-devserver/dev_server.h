@@ -32,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/zintra-devserver/game_api.h"
 #include "app/zintra-devserver/replay_guard.h"
 
 namespace httplib {
@@ -84,6 +85,7 @@ struct DevServerOptions {
     std::string payPrefix = "pay/";  // payment-centre paths below "/api/"
 
     UpgradeAnswer upgrade;
+    GameOptions game;  // the game calls and their state file (read at Start only)
     Faults faults;
     // Keep idle connections open for a while (the game's requests reuse them). Off: one request
     // per connection, so that Stop never waits for an idle client.
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<ReplayGuard> replay_;
     std::unique_ptr<ConnectionWatch> watch_;
 
+    std::unique_ptr<GameApi> game_;
     std::unique_ptr<httplib::Server> main_, admin_;
     std::thread mainThread_, adminThread_;
     int port_ = 0, adminPort_ = 0;

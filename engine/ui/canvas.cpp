@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/thread_registry.h"
 #include "engine/core/transform.h"
 #include "engine/ui/camera.h"
 #include "engine/video/screen.h"
@@ -11,13 +12,8 @@
 namespace engine {
 
 namespace {
-// Never destroyed: a world with a static lifetime (a verifier kept for a whole process) still
-// disables its canvases at exit, after function-local statics made later than it are gone.
-// The same holds for the camera, event-system and collider registries.
-std::vector<Canvas*>& Registry() {
-    static auto* canvases = new std::vector<Canvas*>;
-    return *canvases;
-}
+using Canvases = ThreadRegistry<std::vector<Canvas*>, Canvas>;
+std::vector<Canvas*>& Registry() { return Canvases::Get(); }
 }  // namespace
 
 float Canvas::currentScaleFactor() const {
@@ -106,6 +102,9 @@ void Canvas::OnEnable() {
     Registry().push_back(this);
     Refresh();
 }
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+    Canvases::Removed();
+}
 
 }  // namespace engine
