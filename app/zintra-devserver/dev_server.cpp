@@ -124,6 +124,14 @@ bool RangesSatisfiable(const httplib::Ranges& ranges, uint64_t size) {
     return true;
 }
 
+// The server library's own listening options add SO_REUSEPORT, with which a second server binds
+// beside a running one on the same port and the kernel shares the connections between them.
+// SO_REUSEADDR alone still allows a quick restart past TIME_WAIT, and a taken port fails the bind.
+void ListenOptions(socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 std::string OrDefault(const std::string& value, std::string_view fallback) {
     return value.empty() ? std::string(fallback) : value;
 }
@@ -155,6 +163,7 @@ bool DevServer::Start(std::string* error) {
     const auto make = [this, limits](const std::string& service) {
         auto server = std::make_unique<httplib::Server>();
         server->set_tcp_nodelay(true);
+        server->set_socket_options(ListenOptions);
         server->set_payload_max_length(limits.maxBodyBytes);  // answered with 413
         // More workers than one address may hold connections, so one client never takes them all.
         server->new_task_queue = [limits] { return new httplib::ThreadPool(limits.workers); };
@@ -280,12 +289,13 @@ Reply DevServer::Route(const std::string& service, const httplib::Request& req, 
     return GameServer(rest, req, o);
 }
 
-Reply DevServer::Guarded(const std::string& service, const std::string& path, const Json& forms,
+Reply DevServer::Guarded(const std::string& service, const std::string& path, const Json& forms, Repeat repeat,
                          const std::function<Reply()>& run) const {
     const std::optional<std::string> timestamp = ParamText(forms, "timestamp");
     const int64_t now = UnixSeconds();
     if (auto stale = replay_->Stale(timestamp ? &*timestamp : nullptr, now))
         return Envelope(service, path, kStale, nullptr, *stale);
+    if (repeat == Repeat::RunsAgain) return run();
     const std::string id = service + '\n' + path + '\n' + ParamText(forms, "signature").value_or("");
     return replay_->Answer(id, std::stoll(*timestamp), run);
 }
@@ -301,7 +311,11 @@ Reply DevServer::GameServer(const std::string& rest, const httplib::Request& req
     if (hasToken && game_->KnowsToken(token)) tokens.push_back(token);
     const CheckResult check = CheckGameServer(*forms, hasToken ? &token : nullptr, needsToken, tokens, o.serverKey);
     if (!check.ok()) return Envelope("game", rest, check.code, nullptr, check.message);
-    return Guarded("game", rest, *forms, [&] {
+    // A game call without a nonce is told from a retry only by its signature, so two reads made
+    // in the same second look alike: reads run each time, and only calls that change state are
+    // answered once.
+    const Repeat repeat = GameApi::ChangesState(rest) ? Repeat::AnsweredOnce : Repeat::RunsAgain;
+    return Guarded("game", rest, *forms, repeat, [&] {
         if (GameApi::Handles(rest)) {
             const GameAnswer a = game_->Handle(rest, *forms, token);
             return Envelope("game", rest, a.code, a.data, a.message);
@@ -317,7 +331,7 @@ Reply DevServer::PayCenter(const std::string& rest, const httplib::Request& req,
     if (!forms) return Envelope("pay", path, kMalformed, nullptr, "parameters cannot be read");
     const CheckResult check = CheckPayCenter(*forms, o.payKey, o.paySecret);
     if (!check.ok()) return Envelope("pay", path, check.code, nullptr, check.message);
-    return Guarded("pay", path, *forms, [&] {
+    return Guarded("pay", path, *forms, Repeat::AnsweredOnce, [&] {
         return Envelope("pay", path, kAccepted, Json{{"path", path}, {"method", req.method}, {"params", WithoutSignature(*forms)}});
     });
 }
@@ -335,7 +349,7 @@ Reply DevServer::Admin(const std::string& path, const httplib::Request& req, con
     const CheckResult check = CheckAdmin(*fields, o.adminKey, o.adminSecret);
     if (!check.ok()) return Envelope("admin", path, check.code, nullptr, check.message);
     const Json forms = ToForms(*fields);
-    return Guarded("admin", path, forms, [&] {
+    return Guarded("admin", path, forms, Repeat::AnsweredOnce, [&] {
         return Envelope("admin", path, kAccepted, Json{{"path", path}, {"params", WithoutSignature(forms)}});
     });
 }

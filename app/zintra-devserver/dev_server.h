@@ -12,8 +12,8 @@
 // next `count` requests of every stand-in, or to all of them.
 //
 // Limits (ServerLimits): a bounded body, JSON nesting and form size, a whole-request deadline and
-// a bounded number of connections per client address; every signed call must be fresh and runs
-// once however often it is repeated (ReplayGuard).
+// a bounded number of connections per client address; every signed call must be fresh, and one
+// that changes state runs once however often it is repeated (ReplayGuard).
 //
 // Threads: the server library answers on worker threads of its own; the configuration and the
 // request log are guarded, so tests may change faults and read the log from the main thread
@@ -132,10 +132,12 @@ private:
     Reply PayCenter(const std::string& rest, const httplib::Request& req, const DevServerOptions& o) const;
     Reply Admin(const std::string& path, const httplib::Request& req, const DevServerOptions& o) const;
     Reply Content(const std::string& rest, const DevServerOptions& o) const;
-    // A signed call that passed its checks: refused when its timestamp is stale, answered from
-    // the replay guard when it repeats, else run once.
+    // A signed call that passed its checks: refused when its timestamp is stale; else, with
+    // AnsweredOnce, answered from the replay guard when it repeats and run once, or run each
+    // time with RunsAgain.
+    enum class Repeat { AnsweredOnce, RunsAgain };
     Reply Guarded(const std::string& service, const std::string& path, const nlohmann::ordered_json& forms,
-                  const std::function<Reply()>& run) const;
+                  Repeat repeat, const std::function<Reply()>& run) const;
     Faults TakeFaults();
     bool Wait(int ms);  // false when stopped meanwhile
     void Write(const httplib::Request& req, const Reply& reply, const Faults& faults, httplib::Response& res) const;

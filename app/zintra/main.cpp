@@ -4,8 +4,6 @@
 // from the given seeds; with --layout it shows one layout.
 #include <CLI/CLI.hpp>
 
-#include "app/usage_exit.h"
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -78,7 +76,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"on", "off"}));
     std::string execFile;
     cli.add_option("--exec", execFile, "run this Lua file in the script environment once GameMain.Start() has run, then quit");
-    ZINTRA_CLI_PARSE(cli, argc, argv);
+    CLI11_PARSE(cli, argc, argv);
 
     if (diagnostics) engine::SetDiagnostics(true);
     engine::Folders folders = engine::Folders::Defaults(ExecutableDir(argv[0]));

@@ -26,15 +26,17 @@ int ExitOf(const std::string& program, const std::string& args) {
 
 TEST(Usage, AWrongCommandLineExitsWithTwoAndHelpWithZero) {
     const std::vector<std::string> programs = Programs();
-    ASSERT_EQ(programs.size(), 6u);
+    ASSERT_EQ(programs.size(), 5u);
     for (const std::string& program : programs) {
         EXPECT_EQ(ExitOf(program, "--no-such-option"), 2) << program;
         EXPECT_EQ(ExitOf(program, "--help"), 0) << program;
     }
     // A missing required argument and a surplus one.
-    EXPECT_EQ(ExitOf(programs[2], ""), 2);
-    EXPECT_EQ(ExitOf(programs[2], "a.json b.json"), 2);
-    EXPECT_EQ(ExitOf(programs[1], ""), 2);
+    const std::string& sim = programs[0];
+    const std::string& verify = programs[1];
+    EXPECT_EQ(ExitOf(verify, ""), 2);
+    EXPECT_EQ(ExitOf(verify, "a.json b.json"), 2);
+    EXPECT_EQ(ExitOf(sim, ""), 2);
 }
 
 }  // namespace

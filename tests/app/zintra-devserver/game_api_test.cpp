@@ -110,6 +110,33 @@ TEST_F(GameApiTest, AVerifiedRoundIsPaidOnceAndListed) {
     EXPECT_EQ(history[0]["prize"], prize);
 }
 
+TEST_F(GameApiTest, ARetryGetsTheFirstAnswerWithoutRunningAgainWhileReadsStayFresh) {
+    dev::GameClient c = Client("device-r");
+    Login(c);
+    // A retry resends the call exactly: the same parameters and the same timestamp.
+    const std::string at = std::to_string(dev::UnixSeconds());
+    const Json round = c.Call("round/start", {{"timestamp", at}});
+    ASSERT_EQ(round["code"], 0) << round.dump();
+    EXPECT_EQ(c.Call("round/start", {{"timestamp", at}}), round);
+    const Json balanceBefore = c.Call("user/balance", {{"timestamp", at}});
+    EXPECT_EQ(balanceBefore["data"]["balance"], 0);
+
+    const BotRoundResult played = Play(round["data"]);
+    ASSERT_GT(played.score, 0);
+    const std::vector<std::pair<std::string, std::string>> submit = {
+        {"round_id", round["data"]["round_id"]}, {"gameVideo", played.gameVideo}, {"score", std::to_string(played.score)},
+        {"timestamp", at}};
+    const Json paid = c.Call("round/submit", submit);
+    ASSERT_EQ(paid["data"]["verdict"], "valid") << paid.dump();
+    // The answer was lost on the way: the retry is told the same, not "already submitted", and
+    // the round is paid once.
+    EXPECT_EQ(c.Call("round/submit", submit), paid);
+    const int64_t prize = played.score / 100;
+    // The same read again runs again and sees the payment.
+    EXPECT_EQ(c.Call("user/balance", {{"timestamp", at}})["data"]["balance"], prize);
+    EXPECT_EQ(c.Call("round/history")["data"]["rounds"].size(), 1u);
+}
+
 TEST_F(GameApiTest, RecordsThatDoNotFitTheIssuedRoundPayNothing) {
     dev::GameClient c = Client("device-b");
     Login(c);
