@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/web/url_encoding.h"
 #include "src/net/request_encoding.h"
@@ -17,6 +18,36 @@ const Json* Member(const Json& forms, const char* name) {
 }
 
 std::string TextOf(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+// Counts the members of every object while the text is read, building nothing, and stops the
+// read at the first object past the limit.
+class MemberCounter : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit MemberCounter(std::size_t limit) : limit_(limit) {}
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        members_.push_back(0);
+        return true;
+    }
+    bool key(string_t&) override { return ++members_.back() <= limit_; }
+    bool end_object() override {
+        members_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    std::size_t limit_;
+    std::vector<std::size_t> members_;
+};
 
 }  // namespace
 
@@ -56,8 +87,15 @@ bool JsonNestingWithin(std::string_view text, std::size_t limit) {
     return true;
 }
 
+bool JsonMembersWithin(std::string_view text, std::size_t limit) {
+    MemberCounter counter(limit);
+    return nlohmann::json::sax_parse(text.begin(), text.end(), &counter, nlohmann::json::input_format_t::json, true);
+}
+
 std::optional<Json> DecodeJsonObject(std::string_view body) {
-    if (!JsonNestingWithin(body, kMaxJsonDepth)) return std::nullopt;
+    // Both checks before the object is built: the nesting costs memory, and every member added
+    // to an insertion-ordered object is looked up among the ones before it.
+    if (!JsonNestingWithin(body, kMaxJsonDepth) || !JsonMembersWithin(body, kMaxParams)) return std::nullopt;
     Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;

@@ -46,11 +46,14 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 // or when there are more than kMaxParams pairs. Linear in the text's length.
 std::optional<ParamList> DecodeQuery(std::string_view text);
 // The parameter object of a JSON body. nullopt unless it is one JSON object nested at most
-// kMaxJsonDepth deep; the depth is checked before anything is built.
+// kMaxJsonDepth deep whose objects have at most kMaxParams members each; both are checked
+// before anything is built. Linear in the body's length.
 std::optional<Json> DecodeJsonObject(std::string_view body);
 // Whether no array or object in `text` lies deeper than `limit`, outside strings. A linear scan
 // that builds nothing, so "[[[[..." costs no memory; the text need not be valid JSON.
 bool JsonNestingWithin(std::string_view text, std::size_t limit);
+// Whether `text` is JSON whose objects have at most `limit` members each. Builds nothing.
+bool JsonMembersWithin(std::string_view text, std::size_t limit);
 Json ToForms(const ParamList& params);
 
 // Equality that takes as long for every mismatch, for signatures and tokens.

@@ -56,6 +56,20 @@ TEST(DecodeJsonObject, DeepNestingIsRefusedBeforeAnythingIsBuilt) {
     EXPECT_TRUE(DecodeJsonObject(text)) << text;
 }
 
+TEST(DecodeJsonObject, AnObjectOfTooManyMembersIsRefused) {
+    const auto wide = [](std::size_t members) {
+        std::string body = "{";
+        for (std::size_t i = 0; i < members; ++i) body += (i ? ",\"" : "\"") + std::to_string(i) + "\":\"x\"";
+        return body + "}";
+    };
+    ASSERT_TRUE(DecodeJsonObject(wide(kMaxParams)));
+    EXPECT_EQ(DecodeJsonObject(wide(kMaxParams))->size(), kMaxParams);
+    EXPECT_FALSE(DecodeJsonObject(wide(kMaxParams + 1)));
+    // The limit holds for an object inside the parameters as well.
+    EXPECT_FALSE(DecodeJsonObject("{\"a\":" + wide(kMaxParams + 1) + "}"));
+    EXPECT_TRUE(DecodeJsonObject("{\"a\":[" + wide(kMaxParams) + "," + wide(kMaxParams) + "]}"));
+}
+
 TEST(SameSecret, ComparesWholeTexts) {
     EXPECT_TRUE(SameSecret("", ""));
     EXPECT_TRUE(SameSecret("abc", "abc"));
