@@ -23,8 +23,8 @@ struct ZipEntry {
 };
 
 // What an archive may declare before it is refused, against archives that claim (or inflate to)
-// more than a phone could hold. The content build's largest packages are a few hundred kilobytes
-// inflating at most about 7:1; the defaults leave a wide margin above that.
+// more than a phone could hold. The content build's largest packages are under 200 KB, none
+// inflating past 6:1; the defaults leave a wide margin above that.
 struct ZipLimits {
     uint64_t maxEntrySize = 64ull << 20;   // one entry, inflated
     uint64_t maxTotalSize = 256ull << 20;  // all entries of one archive, inflated
