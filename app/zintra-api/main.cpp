@@ -8,6 +8,8 @@
 // Base URL and keys come from the build settings; the --base-url, --server-key, --pay-key,
 // --pay-secret, --admin-key and --admin-secret options override them.
 #include <CLI/CLI.hpp>
+
+#include "app/usage_exit.h"
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     pay->add_option("-p", params, "name=value");
     auto* admin = app.add_subcommand("admin-sign", "the admin signature of a parameter set");
     admin->add_option("-p", params, "name=value");
-    CLI11_PARSE(app, argc, argv);
+    ZINTRA_CLI_PARSE(app, argc, argv);
 
     Json forms = Json::object();
     ParamList list;

@@ -13,29 +13,19 @@
 #include <fstream>
 #include <optional>
 
+#include "app/zintra-devserver/connection_watch.h"
 #include "app/zintra-devserver/content_files.h"
+#include "app/zintra-devserver/replay_guard.h"
+#include "app/zintra-devserver/reply.h"
 #include "app/zintra-devserver/request_checks.h"
 
 namespace zintra::dev {
-
-struct Reply {
-    std::string service, path;
-    int status = 200;
-    int32_t code = 0;
-    std::string body;
-    std::string type = "application/json";
-    std::optional<std::filesystem::path> file;
-};
 
 namespace {
 
 constexpr std::size_t kFileChunk = 64 * 1024;
 constexpr std::string_view kApiRoot = "/api/";
 constexpr const char* kNonJsonPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
-
-int64_t UnixSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 std::string QueryOf(const httplib::Request& req) {
     const auto q = req.target.find('?');
@@ -114,13 +104,42 @@ void DropConnection(const httplib::Request& req) {
     }
 }
 
+// A parameter as the text it was signed as: a query's text, or a JSON body's string or number.
+std::optional<std::string> ParamText(const Json& forms, const char* name) {
+    auto it = forms.find(name);
+    if (it == forms.end()) return std::nullopt;
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// Whether the requested byte ranges of a `size`-byte file can all be served ("bytes=-N" is the
+// last N bytes). A range that starts past the end cannot.
+bool RangesSatisfiable(const httplib::Ranges& ranges, uint64_t size) {
+    for (const auto& [first, last] : ranges) {
+        if (first < 0) {
+            if (last <= 0 || size == 0) return false;
+        } else if (static_cast<uint64_t>(first) >= size || (last >= 0 && last < first)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The server library's own listening options add SO_REUSEPORT, with which a second server binds
+// beside a running one on the same port and the kernel shares the connections between them.
+// SO_REUSEADDR alone still allows a quick restart past TIME_WAIT, and a taken port fails the bind.
+void ListenOptions(socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 std::string OrDefault(const std::string& value, std::string_view fallback) {
     return value.empty() ? std::string(fallback) : value;
 }
 
 }  // namespace
 
-DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
+DevServer::DevServer(DevServerOptions options)
+    : options_(std::move(options)), replay_(std::make_unique<ReplayGuard>(options_.limits.replay)) {
     options_.serverKey = OrDefault(options_.serverKey, GameConst::SERVER_KEY());
     options_.payKey = OrDefault(options_.payKey, GameConst::PAYCENTER_KEY());
     options_.paySecret = OrDefault(options_.paySecret, GameConst::PAYCENTER_SECRET());
@@ -139,15 +158,23 @@ bool DevServer::Start(std::string* error) {
         Stop();
         return false;
     };
-    const auto make = [this](const std::string& service) {
+    const ServerLimits limits = options_.limits;
+    watch_ = std::make_unique<ConnectionWatch>(limits.requestDeadlineMs, limits.connectionsPerAddress);
+    const auto make = [this, limits](const std::string& service) {
         auto server = std::make_unique<httplib::Server>();
         server->set_tcp_nodelay(true);
-        // The library's default adds SO_REUSEPORT, which lets a second server bind a port that a
-        // running one holds and take a share of its connections: a player's calls would reach
-        // two servers with two states. Only SO_REUSEADDR, so that a taken port fails to bind.
-        server->set_socket_options([](socket_t sock) {
-            int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        server->set_socket_options(ListenOptions);
+        server->set_payload_max_length(limits.maxBodyBytes);  // answered with 413
+        // More workers than one address may hold connections, so one client never takes them all.
+        server->new_task_queue = [limits] { return new httplib::ThreadPool(limits.workers); };
+        // The watch cuts a connection whose request is not complete within the deadline; a
+        // request being answered is exempt until its answer has been written.
+        server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            watch_->Answering(req.remote_addr, req.remote_port, true);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            watch_->Answering(req.remote_addr, req.remote_port, false);
         });
         if (options_.keepAlive) {
             server->set_keep_alive_timeout(2);
@@ -172,6 +199,7 @@ bool DevServer::Start(std::string* error) {
     adminPort_ = bind(*admin_, options_.adminPort);
     if (adminPort_ < 0) return fail("cannot listen on 127.0.0.1:" + std::to_string(options_.adminPort));
     game_->SetBaseUrl(baseUrl());
+    watch_->Start({port_, adminPort_});
     mainThread_ = std::thread([this] { main_->listen_after_bind(); });
     adminThread_ = std::thread([this] { admin_->listen_after_bind(); });
     // A stop() that came before the loops run would be lost and the joins would hang.
@@ -189,6 +217,7 @@ void DevServer::Stop() {
         if (server) server->stop();
     if (mainThread_.joinable()) mainThread_.join();
     if (adminThread_.joinable()) adminThread_.join();
+    if (watch_) watch_->Stop();
 }
 
 void DevServer::Configure(const std::function<void(DevServerOptions&)>& change) {
@@ -198,7 +227,7 @@ void DevServer::Configure(const std::function<void(DevServerOptions&)>& change) 
 
 std::vector<SeenRequest> DevServer::seen() const {
     std::lock_guard lock(mutex_);
-    return seen_;
+    return {seen_.begin(), seen_.end()};
 }
 
 void DevServer::ClearSeen() {
@@ -230,6 +259,7 @@ void DevServer::Serve(const std::string& service, const httplib::Request& req, h
     {
         std::lock_guard lock(mutex_);
         seen_.push_back({reply.service, req.method, reply.path, reply.status, reply.code});
+        if (seen_.size() > options.limits.requestLog) seen_.pop_front();
     }
     if (faults.delayMs > 0 && !Wait(faults.delayMs)) {
         res.status = 503;
@@ -239,7 +269,7 @@ void DevServer::Serve(const std::string& service, const httplib::Request& req, h
         DropConnection(req);
         return;
     }
-    Write(reply, faults, res);
+    Write(req, reply, faults, res);
 }
 
 Reply DevServer::Route(const std::string& service, const httplib::Request& req, const DevServerOptions& o) const {
@@ -259,6 +289,17 @@ Reply DevServer::Route(const std::string& service, const httplib::Request& req, 
     return GameServer(rest, req, o);
 }
 
+Reply DevServer::Guarded(const std::string& service, const std::string& path, const Json& forms, Repeat repeat,
+                         const std::function<Reply()>& run) const {
+    const std::optional<std::string> timestamp = ParamText(forms, "timestamp");
+    const int64_t now = UnixSeconds();
+    if (auto stale = replay_->Stale(timestamp ? &*timestamp : nullptr, now))
+        return Envelope(service, path, kStale, nullptr, *stale);
+    if (repeat == Repeat::RunsAgain) return run();
+    const std::string id = service + '\n' + path + '\n' + ParamText(forms, "signature").value_or("");
+    return replay_->Answer(id, std::stoll(*timestamp), run);
+}
+
 Reply DevServer::GameServer(const std::string& rest, const httplib::Request& req, const DevServerOptions& o) const {
     const std::optional<Json> forms = FormsOf(req);
     if (!forms) return Envelope("game", rest, kMalformed, nullptr, "parameters cannot be read");
@@ -270,12 +311,18 @@ Reply DevServer::GameServer(const std::string& rest, const httplib::Request& req
     if (hasToken && game_->KnowsToken(token)) tokens.push_back(token);
     const CheckResult check = CheckGameServer(*forms, hasToken ? &token : nullptr, needsToken, tokens, o.serverKey);
     if (!check.ok()) return Envelope("game", rest, check.code, nullptr, check.message);
-    if (GameApi::Handles(rest)) {
-        const GameAnswer a = game_->Handle(rest, *forms, token);
-        return Envelope("game", rest, a.code, a.data, a.message);
-    }
-    if (rest == "upgrade/check") return Envelope("game", rest, kAccepted, Json{{"upgrade", o.upgrade.upgrade}, {"url", o.upgrade.url}});
-    return Envelope("game", rest, kAccepted, Json{{"path", rest}, {"method", req.method}, {"params", WithoutSignature(*forms)}});
+    // A game call without a nonce is told from a retry only by its signature, so two reads made
+    // in the same second look alike: reads run each time, and only calls that change state are
+    // answered once.
+    const Repeat repeat = GameApi::ChangesState(rest) ? Repeat::AnsweredOnce : Repeat::RunsAgain;
+    return Guarded("game", rest, *forms, repeat, [&] {
+        if (GameApi::Handles(rest)) {
+            const GameAnswer a = game_->Handle(rest, *forms, token);
+            return Envelope("game", rest, a.code, a.data, a.message);
+        }
+        if (rest == "upgrade/check") return Envelope("game", rest, kAccepted, Json{{"upgrade", o.upgrade.upgrade}, {"url", o.upgrade.url}});
+        return Envelope("game", rest, kAccepted, Json{{"path", rest}, {"method", req.method}, {"params", WithoutSignature(*forms)}});
+    });
 }
 
 Reply DevServer::PayCenter(const std::string& rest, const httplib::Request& req, const DevServerOptions& o) const {
@@ -284,7 +331,9 @@ Reply DevServer::PayCenter(const std::string& rest, const httplib::Request& req,
     if (!forms) return Envelope("pay", path, kMalformed, nullptr, "parameters cannot be read");
     const CheckResult check = CheckPayCenter(*forms, o.payKey, o.paySecret);
     if (!check.ok()) return Envelope("pay", path, check.code, nullptr, check.message);
-    return Envelope("pay", path, kAccepted, Json{{"path", path}, {"method", req.method}, {"params", WithoutSignature(*forms)}});
+    return Guarded("pay", path, *forms, Repeat::AnsweredOnce, [&] {
+        return Envelope("pay", path, kAccepted, Json{{"path", path}, {"method", req.method}, {"params", WithoutSignature(*forms)}});
+    });
 }
 
 Reply DevServer::Admin(const std::string& path, const httplib::Request& req, const DevServerOptions& o) const {
@@ -299,9 +348,10 @@ Reply DevServer::Admin(const std::string& path, const httplib::Request& req, con
     if (!fields) return Envelope("admin", path, kMalformed, nullptr, "form fields cannot be read");
     const CheckResult check = CheckAdmin(*fields, o.adminKey, o.adminSecret);
     if (!check.ok()) return Envelope("admin", path, check.code, nullptr, check.message);
-    Json params = ToForms(*fields);
-    params.erase("signature");
-    return Envelope("admin", path, kAccepted, Json{{"path", path}, {"params", params}});
+    const Json forms = ToForms(*fields);
+    return Guarded("admin", path, forms, Repeat::AnsweredOnce, [&] {
+        return Envelope("admin", path, kAccepted, Json{{"path", path}, {"params", WithoutSignature(forms)}});
+    });
 }
 
 Reply DevServer::Content(const std::string& rest, const DevServerOptions& o) const {
@@ -319,7 +369,7 @@ Reply DevServer::Content(const std::string& rest, const DevServerOptions& o) con
     return r;
 }
 
-void DevServer::Write(const Reply& reply, const Faults& faults, httplib::Response& res) const {
+void DevServer::Write(const httplib::Request& req, const Reply& reply, const Faults& faults, httplib::Response& res) const {
     res.status = faults.status != 0 ? faults.status : reply.status;
     if (faults.nonJson) {
         res.set_content(kNonJsonPage, "text/html");
@@ -333,6 +383,16 @@ void DevServer::Write(const Reply& reply, const Faults& faults, httplib::Respons
             res.status = 500;
             res.set_content("cannot read the file", "text/plain");
             return;
+        }
+        // A range request: the server library cuts the body to the ranges and writes their
+        // Content-Range; the status and the refusal of a range past the end are ours.
+        if (!req.ranges.empty() && res.status == 200) {
+            if (!RangesSatisfiable(req.ranges, size)) {
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                return;
+            }
+            res.status = 206;
         }
         const uint64_t limit = faults.truncate ? size / 2 : size;
         auto buffer = std::make_shared<std::vector<char>>(kFileChunk);

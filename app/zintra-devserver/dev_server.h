@@ -11,11 +11,17 @@
 // Faults for tests (delay, status, dropped connection, truncated body, non-JSON body) apply to the
 // next `count` requests of every stand-in, or to all of them.
 //
+// Limits (ServerLimits): a bounded body, JSON nesting and form size, a whole-request deadline and
+// a bounded number of connections per client address; every signed call must be fresh, and one
+// that changes state runs once however often it is repeated (ReplayGuard).
+//
 // Threads: the server library answers on worker threads of its own; the configuration and the
 // request log are guarded, so tests may change faults and read the log from the main thread
 // while requests are in flight.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,7 +30,10 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/zintra-devserver/game_api.h"
+#include "app/zintra-devserver/replay_guard.h"
 
 namespace httplib {
 class Server;
@@ -34,7 +43,18 @@ struct Response;
 
 namespace zintra::dev {
 
-struct Reply;  // one answer before faults (dev_server.cpp)
+class ConnectionWatch;
+
+// What one client may cost the server. The defaults are far above what the game sends and far
+// below what would let one client starve the others.
+struct ServerLimits {
+    std::size_t maxBodyBytes = 1u << 20;  // a longer request body is answered with 413
+    int requestDeadlineMs = 10000;        // a request not read whole by then loses its connection
+    int connectionsPerAddress = 16;       // connections one client address may hold at once
+    int workers = 64;                     // answering threads per port
+    std::size_t requestLog = 1000;        // requests kept for seen()
+    ReplayLimits replay;                  // freshness window and remembered signed calls
+};
 
 struct Faults {
     int delayMs = 0;       // wait before answering
@@ -70,6 +90,7 @@ struct DevServerOptions {
     // Keep idle connections open for a while (the game's requests reuse them). Off: one request
     // per connection, so that Stop never waits for an idle client.
     bool keepAlive = true;
+    ServerLimits limits;  // read when the server starts
 };
 
 // One request as the server saw it.
@@ -111,15 +132,23 @@ private:
     Reply PayCenter(const std::string& rest, const httplib::Request& req, const DevServerOptions& o) const;
     Reply Admin(const std::string& path, const httplib::Request& req, const DevServerOptions& o) const;
     Reply Content(const std::string& rest, const DevServerOptions& o) const;
+    // A signed call that passed its checks: refused when its timestamp is stale; else, with
+    // AnsweredOnce, answered from the replay guard when it repeats and run once, or run each
+    // time with RunsAgain.
+    enum class Repeat { AnsweredOnce, RunsAgain };
+    Reply Guarded(const std::string& service, const std::string& path, const nlohmann::ordered_json& forms,
+                  Repeat repeat, const std::function<Reply()>& run) const;
     Faults TakeFaults();
     bool Wait(int ms);  // false when stopped meanwhile
-    void Write(const Reply& reply, const Faults& faults, httplib::Response& res) const;
+    void Write(const httplib::Request& req, const Reply& reply, const Faults& faults, httplib::Response& res) const;
 
     mutable std::mutex mutex_;
     std::condition_variable stopping_;
     bool stopped_ = false;
     DevServerOptions options_;
-    std::vector<SeenRequest> seen_;
+    std::deque<SeenRequest> seen_;  // the newest limits.requestLog requests
+    std::unique_ptr<ReplayGuard> replay_;
+    std::unique_ptr<ConnectionWatch> watch_;
 
     std::unique_ptr<GameApi> game_;
     std::unique_ptr<httplib::Server> main_, admin_;

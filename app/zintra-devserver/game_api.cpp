@@ -132,6 +132,10 @@ bool GameApi::Handles(const std::string& path) {
     return std::find(std::begin(kCalls), std::end(kCalls), path) != std::end(kCalls);
 }
 
+bool GameApi::ChangesState(const std::string& path) {
+    return path == "login" || path == "round/start" || path == "round/submit";
+}
+
 bool GameApi::KnowsToken(const std::string& token) const { return !token.empty() && store_->PlayerByToken(token); }
 
 std::string GameApi::AvatarUrl(int64_t player) const { return baseUrl_ + "avatar/" + std::to_string(player) + ".png"; }

@@ -62,6 +62,9 @@ public:
     void SetBaseUrl(std::string url) { baseUrl_ = std::move(url); }
 
     static bool Handles(const std::string& path);
+    // Whether the call changes what the server holds (a token, a round, a balance). Only such a
+    // call must never run twice; a read may, and then answers what is true now.
+    static bool ChangesState(const std::string& path);
     static bool IsOpen(const std::string& path) { return path == "login"; }
     // Whether a login issued this token (and it is the player's current one).
     bool KnowsToken(const std::string& token) const;

@@ -9,6 +9,8 @@
 // removed at the end, when none is named).
 #include <CLI/CLI.hpp>
 
+#include "app/usage_exit.h"
+
 #include <csignal>
 #include <iostream>
 
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     app.add_flag("--truncate", o.faults.truncate, "send half of every body, then close");
     app.add_flag("--non-json", o.faults.nonJson, "answer an HTML page instead of every body");
     app.add_option("--fault-count", o.faults.count, "only the first N requests get the faults (default: all)");
-    CLI11_PARSE(app, argc, argv);
+    ZINTRA_CLI_PARSE(app, argc, argv);
     if (app.count("--open-path") == 0) o.openPaths = {"upgrade/check"};
     o.adminPort = adminPort > 0 ? adminPort : o.port + 1;
     o.content = content;

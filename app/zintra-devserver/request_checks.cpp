@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/web/url_encoding.h"
 #include "src/net/request_encoding.h"
@@ -17,10 +19,41 @@ const Json* Member(const Json& forms, const char* name) {
 
 std::string TextOf(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
+// Counts the members of every object while the text is read, building nothing, and stops the
+// read at the first object past the limit.
+class MemberCounter : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit MemberCounter(std::size_t limit) : limit_(limit) {}
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        members_.push_back(0);
+        return true;
+    }
+    bool key(string_t&) override { return ++members_.back() <= limit_; }
+    bool end_object() override {
+        members_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    std::size_t limit_;
+    std::vector<std::size_t> members_;
+};
+
 }  // namespace
 
 std::optional<ParamList> DecodeQuery(std::string_view text) {
     ParamList out;
+    std::unordered_set<std::string> names;
     while (!text.empty()) {
         const std::size_t amp = text.find('&');
         const std::string_view pair = text.substr(0, amp);
@@ -29,14 +62,40 @@ std::optional<ParamList> DecodeQuery(std::string_view text) {
         const std::size_t eq = pair.find('=');
         std::string name = engine::PercentDecode(pair.substr(0, eq));
         std::string value = eq == std::string_view::npos ? std::string() : engine::PercentDecode(pair.substr(eq + 1));
-        if (name.empty()) return std::nullopt;
-        if (std::any_of(out.begin(), out.end(), [&](const auto& p) { return p.first == name; })) return std::nullopt;
+        if (name.empty() || out.size() == kMaxParams || !names.insert(name).second) return std::nullopt;
         out.emplace_back(std::move(name), std::move(value));
     }
     return out;
 }
 
+bool JsonNestingWithin(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+bool JsonMembersWithin(std::string_view text, std::size_t limit) {
+    MemberCounter counter(limit);
+    return nlohmann::json::sax_parse(text.begin(), text.end(), &counter, nlohmann::json::input_format_t::json, true);
+}
+
 std::optional<Json> DecodeJsonObject(std::string_view body) {
+    // Both checks before the object is built: the nesting costs memory, and every member added
+    // to an insertion-ordered object is looked up among the ones before it.
+    if (!JsonNestingWithin(body, kMaxJsonDepth) || !JsonMembersWithin(body, kMaxParams)) return std::nullopt;
     Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;

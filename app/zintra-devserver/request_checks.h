@@ -26,6 +26,7 @@ enum RefusalCode : int32_t {
     kBadToken = 1002,      // the "authorization" token is missing or unknown
     kBadSignature = 1003,  // no signature, or not the one the parameters give
     kBadAppKey = 1004,     // an app key other than the one this server was given
+    kStale = 1005,         // no "timestamp", or one too far from the server's clock
 };
 
 struct CheckResult {
@@ -34,12 +35,25 @@ struct CheckResult {
     bool ok() const { return code == kAccepted; }
 };
 
+// Most parameters one query or form may carry, and deepest nesting of a JSON body: far above
+// what any call sends, far below what costs a worker real time or memory.
+inline constexpr std::size_t kMaxParams = 1000;
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
 // "a=1&b=x%20y" (a query string or an x-www-form-urlencoded body) as pairs in order, names and
 // values percent-decoded ("+" is a space). Splits each pair at its first "=", so a value may hold
-// "=". nullopt when a name is empty or given twice: a signature could not say which was meant.
+// "=". nullopt when a name is empty or given twice (a signature could not say which was meant)
+// or when there are more than kMaxParams pairs. Linear in the text's length.
 std::optional<ParamList> DecodeQuery(std::string_view text);
-// The parameter object of a JSON body. nullopt unless it is one JSON object.
+// The parameter object of a JSON body. nullopt unless it is one JSON object nested at most
+// kMaxJsonDepth deep whose objects have at most kMaxParams members each; both are checked
+// before anything is built. Linear in the body's length.
 std::optional<Json> DecodeJsonObject(std::string_view body);
+// Whether no array or object in `text` lies deeper than `limit`, outside strings. A linear scan
+// that builds nothing, so "[[[[..." costs no memory; the text need not be valid JSON.
+bool JsonNestingWithin(std::string_view text, std::size_t limit);
+// Whether `text` is JSON whose objects have at most `limit` members each. Builds nothing.
+bool JsonMembersWithin(std::string_view text, std::size_t limit);
 Json ToForms(const ParamList& params);
 
 // Equality that takes as long for every mismatch, for signatures and tokens.

@@ -2,6 +2,8 @@
 // zintra-pack --generate-key DIR [--if-missing]   writes a development signing key pair to DIR
 #include <CLI/CLI.hpp>
 
+#include "app/usage_exit.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     app.add_option("--generate-key", keyDir,
                    "write a new key pair (content-signing.pem, content-signing.pub.pem and the public key in hex, content-signing.pub.hex) to this folder and stop");
     app.add_flag("--if-missing", ifMissing, "with --generate-key: keep a pair that is there already");
-    CLI11_PARSE(app, argc, argv);
+    ZINTRA_CLI_PARSE(app, argc, argv);
 
     if (!keyDir.empty()) return GenerateKeys(keyDir, ifMissing);
     if (options.content.empty() || options.out.empty() || options.key.empty()) {

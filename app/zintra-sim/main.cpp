@@ -3,6 +3,9 @@
 // scenario or its seeds are malformed.
 #include <CLI/CLI.hpp>
 
+#include "app/input_file.h"
+#include "app/usage_exit.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,18 +17,19 @@ int main(int argc, char** argv) {
     CLI::App cli{"Runs one round headless from a scenario file and prints the result as JSON"};
     std::string path;
     cli.add_option("scenario", path, "the scenario file (JSON)")->required();
-    CLI11_PARSE(cli, argc, argv);
+    ZINTRA_CLI_PARSE(cli, argc, argv);
 
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "zintra-sim: cannot read the scenario file\n");
+    // A scenario is a few kilobytes; 8 MiB is far beyond any.
+    constexpr std::size_t kMaxScenarioBytes = 8u << 20;
+    std::string error;
+    const std::optional<std::string> text = zintra::app::ReadInputFile(path, kMaxScenarioBytes, error);
+    if (!text) {
+        std::fprintf(stderr, "zintra-sim: %s\n", error.c_str());
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
 
     zintra::sim::Scenario scenario;
-    if (auto problem = zintra::sim::ParseScenarioText(text.str(), scenario)) {
+    if (auto problem = zintra::sim::ParseScenarioText(*text, scenario)) {
         std::fprintf(stderr, "zintra-sim: malformed scenario: %s\n", problem->c_str());
         return 2;
     }

@@ -5,11 +5,12 @@
 // or invalid, 2 (with a one-line message on standard error) for a file that is not a round.
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
+#include "app/input_file.h"
+#include "app/usage_exit.h"
 #include "src/board/seed_validation.h"
 #include "src/replay/replay_record.h"
 #include "src/replay/replay_verifier.h"
@@ -20,28 +21,18 @@ int main(int argc, char** argv) {
     bool noSearch = false;
     cli.add_option("file", path, "the round: seeds, colors, settings, scene and gameVideo (JSON)")->required();
     cli.add_flag("--no-search", noSearch, "skip the search for an aim into every landing cell");
-    CLI11_PARSE(cli, argc, argv);
+    ZINTRA_CLI_PARSE(cli, argc, argv);
 
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "zintra-verify: cannot read the file\n");
+    // Read no more than a record may hold, so a huge file costs nothing.
+    std::string error;
+    const std::optional<std::string> text = zintra::app::ReadInputFile(path, zintra::kMaxRecordBytes, error);
+    if (!text) {
+        std::fprintf(stderr, "zintra-verify: %s\n", error.c_str());
         return 2;
     }
-    // Read no more than one byte past what a record may hold, so a huge file costs nothing; and
-    // in pieces, so a small record does not pay for zeroing the largest one (megabytes of fresh
-    // pages, most of a verification's time).
-    std::string text;
-    std::array<char, 1 << 16> piece;
-    while (text.size() <= zintra::kMaxRecordBytes) {
-        file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const std::streamsize got = file.gcount();
-        if (got <= 0) break;
-        text.append(piece.data(), static_cast<std::size_t>(got));
-    }
-    if (text.size() > zintra::kMaxRecordBytes + 1) text.resize(zintra::kMaxRecordBytes + 1);
 
     zintra::ReplayRecord record;
-    if (auto problem = zintra::ParseReplayFile(text, record)) {
+    if (auto problem = zintra::ParseReplayFile(*text, record)) {
         std::fprintf(stderr, "zintra-verify: malformed file: %s\n", problem->c_str());
         return 2;
     }

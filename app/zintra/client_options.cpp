@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/usage_exit.h"
+
 namespace zintra::client {
 
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
@@ -37,7 +39,7 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return zintra::app::UsageExit(cli, e);
     }
     return std::nullopt;
 }

@@ -11,9 +11,11 @@ namespace engine {
 // Longest name accepted; real asset paths are far shorter.
 inline constexpr std::size_t kMaxAssetPathLength = 512;
 
-// True for a relative, "/"-separated path of ASCII letters, digits, space and "_-.@+()#", with
-// no empty, blank, "." or ".." segment, no leading or trailing "/", no backslash, no drive ("C:")
-// and no scheme ("file:"), at most kMaxAssetPathLength long.
+// True for a relative, "/"-separated path of valid UTF-8, at most kMaxAssetPathLength bytes, with
+// no empty, blank, "." or ".." segment (so no leading or trailing "/"), no control character, no
+// backslash, no ":" (drives "C:", schemes "file:", Windows stream names) and neither of the field
+// separators of the asset path map (",") and the version list ("|"). Every other character,
+// letters of any script included, is part of a name.
 bool IsSafeAssetPath(std::string_view path);
 
 // Why IsSafeAssetPath refused a path, for the error report ("" when it is safe).

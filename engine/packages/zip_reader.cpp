@@ -2,6 +2,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "engine/assets/asset_path.h"
 
 namespace engine {
@@ -34,7 +38,9 @@ bool ZipReader::OpenFile(const std::string& path, std::string& error) {
         error = "cannot open package " + path + ": " + ZipErrorText(code);
         return false;
     }
-    return Index(error);
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    return Index(ec ? 0 : static_cast<uint64_t>(size), error);
 }
 
 bool ZipReader::OpenBytes(std::shared_ptr<const Bytes> bytes, std::string& error) {
@@ -57,10 +63,10 @@ bool ZipReader::OpenBytes(std::shared_ptr<const Bytes> bytes, std::string& error
     }
     zip_error_fini(&err);
     bytes_ = std::move(bytes);
-    return Index(error);
+    return Index(bytes_->size(), error);
 }
 
-bool ZipReader::Index(std::string& error) {
+bool ZipReader::Index(uint64_t archiveSize, std::string& error) {
     zip_int64_t count = zip_get_num_entries(archive_, 0);
     uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -78,11 +84,22 @@ bool ZipReader::Index(std::string& error) {
             Close();
             return false;
         }
-        if (st.size > kMaxEntrySize || (total += st.size) > kMaxTotalSize) {
-            error = "entry \"" + name + "\" is too large";
+        const auto refuse = [&](const std::string& why) {
+            error = "entry \"" + name + "\" " + why;
             Close();
             return false;
-        }
+        };
+        if (st.size > limits_.maxEntrySize)
+            return refuse("declares " + std::to_string(st.size) + " bytes, more than the " +
+                          std::to_string(limits_.maxEntrySize) + " an entry may hold");
+        if ((total += st.size) > limits_.maxTotalSize)
+            return refuse("takes the package past the " + std::to_string(limits_.maxTotalSize) + " bytes it may inflate to");
+        if (st.size > limits_.ratioFloor && st.size / std::max<uint64_t>(st.comp_size, 1) > limits_.maxRatio)
+            return refuse("declares " + std::to_string(st.size) + " bytes from " + std::to_string(st.comp_size) +
+                          " stored, more than " + std::to_string(limits_.maxRatio) + ":1");
+        if (total > limits_.ratioFloor && total / std::max<uint64_t>(archiveSize, 1) > limits_.maxRatio)
+            return refuse("takes the package to " + std::to_string(total) + " bytes from a " + std::to_string(archiveSize) +
+                          "-byte file, more than " + std::to_string(limits_.maxRatio) + ":1");
         entries_.push_back({std::move(name), st.size, st.comp_size, static_cast<uint64_t>(i)});
     }
     return true;
@@ -95,14 +112,35 @@ bool ZipReader::Read(const ZipEntry& entry, Bytes& out, std::string& error) cons
         error = "cannot open entry \"" + entry.name + "\": " + zip_strerror(archive_);
         return false;
     }
-    out.resize(entry.size);
-    zip_int64_t got = entry.size ? zip_fread(file, out.data(), entry.size) : 0;
-    // One more read must hit the end: libzip checks the CRC there, and an entry that inflates
-    // to more than it declared is damaged.
-    uint8_t extra = 0;
-    zip_int64_t tail = got >= 0 ? zip_fread(file, &extra, 1) : -1;
-    bool ok = got == static_cast<zip_int64_t>(entry.size) && tail == 0;
-    if (!ok) error = "damaged entry \"" + entry.name + "\": " + zip_file_strerror(file);
+    // Inflate chunk by chunk into what was produced so far: the declared size is only a claim.
+    // One read past the declared size must hit the end: libzip checks the CRC there, and an entry
+    // that inflates to more than it declared is damaged.
+    constexpr std::size_t kChunk = 256 * 1024;
+    out.reserve(static_cast<std::size_t>(std::min<uint64_t>(entry.size, kChunk)));
+    uint64_t got = 0;
+    bool failed = false;
+    while (got <= entry.size) {
+        const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(entry.size - got + 1, kChunk));
+        out.resize(static_cast<std::size_t>(got) + want);
+        const zip_int64_t n = zip_fread(file, out.data() + got, want);
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        got += static_cast<uint64_t>(n);
+        if (n == 0) break;
+    }
+    out.resize(static_cast<std::size_t>(std::min<uint64_t>(got, entry.size)));
+    const bool ok = !failed && got == entry.size;
+    if (failed) {
+        error = "damaged entry \"" + entry.name + "\": " + zip_file_strerror(file);
+    } else if (got < entry.size) {
+        error = "damaged entry \"" + entry.name + "\": ends after " + std::to_string(got) + " of the " +
+                std::to_string(entry.size) + " bytes it declares";
+    } else if (got > entry.size) {
+        error = "damaged entry \"" + entry.name + "\": inflates to more than the " + std::to_string(entry.size) +
+                " bytes it declares";
+    }
     zip_fclose(file);
     if (!ok) out.clear();
     return ok;

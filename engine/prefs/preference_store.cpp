@@ -25,32 +25,57 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     return true;
 }
 
+// Whether the last failure on `db` says the file itself is damaged, as opposed to busy, locked,
+// unreadable or full: only damage justifies moving the player's file aside.
+bool Damaged(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
 // quick_check answers "ok" in one row for a sound file.
-bool Healthy(sqlite3* db, std::string& error) {
+bool Healthy(sqlite3* db, std::string& error, bool& damaged) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
+        damaged = Damaged(db);
         return false;
     }
-    bool ok = sqlite3_step(st) == SQLITE_ROW &&
-              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    if (!ok) error = "integrity check failed";
+    const int step = sqlite3_step(st);
+    if (step != SQLITE_ROW) {
+        error = sqlite3_errmsg(db);
+        damaged = Damaged(db);
+        sqlite3_finalize(st);
+        return false;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const bool ok = text && std::string_view(text) == "ok";
+    if (!ok) error = "integrity check failed", damaged = true;
     sqlite3_finalize(st);
     return ok;
 }
 
 }  // namespace
 
-PreferenceStore::PreferenceStore() {
+PreferenceStore::PreferenceStore() { OpenInMemory(); }
+
+void PreferenceStore::OpenInMemory() {
     std::string error;
+    in_memory_ = true;
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !Prepare(error))
         LogError("preference store: cannot open an in-memory store: " + error);
 }
 
-PreferenceStore::PreferenceStore(const std::filesystem::path& file) {
+PreferenceStore::PreferenceStore(const std::filesystem::path& file, int lockWaitMs) {
     std::string error;
-    if (OpenFile(file, error)) return;
+    const Opened opened = OpenFile(file, lockWaitMs, error);
+    if (opened == Opened::Yes) return;
     Close();
+    if (opened == Opened::Unusable) {
+        LogError("preference store " + file.string() + " cannot be used (" + error +
+                 "); keeping preferences in memory for this run, the file is left as it is");
+        OpenInMemory();
+        return;
+    }
     // Keep the bad file for a developer to look at, then start afresh.
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch())
@@ -69,29 +94,35 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) {
     LogInfo("preference store was unreadable and has been reset");
     moved_aside_ = aside;
     std::string again;
-    if (OpenFile(file, again)) return;
+    if (OpenFile(file, lockWaitMs, again) == Opened::Yes) return;
     Close();
     LogError("preference store " + file.string() + " cannot be created (" + again +
              "); keeping preferences in memory for this run");
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !Prepare(again))
-        LogError("preference store: cannot open an in-memory store: " + again);
+    OpenInMemory();
 }
 
 PreferenceStore::~PreferenceStore() { Close(); }
 
-bool PreferenceStore::OpenFile(const std::filesystem::path& file, std::string& error) {
+PreferenceStore::Opened PreferenceStore::OpenFile(const std::filesystem::path& file, int lockWaitMs, std::string& error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return false;
+        return db_ && Damaged(db_) ? Opened::Corrupt : Opened::Unusable;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, lockWaitMs);
     // WAL with NORMAL sync: a commit is in the log before the call returns, so a killed process
     // loses nothing; only a power cut can take the last commits.
-    return Exec(db_, "PRAGMA journal_mode=WAL", error) && Exec(db_, "PRAGMA synchronous=NORMAL", error) &&
-           Healthy(db_, error) && Prepare(error);
+    bool damaged = false;
+    const bool ok = (Exec(db_, "PRAGMA journal_mode=WAL", error) || (damaged = Damaged(db_), false)) &&
+                    (Exec(db_, "PRAGMA synchronous=NORMAL", error) || (damaged = Damaged(db_), false)) &&
+                    Healthy(db_, error, damaged) && (Prepare(error) || (damaged = Damaged(db_), false));
+    if (ok) {
+        in_memory_ = false;
+        return Opened::Yes;
+    }
+    return damaged ? Opened::Corrupt : Opened::Unusable;
 }
 
 bool PreferenceStore::Prepare(std::string& error) {

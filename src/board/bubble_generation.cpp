@@ -61,6 +61,7 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
     seed_bullet = theSeedBullet;
     seed_prepare_Index = seed_bullet_Index = seed_prepare_Index_Offset = seed_bullet_Index_Offset = 0;
     isGeneratePositionChange = isHowToPlay = isAllCleared = isOutSpace = isAbandoned = shouldPauseGame = false;
+    endGameFired_ = false;
     bulletIndex_Max = 1;
     gameVideo = GameVideo{};
     gameVideo.round = round;

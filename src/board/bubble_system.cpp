@@ -186,6 +186,8 @@ engine::TaskHandle BubbleSystem::DelayAction(float theTime, std::function<void()
 
 void BubbleSystem::EndGame() {
     isGameOver = true;
+    if (endGameFired_) return;
+    endGameFired_ = true;
     if (auto* peer = round.countdown()) peer->StopCountdown();
     if (endGameAction) endGameAction();
 }

@@ -162,6 +162,7 @@ public:
     void DetectDropBubble();
 
     // --- lifecycle and replay ---
+    // Ends the round and runs the end callback, at most once per round.
     void EndGame();
     void ExitGame();
     void RestartGame();
@@ -198,6 +199,9 @@ private:
 
     std::function<void()> startGameAction;
     std::function<void()> endGameAction;
+    // Set when the end callback has run for this round: a round ends once, however many of its
+    // ends (time bonus, out line) were scheduled.
+    bool endGameFired_ = false;
     std::function<void()> exitGameAction;
     std::function<void()> pauseGameAction;
     std::function<void()> howToPlayAction;

@@ -143,7 +143,9 @@ std::optional<std::string> GameUtility::FullPathToAssetPath(const std::string& f
 }
 
 std::string GameUtility::GetFileExtension(const std::string& path) {
-    return Lower(fs::path(path).extension().string());
+    // "name." has no extension, although the path library calls "." one.
+    const std::string ext = fs::path(path).extension().string();
+    return ext == "." ? std::string() : Lower(ext);
 }
 
 bool GameUtility::MatchesPattern(const std::string& name, const std::string& pattern) {

@@ -1,6 +1,7 @@
 // The file and folder operations of GameUtility. The Safe... ones catch every failure; the others
 // let it reach the caller.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,26 @@ void ClearAttributes(const fs::path& path) {
     throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
+constexpr std::string_view kWritingSuffix = ".writing-";
+
+// Removes the `<file>.writing-<pid>` siblings that writers killed mid-write left behind. A
+// sibling whose process still runs may be a write in progress and stays.
+void RemoveStaleTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + std::string(kWritingSuffix);
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string pid = name.substr(prefix.size());
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(pid));
+        if (owner == ::getpid() || owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
 // The whole file is replaced at once: the data goes to a sibling file, reaches the disk, and is
 // renamed over the old one, so a crash mid-write leaves the old file or the new one, never half.
 void WriteFileAtomically(const std::string& outFile, const void* data, std::size_t size) {
@@ -47,7 +68,8 @@ void WriteFileAtomically(const std::string& outFile, const void* data, std::size
     const fs::path target = P(outFile);
     if (FileExists(target)) ClearAttributes(target);
     if (DirExists(target)) throw fs::filesystem_error("is a directory", target, std::make_error_code(std::errc::is_a_directory));
-    const fs::path temp = target.string() + ".writing-" + std::to_string(::getpid());
+    RemoveStaleTemporaries(target);
+    const fs::path temp = target.string() + std::string(kWritingSuffix) + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) ThrowErrno("open", temp);
     const auto* bytes = static_cast<const char*>(data);

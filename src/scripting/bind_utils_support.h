@@ -41,7 +41,8 @@ inline std::int64_t WholeNumber(double v, const char* operation) {
 inline engine::Component* FindComponentByClassName(const engine::SceneObject& o, std::string_view type) {
     for (const auto& c : o.components()) {
         if (c->isDestroyed()) continue;
-        for (const ClassInfo* cls = FindClassByType(typeid(*c)); cls; cls = cls->base)
+        const engine::Component& component = *c;  // typeid of a plain reference: clang warns on *c
+        for (const ClassInfo* cls = FindClassByType(typeid(component)); cls; cls = cls->base)
             if (cls->name == type) return c.get();
     }
     return nullptr;

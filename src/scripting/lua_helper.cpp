@@ -22,7 +22,8 @@ bool LuaHelper::IsComponentType(std::string_view name) { return Factories().find
 engine::Component* LuaHelper::GetComponent(const engine::SceneObject& o, std::string_view type) {
     for (const auto& c : o.components()) {
         if (c->isDestroyed()) continue;
-        for (const auto* cls = scripting::FindClassByType(typeid(*c)); cls; cls = cls->base)
+        const engine::Component& component = *c;
+        for (const auto* cls = scripting::FindClassByType(typeid(component)); cls; cls = cls->base)
             if (cls->name == type) return c.get();
     }
     return nullptr;

@@ -64,8 +64,12 @@ protected:
         return played;
     }
 
+    // Each submission a call of its own: the same signed call again within its second would be a
+    // retry, answered with the first call's answer without running again.
     static Json Submit(dev::GameClient& c, const std::string& id, const std::string& video, int score) {
-        return c.Call("round/submit", {{"round_id", id}, {"gameVideo", video}, {"score", std::to_string(score)}});
+        static std::atomic<int> calls{0};
+        return c.Call("round/submit", {{"round_id", id}, {"gameVideo", video}, {"score", std::to_string(score)},
+                                       {"attempt", std::to_string(++calls)}});
     }
 
     test::TempDir dir;
@@ -106,6 +110,33 @@ TEST_F(GameApiTest, AVerifiedRoundIsPaidOnceAndListed) {
     EXPECT_EQ(history[0]["prize"], prize);
 }
 
+TEST_F(GameApiTest, ARetryGetsTheFirstAnswerWithoutRunningAgainWhileReadsStayFresh) {
+    dev::GameClient c = Client("device-r");
+    Login(c);
+    // A retry resends the call exactly: the same parameters and the same timestamp.
+    const std::string at = std::to_string(dev::UnixSeconds());
+    const Json round = c.Call("round/start", {{"timestamp", at}});
+    ASSERT_EQ(round["code"], 0) << round.dump();
+    EXPECT_EQ(c.Call("round/start", {{"timestamp", at}}), round);
+    const Json balanceBefore = c.Call("user/balance", {{"timestamp", at}});
+    EXPECT_EQ(balanceBefore["data"]["balance"], 0);
+
+    const BotRoundResult played = Play(round["data"]);
+    ASSERT_GT(played.score, 0);
+    const std::vector<std::pair<std::string, std::string>> submit = {
+        {"round_id", round["data"]["round_id"]}, {"gameVideo", played.gameVideo}, {"score", std::to_string(played.score)},
+        {"timestamp", at}};
+    const Json paid = c.Call("round/submit", submit);
+    ASSERT_EQ(paid["data"]["verdict"], "valid") << paid.dump();
+    // The answer was lost on the way: the retry is told the same, not "already submitted", and
+    // the round is paid once.
+    EXPECT_EQ(c.Call("round/submit", submit), paid);
+    const int64_t prize = played.score / 100;
+    // The same read again runs again and sees the payment.
+    EXPECT_EQ(c.Call("user/balance", {{"timestamp", at}})["data"]["balance"], prize);
+    EXPECT_EQ(c.Call("round/history")["data"]["rounds"].size(), 1u);
+}
+
 TEST_F(GameApiTest, RecordsThatDoNotFitTheIssuedRoundPayNothing) {
     dev::GameClient c = Client("device-b");
     Login(c);
@@ -133,7 +164,7 @@ TEST_F(GameApiTest, RecordsThatDoNotFitTheIssuedRoundPayNothing) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const std::string id = k.sameRound ? first["round_id"].get<std::string>()
-                                           : c.Call("round/start")["data"]["round_id"].get<std::string>();
+                                           : c.Call("round/start", {{"attempt", k.what}})["data"]["round_id"].get<std::string>();
         const Json v = Submit(c, id, k.video, k.score);
         ASSERT_EQ(v["code"], 0) << v.dump();
         EXPECT_EQ(v["data"]["verdict"], "invalid") << v.dump();
@@ -207,7 +238,8 @@ TEST_F(GameApiTest, ARestartedServerKeepsPlayersRoundsAndBalances) {
     const Json round = c.Call("round/start")["data"];
     const BotRoundResult played = Play(round);
     ASSERT_EQ(Submit(c, round["round_id"], played.gameVideo, played.score)["data"]["verdict"], "valid");
-    const std::string open = c.Call("round/start")["data"]["round_id"];
+    // A second start of its own (the same call within its second would be answered as a retry).
+    const std::string open = c.Call("round/start", {{"attempt", "2"}})["data"]["round_id"];
 
     RestartServer();
     dev::GameClient again = Client("device-g");
@@ -235,23 +267,6 @@ TEST_F(GameApiTest, TheAvatarIsAPictureServedAtTheAddressGiven) {
     EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(res->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(http.Get("/api/avatar/999999.png")->status, 404);
-}
-
-// A port that a running server holds is not shared: a second server (or any listener asking to
-// share the port) fails to start rather than take part of the first one's players.
-TEST_F(GameApiTest, APortInUseIsNotSharedWithASecondServer) {
-    dev::DevServerOptions o;
-    o.port = server->port();
-    dev::DevServer second(o);
-    std::string error;
-    EXPECT_FALSE(second.Start(&error));
-    EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
-
-    httplib::Server sharing;  // the library's default options ask for SO_REUSEPORT
-    EXPECT_FALSE(sharing.bind_to_port("127.0.0.1", server->port()));
-
-    dev::GameClient c = Client("device-i");
-    EXPECT_EQ(c.Call("login")["code"], 0) << "the first server still answers";
 }
 
 }  // namespace

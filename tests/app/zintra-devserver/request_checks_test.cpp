@@ -28,10 +28,46 @@ TEST(DecodeQuery, SplitsAtTheFirstEqualsAndRefusesAmbiguousNames) {
     for (const Case& c : cases) EXPECT_EQ(DecodeQuery(c.text), c.params) << c.text;
 }
 
+TEST(DecodeQuery, AHostileFormWithManyFieldsIsRefused) {
+    std::string form;
+    for (int i = 0; i < 80000; ++i) form += "f" + std::to_string(i) + "=x&";
+    EXPECT_EQ(DecodeQuery(form), std::nullopt);
+    std::string most;
+    for (std::size_t i = 0; i < kMaxParams; ++i) most += "f" + std::to_string(i) + "=x&";
+    ASSERT_TRUE(DecodeQuery(most));
+    EXPECT_EQ(DecodeQuery(most)->size(), kMaxParams);
+}
+
 TEST(DecodeJsonObject, TakesOnlyAnObject) {
     EXPECT_EQ(DecodeJsonObject(R"({"a":"1","b":"2"})")->dump(), R"({"a":"1","b":"2"})");  // order kept
     for (const char* body : {"", "[1]", "\"a\"", "{", "null", "{\"a\":1} x"})
         EXPECT_FALSE(DecodeJsonObject(body).has_value()) << body;
+}
+
+TEST(DecodeJsonObject, DeepNestingIsRefusedBeforeAnythingIsBuilt) {
+    const auto nested = [](std::size_t depth) {
+        return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_TRUE(DecodeJsonObject(nested(kMaxJsonDepth)));
+    EXPECT_FALSE(DecodeJsonObject(nested(kMaxJsonDepth + 1)));
+    EXPECT_FALSE(DecodeJsonObject("{\"a\":" + std::string(16u << 20, '[')));
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string text = "{\"a\":\"\\\"" + std::string(500, '[') + "\"}";
+    EXPECT_TRUE(DecodeJsonObject(text)) << text;
+}
+
+TEST(DecodeJsonObject, AnObjectOfTooManyMembersIsRefused) {
+    const auto wide = [](std::size_t members) {
+        std::string body = "{";
+        for (std::size_t i = 0; i < members; ++i) body += (i ? ",\"" : "\"") + std::to_string(i) + "\":\"x\"";
+        return body + "}";
+    };
+    ASSERT_TRUE(DecodeJsonObject(wide(kMaxParams)));
+    EXPECT_EQ(DecodeJsonObject(wide(kMaxParams))->size(), kMaxParams);
+    EXPECT_FALSE(DecodeJsonObject(wide(kMaxParams + 1)));
+    // The limit holds for an object inside the parameters as well.
+    EXPECT_FALSE(DecodeJsonObject("{\"a\":" + wide(kMaxParams + 1) + "}"));
+    EXPECT_TRUE(DecodeJsonObject("{\"a\":[" + wide(kMaxParams) + "," + wide(kMaxParams) + "]}"));
 }
 
 TEST(SameSecret, ComparesWholeTexts) {

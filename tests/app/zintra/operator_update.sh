@@ -2,8 +2,8 @@
 # The operator's update by hand, exactly as docs/content-build.md writes it: two content builds,
 # the local server offering the second with "upgrade" 1, and the client shipped with the first
 # updating itself headless. Skipped (77) when port 18080 is taken, since the development client
-# asks 127.0.0.1:18080 for its update check (a second listener could still bind it beside the first
-# and share its connections, so the port is probed before the server starts).
+# asks 127.0.0.1:18080 for its update check (the server refuses to start on a taken port; the
+# port is also probed first, so that a listener of another kind is noticed as well).
 # usage: operator_update.sh ZINTRA_PACK ZINTRA_DEVSERVER ZINTRA CONTENT KEY
 set -eu
 pack=$1 devserver=$2 zintra=$3 content=$4 key=$5

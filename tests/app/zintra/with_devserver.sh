@@ -10,7 +10,7 @@ shift 2
 log=$(mktemp)
 "$devserver" --port 18080 --content "$served" >"$log" 2>&1 &
 server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null; rm -f "$log"' EXIT
+trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 50); do
     grep -q "content on" "$log" 2>/dev/null && break
     kill -0 "$server_pid" 2>/dev/null || { echo "port 18080 is taken: skipped"; exit 77; }

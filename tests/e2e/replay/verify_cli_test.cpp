@@ -1,6 +1,7 @@
 // zintra-verify as a server runs it: a file in, one JSON line out, the exit code as the verdict.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -92,7 +93,20 @@ TEST(VerifyCommand, GenuineTamperedAndMalformedFilesGiveTheirExitCodes) {
     }
     Outcome missing = Verify((dir.path() / "absent.json").string());
     EXPECT_EQ(missing.exit, 2);
-    EXPECT_EQ(missing.out, "zintra-verify: cannot read the file\n");
+    EXPECT_EQ(missing.out, "zintra-verify: cannot read the file: No such file or directory\n");
+}
+
+TEST(VerifyCommand, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    test::TempDir dir;
+    const std::string fifo = (dir.path() / "round.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // With no writer, opening the FIFO for reading the usual way would never return.
+    const Outcome pipe = Verify(fifo);
+    EXPECT_EQ(pipe.exit, 2);
+    EXPECT_EQ(pipe.out, "zintra-verify: cannot read the file: not a regular file\n");
+    const Outcome folder = Verify(dir.path().string());
+    EXPECT_EQ(folder.exit, 2);
+    EXPECT_EQ(folder.out, "zintra-verify: cannot read the file: it is a directory\n");
 }
 
 }  // namespace

@@ -96,10 +96,18 @@ TEST(DecodeAsset, APngClaimingAHugeSizeIsRefusedBeforeDecoding) {
     EXPECT_NE(result.error.find("too large"), std::string::npos);
 }
 
-TEST(AssetPath, NamesOutsideTheAlphabetAreRefusedWithAReason) {
-    for (const char* bad : {"a|b", "a,b", "a\nb", "a/ /b", "a%2e%2e/b", "caf\xc3\xa9"})
-        EXPECT_NE(*AssetPathProblem(bad), '\0') << bad;
-    EXPECT_EQ(*AssetPathProblem("UI/My Panel (2)/a@2x.png"), '\0');
+TEST(AssetPath, OnlyUnsafeCharactersAreRefusedWithAReason) {
+    const std::pair<std::string, std::string> refused[] = {
+        {"a|b", "separator"}, {"a,b", "separator"}, {"a\nb", "control"}, {"a\tb", "control"},
+        {std::string("a\0b", 3), "control"}, {"a\x7f", "control"}, {"a\xc2\x85", "UTF-8"},
+        {"a/ /b", "blank"}, {"caf\xc3", "UTF-8"}, {"\xc0\xaf" "etc", "UTF-8"}, {"\xed\xa0\x80", "UTF-8"},
+        {"\xff", "UTF-8"}, {"a:b", "drive"}, {"a\\b", "backslash"},
+    };
+    for (const auto& [name, reason] : refused)
+        EXPECT_NE(std::string(AssetPathProblem(name)).find(reason), std::string::npos) << name;
+    for (const char* harmless : {"UI/My Panel (2)/a@2x.png", "caf\xc3\xa9/\xe5\x90\x8d\xf0\x9f\x8e\x88.png", "a~b", "it's",
+                                 "a=b&c!", "[1]{2}", "100%.png", "a%2e%2e/b", "..a/b..", "$HOME"})
+        EXPECT_EQ(*AssetPathProblem(harmless), '\0') << harmless;
     EXPECT_FALSE(IsSafeAssetPath(std::string(kMaxAssetPathLength + 1, 'a')));
 }
 

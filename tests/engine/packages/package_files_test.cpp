@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -78,7 +80,7 @@ TEST(ZipReader, RefusesAnArchiveWithOneBadEntryName) {
         {"../x", "relative segment"},
         {"/etc/passwd", "absolute"},
         {"C:/Windows/x", "drive or scheme"},
-        {"a\\..\\x", "alphabet"},
+        {"a\\..\\x", "backslash"},
     };
     for (const auto& [bad, why] : cases) {
         WriteRawZip(dir / "bad.zip", {{"Assets/AssetsPackage/ok.txt", "fine"}, {bad, "evil"}});
@@ -123,6 +125,57 @@ TEST(ZipReader, DamagedFilesFailWithAReasonInsteadOfCrashing) {
     WriteAll(dir / "text.zip", Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_FALSE(reader.OpenFile((dir / "text.zip").string(), error));
     EXPECT_FALSE(reader.OpenFile((dir / "missing.zip").string(), error));
+}
+
+// Rewrites the uncompressed size that the local header and the central directory declare for
+// the archive's only entry.
+void DeclareSize(Bytes& zip, uint32_t size) {
+    const auto patch = [&](const std::array<uint8_t, 4>& signature, std::size_t offset) {
+        auto at = std::search(zip.begin(), zip.end(), signature.begin(), signature.end());
+        ASSERT_NE(at, zip.end());
+        for (int i = 0; i < 4; ++i) at[static_cast<std::ptrdiff_t>(offset) + i] = static_cast<uint8_t>(size >> (8 * i));
+    };
+    patch({'P', 'K', 3, 4}, 22);
+    patch({'P', 'K', 1, 2}, 24);
+}
+
+TEST(ZipReader, DeclaredSizesThatTheArchiveCannotExplainAreRefused) {
+    zintra::test::TempDir dir;
+    std::string error;
+    WriteRawZip(dir / "small.zip", {{"a.txt", std::string(100, 'x')}});
+    const Bytes small = ReadAll(dir / "small.zip");
+    const auto open = [&](uint32_t declared, ZipLimits limits = {}) {
+        Bytes forged = small;
+        DeclareSize(forged, declared);
+        auto reader = std::make_unique<ZipReader>(limits);
+        const bool opened = reader->OpenBytes(std::make_shared<const Bytes>(forged), error);
+        return opened ? std::move(reader) : nullptr;
+    };
+    // A file of a few hundred bytes claiming 500 MB, past the limits and any plausible ratio.
+    EXPECT_FALSE(open(500u << 20));
+    EXPECT_NE(error.find("more than the 67108864 an entry may hold"), std::string::npos) << error;
+    EXPECT_FALSE(open(40u << 20));
+    EXPECT_NE(error.find("more than 200:1"), std::string::npos) << error;
+    ZipLimits lenient;
+    lenient.maxRatio = 1u << 30;
+    EXPECT_FALSE(open(32u << 20, [&] { ZipLimits l = lenient; l.maxTotalSize = 16u << 20; return l; }()));
+    EXPECT_NE(error.find("past the 16777216 bytes"), std::string::npos) << error;
+
+    // A claim the ratio lets through still meets the bytes the entry really inflates to.
+    auto reader = open(50000);
+    ASSERT_TRUE(reader) << error;
+    Bytes data;
+    EXPECT_FALSE(reader->Read(reader->entries()[0], data, error));
+    EXPECT_NE(error.find("ends after 100 of the 50000 bytes it declares"), std::string::npos) << error;
+    EXPECT_TRUE(data.empty());
+    reader = open(50);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_FALSE(reader->Read(reader->entries()[0], data, error));
+    EXPECT_NE(error.find("more than the 50 bytes"), std::string::npos) << error;
+    reader = open(100);
+    ASSERT_TRUE(reader) << error;
+    ASSERT_TRUE(reader->Read(reader->entries()[0], data, error)) << error;
+    EXPECT_EQ(data.size(), 100u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -87,6 +89,35 @@ TEST(PreferenceStore, ACorruptFileIsMovedAsideAndTheGameGoesOn) {
     PreferenceStore again(file);
     EXPECT_FALSE(again.movedAside()) << "the replacement is a sound store";
     EXPECT_EQ(again.GetInt("client_music"), 1);
+}
+
+TEST(PreferenceStore, AStoreLockedByAnotherProcessIsLeftAloneAndThisRunUsesMemory) {
+    zintra::test::TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    PreferenceStore(file).SetInt("client_music", 7);
+    // Another holder of the file: an exclusive lock that outlasts the wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<std::string> errors;
+    SetLogSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+    {
+        PreferenceStore prefs(file, 100);
+        EXPECT_FALSE(prefs.movedAside());
+        EXPECT_TRUE(prefs.inMemory());
+        prefs.SetInt("client_music", 0);
+        EXPECT_EQ(prefs.GetInt("client_music", -1), 0);
+    }
+    SetLogSink({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("in memory for this run"), std::string::npos) << errors[0];
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    PreferenceStore after(file);
+    EXPECT_FALSE(after.inMemory());
+    EXPECT_EQ(after.GetInt("client_music", -1), 7) << "the player's settings are still there";
 }
 
 TEST(PreferenceStore, AnUncreatableFileFallsBackToMemory) {

@@ -59,6 +59,21 @@ TEST_F(Lifecycle, AStartLineInTheLastRowEndsTheRoundThreeSecondsLater) {
     EXPECT_FALSE(clock->outSpaceLineObj->activeSelf());
 }
 
+TEST_F(Lifecycle, AShotIntoTheLastRowAfterTheTimeRanOutEndsTheRoundOnce) {
+    BubbleSystemAsset asset;
+    asset.maxRowCount = 3;
+    asset.timeCountdownMaxNum = 1.0f;
+    Build(asset);
+    Start(Row('1') + Row('4'), "11111", "1111111111");
+    Seconds(0.95);
+    ASSERT_TRUE(shooter->FireIntoCell(2, 0));
+    Seconds(0.2);  // the clock reaches zero with the shot still flying
+    ASSERT_EQ(clock->timeCountdownNum, 0.0f);
+    Seconds(6);  // both the time bonus's end (2 s) and the out line's (3 s) are due by now
+    EXPECT_TRUE(board->isOutSpace);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(Lifecycle, TimeRunningOutEndsTheRoundWithNoBonus) {
     BubbleSystemAsset asset;
     asset.timeCountdownMaxNum = 5.0f;

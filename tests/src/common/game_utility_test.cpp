@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,21 @@ TEST_F(SafeOpsTest, WritesCreateFoldersAndReadsGiveBackWhatWasWritten) {
     EXPECT_TRUE(errors.empty());
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".writing-"), std::string::npos) << "no temporary file left";
+}
+
+TEST_F(SafeOpsTest, AWriteRemovesTemporariesThatKilledWritersLeftBehind) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);  // a pid that no process has any more
+    const std::string stale = At("prefs.json.writing-" + std::to_string(child));
+    const std::string live = At("prefs.json.writing-" + std::to_string(::getppid()));
+    const std::string other = At("other.json.writing-" + std::to_string(child));
+    for (const auto& path : {stale, live, other}) ASSERT_TRUE(GameUtility::SafeWriteAllText(path, "half"));
+    ASSERT_TRUE(GameUtility::SafeWriteAllText(At("prefs.json"), "{}"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live)) << "a writer that still runs keeps its file";
+    EXPECT_TRUE(fs::exists(other)) << "only the written file's own temporaries go";
 }
 
 TEST_F(SafeOpsTest, MissingAndEmptyPathsGiveTheirResultsWithoutErrors) {
@@ -124,6 +141,7 @@ TEST(GameUtility, PathsAndExtensions) {
     EXPECT_EQ(GameUtility::GetFileExtension("Dir/Pic.PNG"), ".png");
     EXPECT_EQ(GameUtility::GetFileExtension("a.tar.GZ"), ".gz");
     EXPECT_EQ(GameUtility::GetFileExtension("dir.v/noext"), "");
+    EXPECT_EQ(GameUtility::GetFileExtension("name."), "");
     EXPECT_EQ(GameUtility::GetPlatform(), "Windows");
     EXPECT_FALSE(GameUtility::IsMobile());
     GameUtility::SetDataPath("/game/data");

@@ -118,7 +118,9 @@ TEST_F(DevServerClientTest, UpgradeCheckAnswersWhatTheServerWasTold) {
     for (int upgrade : {0, 1, 2, 3, 7}) {
         const std::string url = "http://127.0.0.1/store/" + std::to_string(upgrade);
         server.Configure([&](dev::DevServerOptions& o) { o.upgrade = {upgrade, url}; });
-        const Outcome out = SendGame("upgrade/check", "get", false);
+        // A call of its own each time: the same call again within its second would be a repeat,
+        // answered as the first one was.
+        const Outcome out = SendGame("upgrade/check", "get", false, {{"attempt", std::to_string(upgrade)}});
         ASSERT_TRUE(out.data.has_value()) << upgrade;
         EXPECT_EQ(*out.data, (Json{{"upgrade", upgrade}, {"url", url}}));
     }
