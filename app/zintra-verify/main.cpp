@@ -5,11 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
-#include "src/board/seed_validation.h"
-#include "src/replay/replay_record.h"
+#include "src/replay/replay_file.h"
 #include "src/replay/replay_verifier.h"
 
 int main(int argc, char** argv) {
@@ -20,24 +17,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--no-search", noSearch, "skip the search for an aim into every landing cell");
     CLI11_PARSE(cli, argc, argv);
 
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "zintra-verify: cannot read the file\n");
-        return 2;
-    }
-    // Read no more than a record may hold, so a huge file costs nothing.
-    std::string text(zintra::kMaxRecordBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-
     zintra::ReplayRecord record;
-    if (auto problem = zintra::ParseReplayFile(text, record)) {
-        std::fprintf(stderr, "zintra-verify: malformed file: %s\n", problem->c_str());
-        return 2;
-    }
-    const zintra::RoundSetup& s = record.setup;
-    if (auto problem = zintra::ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount)) {
-        std::fprintf(stderr, "zintra-verify: malformed seeds: %s\n", problem->Message().c_str());
+    if (auto problem = zintra::LoadReplayFile(path, record)) {
+        std::fprintf(stderr, "zintra-verify: %s\n", problem->c_str());
         return 2;
     }
 

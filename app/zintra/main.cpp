@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/zintra/client_startup.h"
+#include "app/zintra/replay_play.h"
 #include "app/zintra/round_play.h"
 #include "engine/assets/asset_source.h"
 #include "engine/core/folders.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     cli.add_option("--autoplay-seed", roundOptions.autoplaySeed, "the bot's seed (default 1)");
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
+    zintra::client::ReplayCommand replay;
+    zintra::client::AddReplayOptions(cli, replay);
     CLI11_PARSE(cli, argc, argv);
 
     if (diagnostics) engine::SetDiagnostics(true);
@@ -88,6 +91,8 @@ int main(int argc, char** argv) {
 
     if (!symbols.empty()) zintra::client::SetColourSymbolsSetting(symbols == "on");
     roundOptions.colourSymbols = zintra::client::ColourSymbolsSetting();
+    if (!replay.file.empty())
+        return zintra::client::RunReplay(replay, {headless, frames, fixedStep, width, height, screenshot, folders.streaming});
 
     if ((headless || !screenshot.empty()) && frames == 0) frames = 120;
 

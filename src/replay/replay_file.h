@@ -1,0 +1,16 @@
+#pragma once
+// Reading a submitted round from a file, as every tool that takes one does: zintra-verify judges
+// it, zintra --replay shows it. One function, so both refuse the same files with the same words.
+#include <optional>
+#include <string>
+
+#include "src/replay/replay_record.h"
+
+namespace zintra {
+
+// Reads at most kMaxRecordBytes of `path`, parses the round and checks its seeds. On failure a
+// one-line reason for the player ("cannot read the file", "malformed file: ...", "malformed
+// seeds: ..."); the caller prefixes its program name and exits 2.
+std::optional<std::string> LoadReplayFile(const std::string& path, ReplayRecord& out);
+
+}  // namespace zintra
