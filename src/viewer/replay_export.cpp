@@ -107,14 +107,20 @@ std::optional<std::string> ExportReplaySheet(engine::World& world, ReplayPlaybac
     FrameGrabber grab(world, device);
     std::vector<engine::FrameImage> shots;
     const std::size_t n = playback.record().actions.size();
-    for (std::size_t k = n == 0 ? 0 : 1; k <= n; ++k) {
+    for (std::size_t k = 1; k <= n; ++k) {
         playback.SeekTo(k);
         if (playback.shotsDone() != k) break;  // a rejected shot ends what can be shown
         world.Frame();
         if (grab.last.empty()) return "no frame was drawn";
         shots.push_back(Shrink(grab.last, tileWidth));
     }
-    if (shots.empty()) return "there is no board to show";
+    if (shots.empty()) {
+        // Not even the first shot may be shown: the board it would have been fired at.
+        playback.SeekTo(0);
+        world.Frame();
+        if (grab.last.empty()) return "no frame was drawn";
+        shots.push_back(Shrink(grab.last, tileWidth));
+    }
     const int columns = std::min<int>(kSheetColumns, static_cast<int>(shots.size()));
     const int rows = (static_cast<int>(shots.size()) + columns - 1) / columns;
     const int w = shots[0].width, h = shots[0].height, gap = 4;

@@ -24,7 +24,7 @@ std::optional<std::string> ExportReplayFrames(engine::World& world, ReplayPlayba
                                               int& written, const std::function<void(int)>& progress = {});
 
 // One PNG of tiles, the board after shot 1, 2, ... as far as playback may go (the start when
-// there is no shot), in rows of up to ten, each tile at most `tileWidth` pixels wide.
+// no shot may be shown), in rows of up to ten, each tile at most `tileWidth` pixels wide.
 std::optional<std::string> ExportReplaySheet(engine::World& world, ReplayPlayback& playback,
                                              engine::RenderDevice& device, const std::filesystem::path& file,
                                              int& tiles, int tileWidth = 216);
