@@ -119,6 +119,7 @@ void ReplayOverlay::Build() {
         auto* button = mark->sceneObject().AddComponent<RoundButton>();
         button->onClick.push_back([this, i] { playback_->RequestSeek(i + 1); });
         shotMarks_.push_back(mark);
+        shotMarkButtons.push_back(button);
     }
     playhead_ = Box(w, root, "Playhead", {-timelineWidth_ / 2.0f, lineY}, {6, 70}, {255, 255, 255, 255});
 

@@ -42,6 +42,7 @@ public:
     RoundButton* nextButton = nullptr;
     RoundButton* slowerButton = nullptr;
     RoundButton* fasterButton = nullptr;
+    std::vector<RoundButton*> shotMarkButtons;  // one per shot on the timeline
 
 private:
     void Build();

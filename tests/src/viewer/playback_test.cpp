@@ -70,6 +70,48 @@ TEST_F(Playback, SteppingBackAndForwardGivesTheBoardOfAStraightRun) {
     EXPECT_EQ(board->gameVideo.remainBoard, rec.remainBoard);
 }
 
+TEST_F(Playback, KeysAndButtonsDriveIt) {
+    const ReplayRecord rec = BotRecord(9, 4, 30.0f);
+    ASSERT_GT(rec.actions.size(), 3u);
+    Open(rec);
+    ReplayOverlay& overlay = *view.overlay;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool paused;
+        std::size_t shots;
+        float speed;
+    };
+    const Step steps[] = {
+        {"space pauses", [&] { Key(engine::KeyCode::Space); }, true, 0, 1.0f},
+        {"n: next shot", [&] { Key('n'); }, true, 1, 1.0f},
+        {"Next button", [&] { Press(overlay.nextButton); }, true, 2, 1.0f},
+        {"'.': next shot", [&] { Key('.'); }, true, 3, 1.0f},
+        {"p: previous shot", [&] { Key('p'); }, true, 2, 1.0f},
+        {"Prev button", [&] { Press(overlay.previousButton); }, true, 1, 1.0f},
+        {"'=': faster", [&] { Key('='); }, true, 1, 2.0f},
+        {"Faster button twice", [&] { Press(overlay.fasterButton); Press(overlay.fasterButton); }, true, 1, 8.0f},
+        {"no faster than 8x", [&] { Key('+'); }, true, 1, 8.0f},
+        {"'-' and Slower", [&] { Key('-'); Press(overlay.slowerButton); }, true, 1, 2.0f},
+        {"Pause button plays", [&] { Press(overlay.pauseButton); }, false, 1, 2.0f},
+        {"the timeline's mark of shot 3", [&] { Press(overlay.shotMarkButtons[2]); }, true, 3, 2.0f},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(playback->paused(), s.paused) << s.what;
+        EXPECT_EQ(playback->shotsDone(), s.shots) << s.what;
+        EXPECT_EQ(playback->speed(), s.speed) << s.what;
+        EXPECT_EQ(world->time.timeScale, s.paused ? 0.0f : s.speed) << s.what;
+    }
+    // A press on the board aims nothing: the viewer's round takes no shot from the pointer.
+    const engine::Vec2 board = WorldToScreen(playback->scene().bubbleBg->transform().position().xy(),
+                                             playback->scene().camera);
+    FrameWith([&](engine::Input& in) { in.PointerDown(board); });
+    FrameWith([&](engine::Input& in) { in.PointerUp(board); });
+    EXPECT_FALSE(playback->scene().shooter->isShotting);
+    EXPECT_EQ(this->board->gameVideo.actions.size(), 3u);
+}
+
 TEST_F(Playback, ARejectedShotStopsPlaybackBeforeItAndCannotBePassed) {
     // The first shot clears the row (570 points); the second claims a cell of an empty board.
     Open(BlueRow({{100, 0, 11, 570}, {200, 1, 60, 0}}, 7000, ""));

@@ -4,12 +4,14 @@
 // the autoplay bot (genuine) or are made by hand (tampered).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/board/bubble_system.h"
@@ -63,6 +65,15 @@ protected:
             frame = backend->device().ReadPixels();
             backend->device().EndFrame();
         };
+        world->CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+        world->pollInput = [this](engine::World& w) {
+            if (inject) {
+                auto once = std::move(inject);
+                inject = nullptr;
+                once(w.input);
+            }
+            if (engine::EventSystem* es = engine::EventSystem::current()) es->Process();
+        };
         view = OpenReplay(*world, record, [] { return std::make_unique<engine::FixedStepClock>(1.0 / 60.0); });
         playback = view.playback;
         board = playback->scene().board;
@@ -78,6 +89,22 @@ protected:
         return done();
     }
 
+    // One frame with this input, then what it asked for between frames.
+    void FrameWith(std::function<void(engine::Input&)> action) {
+        inject = std::move(action);
+        world->Frame();
+        playback->ApplyPending();
+    }
+    void Key(int key) {
+        FrameWith([key](engine::Input& in) { in.KeyDown(key); });
+        FrameWith([key](engine::Input& in) { in.KeyUp(key); });
+    }
+    void Press(const RoundButton* button) {
+        const engine::Vec2 at = WorldToScreen(button->transform().position().xy(), playback->scene().camera);
+        FrameWith([at](engine::Input& in) { in.PointerDown(at); });
+        FrameWith([at](engine::Input& in) { in.PointerUp(at); });
+    }
+
     std::string BoardString() {
         board->SetAllBallLocation();
         return board->allBallLocation;
@@ -86,6 +113,7 @@ protected:
     std::unique_ptr<engine::VideoBackend> backend;
     engine::UIRenderer ui;
     engine::FrameImage frame;
+    std::function<void(engine::Input&)> inject;
     std::unique_ptr<engine::World> world;
     ReplayView view;
     ReplayPlayback* playback = nullptr;
