@@ -19,9 +19,14 @@ TEST_F(Playback, ABotRoundEndsWithTheBoardScoreAndRecordItWasPlayedWith) {
     ASSERT_GT(rec.actions.size(), 10u);
     ASSERT_FALSE(played.isAllCleared) << "a cleared board's time bonus is known only to a range";
 
+    // The player's own last record and best score stay as they were.
+    engine::Prefs().SetString(GameVideo::kPreferenceKey, "the player's own");
+    engine::Prefs().SetInt("SavedScore", 12);
     Open(rec);
     ASSERT_EQ(view.verdict.verdict, Verdict::Valid) << view.verdict.reason;
     ASSERT_TRUE(RunUntil([&] { return playback->ended(); }));
+    EXPECT_EQ(engine::Prefs().GetString(GameVideo::kPreferenceKey), "the player's own");
+    EXPECT_EQ(engine::Prefs().GetInt("SavedScore", 0), 12);
     EXPECT_EQ(playback->shotsDone(), rec.actions.size());
     EXPECT_EQ(board->gameVideo.ToJson(), played.gameVideo);
     EXPECT_EQ(board->gameVideo.remainBoard, rec.remainBoard);
