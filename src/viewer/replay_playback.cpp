@@ -160,7 +160,7 @@ void ReplayPlayback::Restart() {
     reachableCells_.clear();
     WriteClock();
     // One frame of play before the first shot, as a player has.
-    FastFrames([] { return true; }, 1);
+    world().Frame();
 }
 
 void ReplayPlayback::ArriveAtStop() {
@@ -321,10 +321,7 @@ void ReplayPlayback::EndFast() {
 }
 
 void ReplayPlayback::FastFrames(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-        world().Frame();
-        if (done()) return;
-    }
+    for (int i = 0; i < limit && !done(); ++i) world().Frame();
 }
 
 }  // namespace zintra

@@ -99,7 +99,8 @@ private:
     void ArriveAtStop();
     void WriteClock();
     void ApplyTimeScale();
-    // Fast frames: no drawing, no input, no sound, long steps.
+    // Fast frames: no drawing, no input, no sound, long steps. FastFrames runs them until
+    // `done` holds (checked first) or `limit` have run.
     void BeginFast();
     void EndFast();
     void FastFrames(const std::function<bool()>& done, int limit);
