@@ -79,9 +79,11 @@ std::optional<std::string> ExportReplayFrames(engine::World& world, ReplayPlayba
     playback.SetSpeedIndex(kNormalSpeedIndex);
     playback.SetPaused(false);
     FrameGrabber grab(world, device);
-    // A round cannot outlast its length, its last shot's flight and the end delays; this bound
-    // only guards against a fault.
-    const long limit = (static_cast<long>(playback.roundFrames()) / 60 + 120) * fps;
+    // A round cannot outlast its length, its last shot's flight and the end delays, nor can a
+    // shot take more than a few dozen frames to resolve at any frame rate; this bound only
+    // guards against a fault.
+    const long limit = (static_cast<long>(playback.roundFrames()) / 60 + 120) * fps +
+                       200 * static_cast<long>(playback.record().actions.size());
     int tail = -1;
     while (tail != 0) {
         world.Frame();

@@ -26,6 +26,10 @@ constexpr int kMaxSeekFramesPerShot = 2000;
 constexpr int kAimTraces = 4096;
 // Cells marked beside an unreachable one.
 constexpr std::size_t kReachableMarks = 3;
+// The shot's flight speed (layout units a second) and the most its end is pulled back from the
+// traced path where it stops against a bubble or short of a wall.
+constexpr double kShotSpeed = 3000.0;
+constexpr double kLandingPullBack = 150.0;
 }  // namespace
 
 ReplayPlayback* ReplayPlayback::Attach(engine::World& world, const ReplayRecord& record,
@@ -91,6 +95,28 @@ void ReplayPlayback::StartSwap() {
     swap->interactable = false;
 }
 
+void ReplayPlayback::PlanAim(std::size_t i) {
+    if (plannedShot_ == i) return;
+    plannedShot_ = i;
+    aimFound_ = false;
+    leadFrames_ = 0.0;
+    const ReplayAction& a = record_.actions[i];
+    ShottingLine* shooter = scene_.shooter;
+    const int row = a.cell / BubbleSystem::kColumnCount, column = a.cell % BubbleSystem::kColumnCount;
+    if (a.cell < 0 || !scene_.board->InGrid(row, column)) return;
+    const AimSearchResult found = FindAimInto(*shooter, row, column, kAimTraces);
+    if (!found.found || !shooter->TraceAim(found.aim)) return;
+    aimFound_ = true;
+    aim_ = found.aim;
+    // The flight never ends sooner than its path, less the pull-back at the landing, allows;
+    // a frame less absorbs rounding.
+    double length = 0.0;
+    const auto& path = shooter->shottingLinePositionList;
+    for (std::size_t k = 1; k < path.size(); ++k) length += static_cast<double>(engine::Vec2::Distance(path[k - 1], path[k]));
+    leadFrames_ = std::max(0.0, (length - kLandingPullBack) / kShotSpeed * 60.0 - 1.0);
+    shooter->HideShotLine();
+}
+
 bool ReplayPlayback::FireShot(std::size_t i, bool fly) {
     const ReplayAction& a = record_.actions[i];
     BubbleSystem* board = scene_.board;
@@ -108,27 +134,31 @@ bool ReplayPlayback::FireShot(std::size_t i, bool fly) {
         const ClockSpan both = at.Intersect(ClockForRemain(record_.remainFrames, length));
         if (!both.empty) at = both;
     }
-    if (timeUp) clock->timeCountdownNum = at.empty ? 1.0f / 240.0f : std::max(Middle(at), 1.0f / 240.0f);
-    else if (at.empty) return false;
-    else clock->timeCountdownNum = Middle(at);
+    if (!timeUp && at.empty) return false;
+    pinnedClock_ = timeUp ? 0.0f : Middle(at);
+    // Aiming needs time left; a shot at the very end is fired just before it runs out.
+    if (timeUp) clock->timeCountdownNum = std::max(clock->timeCountdownNum, 1.0f / 240.0f);
 
     // Aiming is locked against the viewer's pointer; open it for this one shot.
     board->isHowToPlay = false;
-    bool fired = false;
+    bool flies = false;
     if (fly) {
-        const AimSearchResult aim = FindAimInto(*shooter, row, column, kAimTraces);
-        if (aim.found && shooter->TraceAim(aim.aim) && shooter->finalShotLocation[0] == row &&
+        PlanAim(i);
+        if (aimFound_ && shooter->TraceAim(aim_) && shooter->finalShotLocation[0] == row &&
             shooter->finalShotLocation[1] == column) {
             shooter->Fire();
-            fired = shooter->isShotting;
+            flies = shooter->isShotting;
         }
     }
-    if (!fired) fired = shooter->FireIntoCell(row, column);
+    const bool fired = flies || shooter->FireIntoCell(row, column);
     board->isHowToPlay = true;
+    plannedShot_.reset();
     if (!fired) return false;
     inFlight_ = true;
-    playFrames_ = a.elapsedFrames;
-    if (timeUp) clock->timeCountdownNum = 0.0f;
+    timeUpInFlight_ = timeUp;
+    // Without a flight the shot may resolve in this very frame: the clock stands at its frame now.
+    if (!flies) playFrames_ = std::max(playFrames_, static_cast<double>(a.elapsedFrames));
+    WriteClock();
     return true;
 }
 
@@ -136,8 +166,9 @@ void ReplayPlayback::NoteResolved() {
     const auto& actions = scene_.board->gameVideo.actions;
     if (!inFlight_ || actions.size() <= shotsDone_ || shotsDone_ >= computed_.size()) return;
     computed_[shotsDone_] = actions[shotsDone_][3];
+    playFrames_ = std::max(playFrames_, static_cast<double>(record_.actions[shotsDone_].elapsedFrames));
     ++shotsDone_;
-    inFlight_ = false;
+    inFlight_ = timeUpInFlight_ = false;
 }
 
 void ReplayPlayback::Restart() {
@@ -155,7 +186,8 @@ void ReplayPlayback::Restart() {
     shotsDone_ = 0;
     computed_.assign(record_.actions.size(), std::nullopt);
     playFrames_ = 0.0;
-    inFlight_ = passStop_ = atStop_ = ended_ = false;
+    inFlight_ = timeUpInFlight_ = passStop_ = atStop_ = ended_ = false;
+    plannedShot_.reset();
     markedCell_ = -1;
     reachableCells_.clear();
     WriteClock();
@@ -178,9 +210,18 @@ void ReplayPlayback::ArriveAtStop() {
 
 void ReplayPlayback::WriteClock() {
     GameCountdown* clock = scene_.countdown;
-    if (!clock->countdownIsStarted || inFlight_) return;
-    float left = clock->timeCountdownMaxNum - static_cast<float>(playFrames_ / 60.0);
-    // A shot still to come always finds time left to be fired in; FireShot sets the exact value.
+    if (!clock->countdownIsStarted) return;
+    const float running = clock->timeCountdownMaxNum - static_cast<float>(playFrames_ / 60.0);
+    if (inFlight_) {
+        // Running with the playback until the shot's frame, then standing exactly as it
+        // resolved until it has (the bursts after the landing), then on with the playback
+        // again. A shot at the very end flies with the time run out.
+        const bool atFrame = playFrames_ >= record_.actions[shotsDone_].elapsedFrames;
+        clock->timeCountdownNum = timeUpInFlight_ ? 0.0f : atFrame ? pinnedClock_ : std::max(running, pinnedClock_);
+        return;
+    }
+    // A shot still to come always finds time left to be fired in.
+    float left = running;
     if (shotsDone_ < record_.actions.size()) left = std::max(left, 1.0f / 240.0f);
     clock->timeCountdownNum = std::max(left, 0.0f);
 }
@@ -193,22 +234,28 @@ void ReplayPlayback::Update() {
     if (fast_) return;
     NoteResolved();
     ApplyTimeScale();
-    if (ended_ || inFlight_) return;
+    if (ended_) return;
     if (!paused_ && !atStop_) playFrames_ += static_cast<double>(world().time.deltaTime) * 60.0;
+    // The playback clock never runs past a shot that has not been fired: it waits there.
+    const std::size_t n = record_.actions.size();
+    const std::size_t unfired = shotsDone_ + (inFlight_ ? 1 : 0);
+    if (unfired < n) playFrames_ = std::min(playFrames_, static_cast<double>(record_.actions[unfired].elapsedFrames));
     const std::size_t next = shotsDone_;
-    if (next < record_.actions.size()) {
+    if (!inFlight_ && next < n) {
         const double due = record_.actions[next].elapsedFrames;
-        playFrames_ = std::min(playFrames_, due);
-        const bool reached = playFrames_ >= due;
         if (next == stopShot_ && !passStop_) {
-            if (reached && !atStop_) ArriveAtStop();
+            if (playFrames_ >= due && !atStop_) ArriveAtStop();
         } else if (ShooterReady() && !scene_.board->isGameOver && !atStop_) {
-            if (NeedsSwap(next)) StartSwap();
-            else if (reached && !FireShot(next, true)) {
-                engine::LogError("replay: shot " + std::to_string(next) + " could not be fired");
-                stopShot_ = next;
-                verdicts_[next] = {ShotCheck::Rejected, "the shot could not be fired"};
-                ArriveAtStop();
+            if (NeedsSwap(next)) {
+                StartSwap();
+            } else {
+                PlanAim(next);
+                if (playFrames_ >= due - leadFrames_ && !FireShot(next, true)) {
+                    engine::LogError("replay: shot " + std::to_string(next) + " could not be fired");
+                    stopShot_ = next;
+                    verdicts_[next] = {ShotCheck::Rejected, "the shot could not be fired"};
+                    ArriveAtStop();
+                }
             }
         }
     }
@@ -277,11 +324,13 @@ void ReplayPlayback::SeekTo(std::size_t shots) {
             StartSwap();
             FastFrames([this] { return ShooterReady(); }, kMaxSeekFramesPerShot);
         }
+        playFrames_ = record_.actions[i].elapsedFrames;
         if (!FireShot(i, false)) break;
         FastFrames(settled, kMaxSeekFramesPerShot);
         if (inFlight_) break;
     }
     atStop_ = false;
+    plannedShot_.reset();
     markedCell_ = -1;
     reachableCells_.clear();
     passStop_ = shotsDone_ > stopShot_;

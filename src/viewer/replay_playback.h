@@ -1,9 +1,12 @@
 #pragma once
 // Plays a submitted round again on the round's own scene, visibly: every recorded shot is aimed
-// into its recorded cell and flies, bursts and drops as in play, at its recorded frame. The
-// round's clock follows the playback clock, which counts the record's frames (1/60 s of game
-// time each) and stands still from a shot's frame until that shot has resolved, so the board
-// writes the very record it is shown (same frames, bullets, cells and points).
+// into its recorded cell and flies, bursts and drops as in play, resolving at its recorded
+// frame. The round's clock follows the playback clock, which counts the record's frames (1/60 s
+// of game time each): a shot is fired its flight time ahead of its frame, and the round's clock
+// stands at that frame from the landing until the shot has resolved (the bursts), so the board
+// writes the very record it is shown (same frames, bullets, cells and points); then it catches
+// up with the playback clock. The playback clock waits at a shot's frame only while that shot
+// cannot be fired yet. A shot whose aim the search cannot find lands without a flight.
 //
 // Controls: pause and resume, speed 0.25× to 8× (the world's time scale), and seeking to any
 // shot. Seeking replays the round from its start, or from where it stands when going forward,
@@ -94,6 +97,8 @@ private:
     // Sets the clock for shot i's frame and fires it (with its flight when `fly`); the clock
     // stands there until the shot resolves.
     bool FireShot(std::size_t i, bool fly);
+    // Finds the aim of shot i on the board as it stands and how long its flight takes, once.
+    void PlanAim(std::size_t i);
     void NoteResolved();
     void Restart();
     void ArriveAtStop();
@@ -115,6 +120,12 @@ private:
     int roundFrames_ = 0;
     double playFrames_ = 0.0;
     bool inFlight_ = false;
+    float pinnedClock_ = 0.0f;  // the clock the shot in flight must resolve at
+    bool timeUpInFlight_ = false;
+    std::optional<std::size_t> plannedShot_;
+    bool aimFound_ = false;
+    engine::Vec2 aim_;
+    double leadFrames_ = 0.0;  // record frames the planned shot flies at least
     bool passStop_ = false;  // the person chose to play on past an unreachable shot
     bool atStop_ = false;
     bool ended_ = false;
