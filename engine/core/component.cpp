@@ -22,6 +22,17 @@ void Component::SetEnabled(bool on) {
 }
 
 TaskHandle Component::StartTask(Task task) { return world().tasks().Start(this, std::move(task)); }
+
+namespace {
+Task Delayed(float seconds, std::function<void()> action) {
+    co_await WaitForSeconds{seconds};
+    if (action) action();
+}
+}  // namespace
+
+TaskHandle Component::StartDelayed(float seconds, std::function<void()> action) {
+    return StartTask(Delayed(seconds, std::move(action)));
+}
 void Component::StopTask(TaskHandle handle) { world().tasks().Stop(handle); }
 void Component::StopAllTasks() { world().tasks().StopAll(this); }
 

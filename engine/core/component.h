@@ -5,6 +5,7 @@
 // deferred destroys. Awake runs once when the component is added to an active object (or when its
 // object first becomes active); OnEnable/OnDisable follow the active-and-enabled state.
 #include <cstddef>
+#include <functional>
 
 #include "engine/core/task.h"
 
@@ -33,6 +34,9 @@ public:
 
     // Tasks owned by this component; they end when it is destroyed.
     TaskHandle StartTask(Task task);
+    // Runs `action` after `seconds` of game time (a zero wait lasts until the next frame), as a
+    // task of this component: it never runs once the component is destroyed or the task stopped.
+    TaskHandle StartDelayed(float seconds, std::function<void()> action);
     void StopTask(TaskHandle handle);
     void StopAllTasks();
 

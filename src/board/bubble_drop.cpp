@@ -30,7 +30,7 @@ constexpr OuterCell kOuterRing[12] = {
 
 void BubbleSystem::ShotBubbleShake(int x, int y, engine::Vec2 theShotDirection) {
     SetGameVideoLocation({x, y});
-    RoundFx::StartVibrate(1);
+    RoundFx::StartVibrate(VibrationKind::Tick);
     RoundFx::PlaySound("13_" + std::to_string(random.Range(1, 3)));
 
     const auto nb = Neighbours(x, y);

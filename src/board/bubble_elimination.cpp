@@ -126,7 +126,7 @@ void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeA
             ++count;
             int p = ChainPoints(count, boomShot);
             B->BoobleBoom(p);
-            RoundFx::StartVibrate(1);
+            RoundFx::StartVibrate(VibrationKind::Tick);
             RoundFx::PlaySound("14_" + std::to_string(random.Range(1, 4)));
             if (ScoreSystem::instance) ScoreSystem::instance->AddScore(p);
             thisTimeScore += p;

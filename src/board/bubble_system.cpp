@@ -174,17 +174,12 @@ void BubbleSystem::ReturnBubbleToPool(SingleBubble* bubble) {
 
 // --- tasks --------------------------------------------------------------------------------
 
-engine::Task BubbleSystem::DelayTask(float theTime, std::function<void()> action) {
-    co_await engine::WaitForSeconds{theTime};
-    if (action) action();
-}
-
 engine::TaskHandle BubbleSystem::DelayElimateTime(float theTime, std::function<void()> theAction) {
-    return StartTask(DelayTask(theTime, std::move(theAction)));
+    return StartDelayed(theTime, std::move(theAction));
 }
 
 engine::TaskHandle BubbleSystem::DelayAction(float theTime, std::function<void()> action) {
-    return StartTask(DelayTask(theTime, std::move(action)));
+    return StartDelayed(theTime, std::move(action));
 }
 
 // --- lifecycle ----------------------------------------------------------------------------

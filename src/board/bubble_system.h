@@ -179,7 +179,6 @@ private:
     engine::Task ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> tempSingleBubbleList_1,
                              std::vector<SingleBubble*> tempSingleBubbleList_2, engine::Vec2 theShotDirection);
     engine::Task DropBubbleEnumerator(std::vector<SingleBubble*> theSingleBubbleList);
-    engine::Task DelayTask(float theTime, std::function<void()> action);
     void CopySettings();
     void AllocateGrid();
     // Stops what is left of the previous round's shot (shake, chain, drops, bursts, flight,

@@ -63,7 +63,7 @@ engine::Task SingleBubble::BoobleBoomAnimation(int theBubbleScore) {
     const bool isBoom = firstType() == BubbleType::boom;
     if (FlyParticle::instance) FlyParticle::instance->ShowExplosion(&sceneObject(), isBoom);
     if (isBoom) {
-        RoundFx::StartVibrate(3);
+        RoundFx::StartVibrate(VibrationKind::Strong);
         RoundFx::PlaySound("16");
     }
     sceneObject().SetLayer(engine::Layers::Abyss);

@@ -387,12 +387,12 @@ VerifyResult ReplayVerifier::Play(const ReplayRecord& rec, const VerifyOptions& 
     }
 
     // The score: the shots' points, and the bonuses of the way the round ended. A cleared board
-    // earns the time left (known to a fraction of a frame) and 1500; an out-of-space round and
+    // earns the time left (known to a fraction of a frame) and the clear bonus; an out-of-space round and
     // a round that ran out of time earn nothing more.
     result.gameScore = awarded;
     if (board->isAllCleared && !board->isOutSpace) {
         result.timeBonusScore = TimeBonusRange(left);
-        result.clearBoardScore = 1500;
+        result.clearBoardScore = GameCountdown::CLEAR_BOARD_SCORE;
     }
     result.score = {awarded + result.timeBonusScore.min + result.clearBoardScore,
                     awarded + result.timeBonusScore.max + result.clearBoardScore};

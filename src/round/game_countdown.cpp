@@ -43,7 +43,7 @@ void GameCountdown::Update() {
         if (timeCountdownNum <= 0.0f) {
             timeCountdownNum = 0.0f;
             const bool shotting = ShottingLine::instance && ShottingLine::instance->isShotting;
-            if (!shotting) TimeTipJumpAsync(0, 0);
+            if (!shotting) TimeTipJumpAsync(0, TipKind::Time);
             countdownIsStarted = false;
             BubbleSystem* board = BubbleSystem::instance;
             if (board && !board->isGameOver && !shotting) {
@@ -84,12 +84,12 @@ std::string GameCountdown::TimeFloatToString(float theTime) {
         if (jumpCountdownNum > 30) {
             jumpCountdownNum = 30;
             if (countdownTimeTxtPro) countdownTimeTxtPro->color = countdownTimeColorArray[1];
-            TimeTipJumpAsync(30, 0);
+            TimeTipJumpAsync(30, TipKind::Time);
         }
         if (t <= 10 && jumpCountdownNum > 10) {
             jumpCountdownNum = 10;
-            RoundFx::StartVibrate(4);
-            TimeTipJumpAsync(10, 0);
+            RoundFx::StartVibrate(VibrationKind::Long);
+            TimeTipJumpAsync(10, TipKind::Time);
         }
         if (t <= 5 && t < jumpCountdownNum) {
             jumpCountdownNum = t;
@@ -109,19 +109,19 @@ void GameCountdown::AddTimeScore() {
         score->timeBonusScore = GetTimeScore();
         score->AddScore(score->timeBonusScore);
         if (board && board->isAllCleared) {
-            score->clearBoardScore = 1500;
-            score->AddScore(1500);
+            score->clearBoardScore = CLEAR_BOARD_SCORE;
+            score->AddScore(CLEAR_BOARD_SCORE);
         }
     }
     if (board) board->EndGame();
 }
 
-void GameCountdown::ShowTimeTip(int timeLeft) { TimeTipJumpAsync(timeLeft, 0); }
-void GameCountdown::ShowCompleteTip() { TimeTipJumpAsync(0, 2); }
+void GameCountdown::ShowTimeTip(int timeLeft) { TimeTipJumpAsync(timeLeft, TipKind::Time); }
+void GameCountdown::ShowCompleteTip() { TimeTipJumpAsync(0, TipKind::Complete); }
 
 void GameCountdown::ShowOutspaceTip() {
     if (outSpaceLineObj) outSpaceLineObj->SetActive(true);
-    TimeTipJumpAsync(0, 1);
+    TimeTipJumpAsync(0, TipKind::Outspace);
 }
 
 void GameCountdown::RestartGame() {
@@ -138,13 +138,8 @@ void GameCountdown::StartTimeCountdownJump() {
     pulseHandle = StartTask(TimeCountdownJump());
 }
 
-engine::Task GameCountdown::DelayTask(float theTime, std::function<void()> action) {
-    co_await engine::WaitForSeconds{theTime};
-    if (action) action();
-}
-
 engine::TaskHandle GameCountdown::DelayAction(float theTime, std::function<void()> action) {
-    return StartTask(DelayTask(theTime, std::move(action)));
+    return StartDelayed(theTime, std::move(action));
 }
 
 engine::TaskHandle GameCountdown::TimeTipJumpAsync(int timeLeft, int kind) {
@@ -171,31 +166,31 @@ bool StepScale(float& scale, float target, float step) {
 engine::Task GameCountdown::TimeTipJump(int timeLeft, int kind) {
     engine::SceneObject* tip = nullptr;
     float hold = 2.0f;
-    if (kind == 0 || (kind >= 3 && kind <= 10)) {
+    if (kind == TipKind::Time || (kind >= 3 && kind <= 10)) {
         if (timeLeft == 0) {
             tip = timeOverRect;
             RoundFx::PlaySound("02");
-            RoundFx::StartVibrate(4);
+            RoundFx::StartVibrate(VibrationKind::Long);
         } else {
             tip = timeTipRect;
             if (tip)
                 if (auto* label = tip->GetComponentInChildren<RoundText>(true))
                     label->text = std::to_string(timeLeft) + "s Left";
         }
-    } else if (kind == 1) {
+    } else if (kind == TipKind::Outspace) {
         tip = outSpaceRect;
         RoundFx::PlaySound("04");
-        RoundFx::StartVibrate(4);
-    } else if (kind == 2) {
+        RoundFx::StartVibrate(VibrationKind::Long);
+    } else if (kind == TipKind::Complete) {
         tip = gameCompleteRect;
         RoundFx::PlaySound("03");
-        RoundFx::StartVibrate(4);
-    } else if (kind >= 11 && kind <= 13) {
+        RoundFx::StartVibrate(VibrationKind::Long);
+    } else if (kind >= TipKind::CountOne && kind <= TipKind::CountThree) {
         tip = startCountdownRect;
         hold = 0.4f;
         if (tip)
-            if (auto* label = tip->GetComponentInChildren<RoundText>(true)) label->text = std::to_string(kind - 10);
-    } else if (kind == 14) {
+            if (auto* label = tip->GetComponentInChildren<RoundText>(true)) label->text = std::to_string(kind - TipKind::CountOne + 1);
+    } else if (kind == TipKind::Go) {
         tip = startGoRect;
         hold = 0.4f;
     } else {
@@ -234,7 +229,7 @@ engine::Task GameCountdown::TimeCountdownJump() {
 
 engine::Task GameCountdown::StartGameCountdown() {
     co_await engine::WaitForSeconds{0.1f};
-    for (int kind : {13, 12, 11, 14}) {
+    for (int kind : {TipKind::CountThree, TipKind::CountTwo, TipKind::CountOne, TipKind::Go}) {
         engine::TaskHandle tip = TimeTipJumpAsync(0, kind);
         co_await tip;
     }

@@ -17,9 +17,17 @@ class SceneObject;
 
 namespace zintra {
 
+// What a tip shows. The number is what TimeTipJumpAsync takes, as the scripts pass it: 3 to 10
+// also show the time tip, and the intro counts down with CountThree, CountTwo, CountOne, Go.
+struct TipKind {
+    enum : int { Time = 0, Outspace = 1, Complete = 2, CountOne = 11, CountTwo = 12, CountThree = 13, Go = 14 };
+};
+
 class GameCountdown : public engine::Component {
 public:
     static GameCountdown* instance;
+    // Points for clearing the board, added after the time bonus; the verifier awards the same.
+    static constexpr int CLEAR_BOARD_SCORE = 1500;
 
     BubbleSystemAsset systemAsset;
     float timeCountdownNum = 0.0f;     // seconds left
@@ -72,7 +80,6 @@ private:
     engine::Task TimeTipJump(int timeLeft, int outspaceOrComplete);
     engine::Task TimeCountdownJump();
     engine::Task StartGameCountdown();
-    engine::Task DelayTask(float theTime, std::function<void()> action);
     void SetClockText(const std::string& text);
 
     engine::TaskHandle pendingEnd_;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "src/common/vibration_kinds.h"
+
 namespace zintra {
 
 class RoundFx {
@@ -20,6 +22,7 @@ public:
     static void PlaySound(std::string_view name);
     // The platform facade's StartVibrate(kind): 1 → 30 ms, 2 → 100, 3 → 300, anything else 1000.
     static void StartVibrate(int kind);
+    static void StartVibrate(VibrationKind kind) { StartVibrate(static_cast<int>(kind)); }
     static int VibrateMilliseconds(int kind);
 
     static const Record& record();

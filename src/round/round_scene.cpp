@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -95,127 +96,147 @@ engine::Vec2 RoundScene::AimPointToScreen(engine::Vec2 aimPoint) const {
     return WorldToScreen(world, camera);
 }
 
-RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, const RoundSceneValues& values) {
-    RoundScene scene;
-    engine::SceneObject* root = InstantiateLayout(w);
-    root->SetActive(false);  // wired first, woken last
-    scene.root = root;
+namespace {
 
+// The objects of the layout that the components are wired to. Finding them also makes the
+// bubbles and life dots the layout only holds templates of, always in the same order.
+struct RoundParts {
+    engine::SceneObject* canvasObj = nullptr;
+    RoundCanvas* canvas = nullptr;
+    engine::SceneObject *bubbles = nullptr, *pool = nullptr, *templates = nullptr, *outLine = nullptr;
+    SingleBubble* templateBubble = nullptr;
+    engine::SceneObject *shooterObj = nullptr, *content = nullptr, *detect = nullptr, *dotParent = nullptr,
+                        *dotPool = nullptr, *dotTemplate = nullptr, *testLocation = nullptr;
+    engine::SceneObject *startRect = nullptr, *changeRect = nullptr, *swapObj = nullptr;
+    SingleBubble *startBubble = nullptr, *changeBubble = nullptr;
+    engine::SceneObject* clockObj = nullptr;
+    RoundText *clockText = nullptr, *scoreText = nullptr;
+    std::vector<RoundImage*> lifeDots;
+    engine::SceneObject *tips = nullptr, *effects = nullptr;
+};
+
+// The camera, and the canvas it looks at, fitted to the screen before anything wakes.
+void FitView(engine::SceneObject* root, RoundScene& scene, RoundParts& parts) {
     scene.camera = NeedComponent<UiCamera>(root, "UICamera");
-    auto* canvas = NeedComponent<RoundCanvas>(root, "GameCanvas");
+    parts.canvas = NeedComponent<RoundCanvas>(root, "GameCanvas");
     // Everything the round places, moved so that the middle of the round's area is the middle
     // of the canvas, where the camera looks.
-    engine::SceneObject* canvasObj = Need(root, "GameCanvas/Content");
+    parts.canvasObj = Need(root, "GameCanvas/Content");
     // Set before anything wakes: a camera canvas is placed in front of its camera, at scale 1.
-    canvas->worldCamera = scene.camera;
+    parts.canvas->worldCamera = scene.camera;
     auto* fit = scene.camera->sceneObject().AddComponent<RoundViewFit>();
     fit->camera = scene.camera;
-    fit->canvas = canvas;
+    fit->canvas = parts.canvas;
     fit->Fit();
+}
 
+void FindParts(engine::World& w, const BubbleSystemAsset& asset, RoundScene& scene, RoundParts& p) {
+    engine::SceneObject* canvasObj = p.canvasObj;
     // Board.
     scene.bubbleBg = Need(canvasObj, "BubbleBg");
-    engine::SceneObject* bubbles = Need(canvasObj, "Bubbles");
-    engine::SceneObject* pool = Need(canvasObj, "BubblePool");
-    engine::SceneObject* templates = Need(canvasObj, "Templates");
-    SingleBubble* templateBubble = SingleBubble::Create(templates, "SingleBubble", true);
-
-    engine::SceneObject* outLine = Need(canvasObj, "OutSpaceLine");
-    outLine->transform().SetAnchoredPosition(
+    p.bubbles = Need(canvasObj, "Bubbles");
+    p.pool = Need(canvasObj, "BubblePool");
+    p.templates = Need(canvasObj, "Templates");
+    p.templateBubble = SingleBubble::Create(p.templates, "SingleBubble", true);
+    p.outLine = Need(canvasObj, "OutSpaceLine");
+    p.outLine->transform().SetAnchoredPosition(
         {0.0f, -50.0f - 1.7320508f * 50.0f * static_cast<float>(asset.maxRowCount - 1)});
 
     // Shooter.
-    engine::SceneObject* shooterObj = Need(canvasObj, "ShottingLine");
-    engine::SceneObject* content = Need(shooterObj, "ShottingLineContent");
-    engine::SceneObject* detect = Need(content, "DetectPosition");
-    engine::SceneObject* dotParent = Need(content, "Dots");
-    engine::SceneObject* dotPool = Need(shooterObj, "DotPool");
-    engine::SceneObject* dotTemplate = Need(templates, "Dot");
-    engine::SceneObject* testLocation = Need(content, "TestLocationBubble");
-
-    engine::SceneObject* startRect = Need(canvasObj, "StartShotRect");
-    engine::SceneObject* changeRect = Need(canvasObj, "ChangeShotRect");
-    SingleBubble* startBubble = SingleBubble::Create(startRect, "StartShotBubble", false);
-    SingleBubble* changeBubble = SingleBubble::Create(changeRect, "ChangeShotBubble", false);
-    engine::SceneObject* swapObj = Need(canvasObj, "ChangeShotBtn");
+    p.shooterObj = Need(canvasObj, "ShottingLine");
+    p.content = Need(p.shooterObj, "ShottingLineContent");
+    p.detect = Need(p.content, "DetectPosition");
+    p.dotParent = Need(p.content, "Dots");
+    p.dotPool = Need(p.shooterObj, "DotPool");
+    p.dotTemplate = Need(p.templates, "Dot");
+    p.testLocation = Need(p.content, "TestLocationBubble");
+    p.startRect = Need(canvasObj, "StartShotRect");
+    p.changeRect = Need(canvasObj, "ChangeShotRect");
+    p.startBubble = SingleBubble::Create(p.startRect, "StartShotBubble", false);
+    p.changeBubble = SingleBubble::Create(p.changeRect, "ChangeShotBubble", false);
+    p.swapObj = Need(canvasObj, "ChangeShotBtn");
     scene.swapButton = NeedComponent<RoundButton>(canvasObj, "ChangeShotBtn");
 
-    // Clock, score, lives, buttons, tips.
-    engine::SceneObject* clockObj = Need(canvasObj, "CountdownTime");
-    auto* clockText = NeedComponent<RoundText>(canvasObj, "CountdownTime");
-    auto* scoreText = NeedComponent<RoundText>(canvasObj, "Score");
+    // Clock, score, lives, buttons, tips, effects.
+    p.clockObj = Need(canvasObj, "CountdownTime");
+    p.clockText = NeedComponent<RoundText>(canvasObj, "CountdownTime");
+    p.scoreText = NeedComponent<RoundText>(canvasObj, "Score");
     engine::SceneObject* lives = Need(canvasObj, "LifeDots");
-    engine::SceneObject* lifeTemplate = Need(templates, "LifeDot");
-    std::vector<RoundImage*> lifeDots;
+    engine::SceneObject* lifeTemplate = Need(p.templates, "LifeDot");
     for (int i = 0; i < asset.lifeNum; ++i) {
         engine::SceneObject* dot = w.CreateObject(("LifeDot" + std::to_string(i)).c_str(), lives);
         dot->transform().sizeDelta = lifeTemplate->transform().sizeDelta;
         dot->transform().SetAnchoredPosition({static_cast<float>(i) * 44.0f, 0.0f});
         auto* img = dot->AddComponent<RoundImage>();
         img->sprite = lifeTemplate->GetComponent<RoundImage>()->sprite;
-        lifeDots.push_back(img);
+        p.lifeDots.push_back(img);
     }
     scene.pauseButton = NeedComponent<RoundButton>(canvasObj, "PauseBtn");
     scene.howToPlayButton = NeedComponent<RoundButton>(canvasObj, "HowToPlayBtn");
+    p.tips = Need(canvasObj, "Tips");
+    p.effects = Need(canvasObj, "Effects");
+}
 
-    engine::SceneObject* tips = Need(canvasObj, "Tips");
-
-    // Effects.
-    engine::SceneObject* effects = Need(canvasObj, "Effects");
-
-    // Components, wired before they wake.
+void AddBoard(engine::SceneObject* root, const BubbleSystemAsset& asset, RoundScene& scene, const RoundParts& p) {
     auto* board = root->AddComponent<BubbleSystem>();
     board->systemAsset = asset;
-    board->singleBubbleTemplate = templateBubble;
-    board->bubbleParentRect = bubbles;
-    board->bubblePoolRect = pool;
+    board->singleBubbleTemplate = p.templateBubble;
+    board->bubbleParentRect = p.bubbles;
+    board->bubblePoolRect = p.pool;
     board->bubbleSpriteArray = {"bubble_blue", "bubble_green", "bubble_pink", "bubble_purple",
                                 "bubble_red",  "bubble_yellow", "bubble_rainbow", "bubble_boom",
                                 "bubble_teal"};
-    board->lifeDotImgArray = lifeDots;
+    board->lifeDotImgArray = p.lifeDots;
     board->lifeDotSpriteArray = {"life_on", "life_off"};
-    board->gameCanvasArray = {canvas};
+    board->gameCanvasArray = {p.canvas};
     board->pauseGameBtn = scene.pauseButton;
     board->howToPlayBtn = scene.howToPlayButton;
     scene.board = board;
+}
 
+void AddClockAndScore(engine::SceneObject* root, const BubbleSystemAsset& asset, RoundScene& scene,
+                      const RoundParts& p) {
     auto* countdown = root->AddComponent<GameCountdown>();
     countdown->systemAsset = asset;
-    countdown->countdownTimeTxtPro = clockText;
-    countdown->countdownTimeRect = clockObj;
-    countdown->timeOverRect = Need(tips, "TimeOver");
-    countdown->outSpaceRect = Need(tips, "OutSpace");
-    countdown->gameCompleteRect = Need(tips, "GameComplete");
-    countdown->outSpaceLineObj = outLine;
-    countdown->timeTipRect = Need(tips, "TimeTip");
-    countdown->startCountdownRect = Need(tips, "StartCountdown");
-    countdown->startGoRect = Need(tips, "StartGo");
+    countdown->countdownTimeTxtPro = p.clockText;
+    countdown->countdownTimeRect = p.clockObj;
+    countdown->timeOverRect = Need(p.tips, "TimeOver");
+    countdown->outSpaceRect = Need(p.tips, "OutSpace");
+    countdown->gameCompleteRect = Need(p.tips, "GameComplete");
+    countdown->outSpaceLineObj = p.outLine;
+    countdown->timeTipRect = Need(p.tips, "TimeTip");
+    countdown->startCountdownRect = Need(p.tips, "StartCountdown");
+    countdown->startGoRect = Need(p.tips, "StartGo");
     scene.countdown = countdown;
 
     auto* score = root->AddComponent<ScoreSystem>();
-    score->scoreTxtPro = scoreText;
+    score->scoreTxtPro = p.scoreText;
     scene.score = score;
+}
 
-    auto* flyTxt = effects->AddComponent<FlyTxt>();
-    flyTxt->flyTxtParentRect = Need(effects, "FlyTxt");
-    flyTxt->flyTxtPoolRect = Need(effects, "FlyTxtPool");
-    flyTxt->flyTxtTemplate = Need(templates, "FlyTxtTemplate");
+void AddEffects(RoundScene& scene, const RoundParts& p) {
+    auto* flyTxt = p.effects->AddComponent<FlyTxt>();
+    flyTxt->flyTxtParentRect = Need(p.effects, "FlyTxt");
+    flyTxt->flyTxtPoolRect = Need(p.effects, "FlyTxtPool");
+    flyTxt->flyTxtTemplate = Need(p.templates, "FlyTxtTemplate");
     scene.flyTxt = flyTxt;
 
-    auto* flyParticle = effects->AddComponent<FlyParticle>();
-    flyParticle->templateRect_explosion = Need(templates, "Explosion");
-    flyParticle->templateRect_boom = Need(templates, "BoomExplosion");
-    flyParticle->parentRect = Need(effects, "Particles");
-    flyParticle->explosionPoolRect = Need(effects, "ExplosionPool");
-    flyParticle->boomPoolRect = Need(effects, "BoomPool");
+    auto* flyParticle = p.effects->AddComponent<FlyParticle>();
+    flyParticle->templateRect_explosion = Need(p.templates, "Explosion");
+    flyParticle->templateRect_boom = Need(p.templates, "BoomExplosion");
+    flyParticle->parentRect = Need(p.effects, "Particles");
+    flyParticle->explosionPoolRect = Need(p.effects, "ExplosionPool");
+    flyParticle->boomPoolRect = Need(p.effects, "BoomPool");
     scene.flyParticle = flyParticle;
+}
 
-    auto* shooter = shooterObj->AddComponent<ShottingLine>();
-    shooter->shottingDotImg = dotTemplate;
-    shooter->detectPositionRect = detect;
-    shooter->shottingLineDotParent = dotParent;
-    shooter->shottingLineContent = content;
-    shooter->shottingLineDotPool = dotPool;
+void AddShooter(const RoundSceneValues& values, RoundScene& scene, const RoundParts& p) {
+    auto* shooter = p.shooterObj->AddComponent<ShottingLine>();
+    shooter->shottingDotImg = p.dotTemplate;
+    shooter->detectPositionRect = p.detect;
+    shooter->shottingLineDotParent = p.dotParent;
+    shooter->shottingLineContent = p.content;
+    shooter->shottingLineDotPool = p.dotPool;
     shooter->shottingLineDotSpace = values.shottingLineDotSpace;
     shooter->firstDotDistanceIncreaseSpeed = values.firstDotDistanceIncreaseSpeed;
     shooter->theUiCamera = scene.camera;
@@ -226,17 +247,33 @@ RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, con
     shooter->shottingLineColorArray = {{80, 160, 255, 255}, {90, 220, 90, 255},  {255, 120, 200, 255},
                                        {170, 90, 230, 255}, {240, 70, 70, 255},   {250, 220, 60, 255},
                                        {120, 230, 230, 255}, {255, 255, 255, 255}};
-    shooter->testLocationBubble = testLocation;
-    shooter->startShotSingleBubble = startBubble;
-    shooter->changeShotSingleBubble = changeBubble;
+    shooter->testLocationBubble = p.testLocation;
+    shooter->startShotSingleBubble = p.startBubble;
+    shooter->changeShotSingleBubble = p.changeBubble;
     shooter->changeShotSingBubbleBtn = scene.swapButton;
     scene.shooter = shooter;
 
-    auto* changeBtn = swapObj->AddComponent<ChangeShotBtn>();
-    changeBtn->bubble_StartShotRect = startRect;
-    changeBtn->bubble_ChangeRect = changeRect;
+    auto* changeBtn = p.swapObj->AddComponent<ChangeShotBtn>();
+    changeBtn->bubble_StartShotRect = p.startRect;
+    changeBtn->bubble_ChangeRect = p.changeRect;
     scene.changeShotBtn = changeBtn;
+}
 
+}  // namespace
+
+RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, const RoundSceneValues& values) {
+    RoundScene scene;
+    engine::SceneObject* root = InstantiateLayout(w);
+    root->SetActive(false);  // wired first, woken last
+    scene.root = root;
+    RoundParts parts;
+    FitView(root, scene, parts);
+    FindParts(w, asset, scene, parts);
+    // The components wake, update and run their tasks in the order they are added here.
+    AddBoard(root, asset, scene, parts);
+    AddClockAndScore(root, asset, scene, parts);
+    AddEffects(scene, parts);
+    AddShooter(values, scene, parts);
     root->SetActive(true);
     return scene;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "src/board/bubble_system_asset.h"
 #include "src/round/round_ui.h"
+#include "src/shooter/shooter_geometry.h"
 
 namespace engine {
 class SceneObject;
@@ -31,7 +32,7 @@ struct RoundSceneValues {
     float borderNum_left = -525.0f;
     float borderNum_right = 525.0f;
     float borderNum_up = -50.0f;
-    engine::Vec2 startShotPosition{0.0f, -1528.0f};
+    engine::Vec2 startShotPosition = kStartShotHome;
     float shottingLineDotSpace = 50.0f;
     float firstDotDistanceIncreaseSpeed = 100.0f;
 };

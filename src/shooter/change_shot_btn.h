@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "src/shooter/shooter_geometry.h"
 
 namespace engine {
 class SceneObject;
@@ -20,9 +21,9 @@ public:
     static bool isPointerDown;     // a press began on the button and no aiming frame came since
     static bool isChangingBubble;  // a slot animation is running
 
-    static constexpr engine::Vec2 kStartHome{0.0f, -1528.0f};
-    static constexpr engine::Vec2 kChangeHome{0.0f, -1766.0f};
-    static constexpr float kRadius = 119.0f;
+    static constexpr engine::Vec2 kStartHome = kStartShotHome;
+    static constexpr engine::Vec2 kChangeHome = kChangeShotHome;
+    static constexpr float kRadius = kShotSwapRadius;
 
     engine::SceneObject* bubble_StartShotRect = nullptr;
     engine::SceneObject* bubble_ChangeRect = nullptr;

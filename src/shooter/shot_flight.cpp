@@ -9,6 +9,7 @@
 #include "src/board/single_bubble.h"
 #include "src/round/round_fx.h"
 #include "src/shooter/change_shot_btn.h"
+#include "src/shooter/contact_point.h"
 #include "src/shooter/shotting_line.h"
 
 namespace zintra {
@@ -72,13 +73,8 @@ engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, s
         engine::Vec2 stop = E - u * 50.0f;
         if (targetSingleBubble) {
             const engine::Vec2 C = targetSingleBubble->GetAnchoredPosition();
-            const engine::Vec2 EC = E - C;
-            const float a = engine::Vec2::Dot(u, u);
-            const float b = -2.0f * engine::Vec2::Dot(u, EC);
-            const float c = engine::Vec2::Dot(EC, EC) - 10000.0f;
-            const float disc = b * b - 4.0f * a * c;
-            const float s = a > 0.0f && disc >= 0.0f ? (std::sqrt(disc) - b) / (2.0f * a) : 0.0f;
-            stop = E - u * s;
+            const ContactBackoff contact = BackOffToContact(E, u, C, 100.0f);
+            stop = E - u * (contact.touches ? contact.s : 0.0f);
         }
         path.back() = stop;
         const engine::Vec2 K = board->GetAnchoredPosition(thisTimeFinalLocation);

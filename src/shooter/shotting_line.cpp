@@ -14,6 +14,7 @@
 #include "src/board/single_bubble.h"
 #include "src/round/game_countdown.h"
 #include "src/shooter/change_shot_btn.h"
+#include "src/shooter/contact_point.h"
 
 namespace zintra {
 
@@ -158,11 +159,7 @@ void ShottingLine::ChooseLandingCellOnBubble(engine::Vec2 P, engine::Vec2 before
 
     // Contact point: where the shot's centre sits when it touches the target, on the near side.
     const engine::Vec2 PC = P - C;
-    const float a = engine::Vec2::Dot(D, D);
-    const float b = -2.0f * engine::Vec2::Dot(D, PC);
-    const float c = engine::Vec2::Dot(PC, PC) - 10000.0f;
-    const float s = a > 0.0f ? (std::sqrt(std::max(0.0f, b * b - 4.0f * a * c)) - b) / (2.0f * a) : 0.0f;
-    const engine::Vec2 Q = P - D * s;
+    const engine::Vec2 Q = P - D * BackOffToContact(P, D, C, 100.0f).s;
 
     // Angle tests through dot products: angle(up, PC) >= 90° and angle(C - Q, up) <= 60°.
     const engine::Vec2 CQ = C - Q;
@@ -312,13 +309,8 @@ void ShottingLine::SwapSlots() {
     if (BubbleSystem* board = BubbleSystem::instance) std::swap(board->bulletIndex_1, board->bulletIndex_2);
 }
 
-engine::Task ShottingLine::DelayTask(float delayTime, std::function<void()> action) {
-    co_await engine::WaitForSeconds{delayTime};
-    if (action) action();
-}
-
 engine::TaskHandle ShottingLine::DelayAction(float delayTime, std::function<void()> action) {
-    return StartTask(DelayTask(delayTime, std::move(action)));
+    return StartDelayed(delayTime, std::move(action));
 }
 
 }  // namespace zintra

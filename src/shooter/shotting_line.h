@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "src/board/bubble_type.h"
 #include "src/round/round_ui.h"
+#include "src/shooter/shooter_geometry.h"
 
 namespace engine {
 class SceneObject;
@@ -40,7 +41,7 @@ public:
     float firstDotDistance = 0.0f;
     float firstDotDistanceIncreaseSpeed = 100.0f;
     UiCamera* theUiCamera = nullptr;
-    engine::Vec2 startShotPosition{0.0f, -1528.0f};
+    engine::Vec2 startShotPosition = kStartShotHome;
     float borderNum_left = -525.0f;
     float borderNum_right = 525.0f;
     float borderNum_up = -50.0f;
@@ -108,7 +109,6 @@ public:
     void ChooseLandingCellOnTopWall(float xTop);
 
 private:
-    engine::Task DelayTask(float delayTime, std::function<void()> action);
     void SetLanding(int row, int column);
     engine::SceneObject* CreateDot();
 
