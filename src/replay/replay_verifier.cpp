@@ -120,7 +120,6 @@ std::string VerifyResult::ToJson() const {
     return j.dump();
 }
 
-
 struct ReplayVerifier::Round {
     std::unique_ptr<engine::World> world;
     RoundScene scene;

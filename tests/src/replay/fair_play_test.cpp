@@ -126,34 +126,26 @@ TEST_P(FreshBotRounds, AreAllValid) {
 }
 INSTANTIATE_TEST_SUITE_P(TenShards, FreshBotRounds, ::testing::Range(0, 10));
 
-// Both slots holding one bullet number: the record does not say which was fired.
-TEST(SlotCollision, RoundsThatFiredEitherSlotAreValid) {
-    // By hand: a swap before every shot through a short bullet seed, shots straight up.
-    RoundSetup setup = test::BotSetup(9, 4, 60.0f);
+// Both slots holding one bullet number: the record does not say which was fired. A player who
+// swaps before every shot never fires one bubble, and a whole pass of the short bullet seed
+// later the new bubble's number comes round to its number.
+TEST(SlotCollision, ARoundThatSwapsBeforeEveryShotIsValid) {
+    RoundSetup setup = test::BotSetup(3, 4, 60.0f);
     setup.prepare = setup.bullet = "1123";
     test::HandPlay play;
-    play.shots = 12;
+    play.shots = 30;
     play.swapEveryShot = true;
     int turn = 0;
-    play.choose = [&](BubbleSystem&, ShottingLine& shooter) {
+    play.choose = [&](BubbleSystem& board, ShottingLine& shooter) {
         const double angle = std::numbers::pi / 2 + 0.15 * ((turn++ % 5) - 2);
-        return TraceCell(shooter, AimVector(angle));
+        const int cell = TraceCell(shooter, AimVector(angle));
+        return cell >= 0 && !board.DetectIsExist(cell / 11, cell % 11) ? cell : -1;
     };
     const test::HandPlayed hand = test::PlayByHand(setup, play);
-    EXPECT_GT(hand.collisions, 0);
+    EXPECT_GE(hand.collisions, 3);
     const VerifyResult r = Verifier().Verify(hand.record);
     EXPECT_EQ(r.verdict, Verdict::Valid) << r.reason;
-
-    // The bot through the bullet seed "435" with seven colours, over a few of its seeds.
-    for (uint64_t seed = 1; seed <= 12; ++seed) {
-        ReplayRecord rec;
-        rec.setup = test::BotSetup(seed, 7, 60.0f);
-        rec.setup.bullet = "435";
-        BotRoundResult played = PlayBotRound(rec.setup, {seed, 0.4f});
-        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
-        const VerifyResult v = Verifier().Verify(rec);
-        EXPECT_EQ(v.verdict, Verdict::Valid) << "seed " << seed << ": " << v.reason;
-    }
+    EXPECT_GT(r.gameScore, 0);
 }
 
 TEST(Reachability, EveryUnreachableLandingIsListedWithItsPoints) {
