@@ -37,7 +37,11 @@ std::filesystem::path ExecutableDir(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if ZINTRA_CLIENT_AUTOPLAY
+    CLI::App cli{"Zintra, the bubble-shooter client (development build: it has the autoplay bot, --autoplay)"};
+#else
     CLI::App cli{"Zintra, the bubble-shooter client"};
+#endif
     bool headless = false;
     long frames = 0;
     double fixedStep = 0.0;
@@ -67,8 +71,10 @@ int main(int argc, char** argv) {
     cli.add_option("--prepare", roundOptions.prepare, "the round's prepare seed");
     cli.add_option("--bullet", roundOptions.bullet, "the round's bullet seed");
     cli.add_option("--colors", roundOptions.colors, "the round's colour count")->check(CLI::Range(1, 7));
-    cli.add_flag("--autoplay", roundOptions.autoplay, "let the bot aim and fire");
+#if ZINTRA_CLIENT_AUTOPLAY
+    cli.add_flag("--autoplay", roundOptions.autoplay, "let the bot aim and fire (development builds only)");
     cli.add_option("--autoplay-seed", roundOptions.autoplaySeed, "the bot's seed (default 1)");
+#endif
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
     zintra::client::ReplayCommand replay;

@@ -32,6 +32,7 @@ Rgba MarkColour(ShotCheck check, bool resolved) {
     switch (check) {
         case ShotCheck::Rejected: return {240, 60, 60, 255};
         case ShotCheck::Unreachable: return {250, 200, 40, 255};
+        case ShotCheck::NarrowAim: return {250, 150, 40, 255};
         case ShotCheck::Unchecked: return {90, 90, 100, 255};
         case ShotCheck::Accepted: break;
     }

@@ -264,8 +264,8 @@ void ReplayPlayback::Update() {
 
 void ReplayPlayback::SetPaused(bool paused) {
     if (!paused && atStop_) {
-        // Play on past an unreachable shot; a rejected one ends the playback.
-        if (verdicts_[stopShot_].check != ShotCheck::Unreachable) return;
+        // Play on past a flagged shot; a rejected one ends the playback.
+        if (verdicts_[stopShot_].check == ShotCheck::Rejected) return;
         atStop_ = false;
         passStop_ = true;
         markedCell_ = -1;

@@ -14,9 +14,9 @@
 // Seeking must not run inside a frame, so it is requested and carried out by ApplyPending,
 // which the loop calls between frames.
 //
-// Playback stops before the first shot the verifier rejected or found unreachable; an
-// unreachable shot can then be played on (it lands without a flight when no aim reaches it), a
-// rejected one cannot. The round's pointer aiming and swap button are locked throughout.
+// Playback stops before the first shot the verifier rejected or flagged (unreachable, or scoring
+// only through a sub-pointer aim window); a flagged shot can then be played on (an unreachable
+// one lands without a flight when no aim reaches it), a rejected one cannot. The round's pointer aiming and swap button are locked throughout.
 // One per world; it owns the round scene's static instances while alive. Main thread only.
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "src/viewer/shot_checks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "src/board/bubble_system.h"
@@ -13,6 +14,7 @@ const char* ShotCheckName(ShotCheck check) {
     switch (check) {
         case ShotCheck::Accepted: return "accepted";
         case ShotCheck::Unreachable: return "unreachable";
+        case ShotCheck::NarrowAim: return "narrow aim";
         case ShotCheck::Rejected: return "rejected";
         case ShotCheck::Unchecked: return "not checked";
     }
@@ -21,20 +23,27 @@ const char* ShotCheckName(ShotCheck check) {
 
 std::vector<ShotVerdict> ShotVerdicts(const VerifyResult& result, std::size_t actionCount) {
     std::vector<ShotVerdict> out(actionCount);
-    if (result.verdict == Verdict::Valid || !result.action || *result.action >= actionCount) return out;
-    const std::size_t at = *result.action;
-    if (result.verdict == Verdict::Suspicious) {
-        out[at] = {ShotCheck::Unreachable, result.reason};
-        return out;
+    for (const FlaggedAction& f : result.unreachable)
+        if (f.action < actionCount) out[f.action] = {ShotCheck::Unreachable, f.reason};
+    for (const FlaggedAction& f : result.narrowAims) {
+        if (f.action >= actionCount || out[f.action].check != ShotCheck::Accepted) continue;
+        char why[160];
+        const double window = f.action < result.aimWindows.size() ? result.aimWindows[f.action] : -1.0;
+        std::snprintf(why, sizeof why, "action %zu: %d points only through an aim window of %.3g rad", f.action,
+                      f.points, window);
+        out[f.action] = {ShotCheck::NarrowAim, why};
     }
-    out[at] = {ShotCheck::Rejected, result.reason};
-    for (std::size_t i = at + 1; i < actionCount; ++i) out[i].check = ShotCheck::Unchecked;
+    // The verifier stops at an impossible claim: what follows was never checked.
+    if (result.verdict == Verdict::Invalid && result.action && *result.action < actionCount) {
+        out[*result.action] = {ShotCheck::Rejected, result.reason};
+        for (std::size_t i = *result.action + 1; i < actionCount; ++i) out[i] = {ShotCheck::Unchecked, {}};
+    }
     return out;
 }
 
 std::size_t FirstStop(const std::vector<ShotVerdict>& verdicts) {
     for (std::size_t i = 0; i < verdicts.size(); ++i)
-        if (verdicts[i].check == ShotCheck::Unreachable || verdicts[i].check == ShotCheck::Rejected) return i;
+        if (verdicts[i].check != ShotCheck::Accepted && verdicts[i].check != ShotCheck::Unchecked) return i;
     return verdicts.size();
 }
 

@@ -14,6 +14,7 @@ class ShottingLine;
 enum class ShotCheck {
     Accepted,     // every claim of the shot holds
     Unreachable,  // the claims hold but no aim the search tried lands in its cell
+    NarrowAim,    // its points came only through an aim window narrower than a pointer holds
     Rejected,     // a claim of the shot is impossible
     Unchecked,    // after a rejected shot: the verifier stopped before it
 };
@@ -27,8 +28,8 @@ struct ShotVerdict {
 // One entry per recorded action.
 std::vector<ShotVerdict> ShotVerdicts(const VerifyResult& result, std::size_t actionCount);
 
-// The shot where playback must stop for a person to look: the first unreachable or rejected
-// one, or actionCount when every shot was accepted.
+// The shot where playback must stop for a person to look: the first one flagged or rejected,
+// or actionCount when every shot was accepted.
 std::size_t FirstStop(const std::vector<ShotVerdict>& verdicts);
 
 // Up to `count` cells that some valid aim reaches on the live board, nearest first to `cell`
