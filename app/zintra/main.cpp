@@ -23,6 +23,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/video/video_backend.h"
+#include "src/scripting/script_exec.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
 #endif
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
+    std::string execFile;
+    cli.add_option("--exec", execFile, "run this Lua file in the script environment once GameMain.Start() has run, then quit");
     CLI11_PARSE(cli, argc, argv);
 
     if (diagnostics) engine::SetDiagnostics(true);
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
     if (!symbols.empty()) zintra::client::SetColourSymbolsSetting(symbols == "on");
     roundOptions.colourSymbols = zintra::client::ColourSymbolsSetting();
 
-    if ((headless || !screenshot.empty()) && frames == 0) frames = 120;
+    if ((headless || !screenshot.empty()) && frames == 0 && execFile.empty()) frames = 120;
 
     engine::VideoSettings video;
     if (headless) video = {1080, 1920, "Zintra", false};
@@ -177,6 +180,8 @@ int main(int argc, char** argv) {
     };
     world.LoadScene("Launch");
     if (layoutFailed) return 1;
+    int execExit = -1;  // set when the file has run
+    if (!execFile.empty()) zintra::scripting::StartExec(world, zintra::client::PackagesStartTask(), execFile, &execExit);
 
     // Without vsync (a software renderer in a window) the loop would spin: sleep out the rest of
     // each frame at the target frame rate. Headless and fixed-step runs go as fast as they can.
@@ -202,5 +207,6 @@ int main(int argc, char** argv) {
     std::printf("zintra: %ld frames %s, %.3f s game time, %zu objects, %zu components, %zu tasks\n", ran,
                 headless ? "headless" : "windowed", world.time.time, world.objectCount(), world.componentCount(),
                 world.tasks().runningCount());
-    return 0;
+    if (!execFile.empty() && execExit < 0) std::fprintf(stderr, "zintra: --exec: the scripts did not start in %ld frames\n", ran);
+    return execFile.empty() ? 0 : (execExit == 0 ? 0 : 1);
 }

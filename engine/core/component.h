@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "engine/core/life_token.h"
 #include "engine/core/task.h"
 
 namespace engine {
@@ -31,6 +32,8 @@ public:
     // Enabled, on an object that is active in the hierarchy, and not destroyed.
     bool isActiveAndEnabled() const { return live_; }
     bool isDestroyed() const { return destroyed_; }
+    // Expires when this component is deleted.
+    const LifeToken& life() const { return life_; }
 
     // Tasks owned by this component; they end when it is destroyed.
     TaskHandle StartTask(Task task);
@@ -66,6 +69,7 @@ private:
     bool live_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
     std::size_t registry_index_ = 0;  // place in the world's component list
+    LifeToken life_;
 };
 
 }  // namespace engine

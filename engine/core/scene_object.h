@@ -44,6 +44,8 @@ public:
     bool survivesSceneChange() const { return survives_; }
     void SetSurvivesSceneChange(bool on) { survives_ = on; }
     bool isPendingDestroy() const { return pending_destroy_; }
+    // Expires when this object is deleted (its transform goes with it).
+    const LifeToken& life() const { return life_; }
 
     // --- hierarchy ---
     SceneObject* parent() const { return parent_; }
@@ -127,6 +129,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_{this};
+    LifeToken life_;
 };
 
 template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }

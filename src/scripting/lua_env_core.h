@@ -1,0 +1,24 @@
+#pragma once
+// The part of an environment that outlives nothing: it dies with the environment, and every
+// C++ holder of a Lua value (LuaRef, and through it handlers, callbacks, tweens) watches it
+// through a weak pointer, so a callback that arrives after Dispose() finds it gone and does
+// nothing. Reached from any lua_State of the environment (coroutines included) through Lua's
+// extra space. Main thread only.
+#include <memory>
+#include <vector>
+
+struct lua_State;
+
+namespace zintra::scripting {
+
+struct EnvCore {
+    lua_State* L = nullptr;       // the main thread of the environment
+    std::vector<int> pendingUnrefs;  // registry references dropped by C++, freed on the next tick
+    bool closing = false;         // set while lua_close runs the finalizers
+    std::weak_ptr<EnvCore> self;
+
+    // The core of the environment `L` belongs to; null for a state no LuaEnv made.
+    static EnvCore* From(lua_State* L);
+};
+
+}  // namespace zintra::scripting

@@ -1,0 +1,2 @@
+local function Deliberate() error('deliberate failure') end
+Deliberate()
