@@ -17,11 +17,11 @@ namespace {
 constexpr double kAimLength = 1000.0;
 // Refinement stops at windows narrower than this (radians); float directions are not finer.
 constexpr double kFinestWindow = 1e-7;
-// A window's edges are measured to this (radians): far finer than any pointer.
+// A window's edges are measured to this (radians), far finer than any pointer, or to a hundredth
+// of the window's extent known so far when that is coarser.
 constexpr double kEdgePrecision = 1e-6;
+constexpr double kEdgeRelativePrecision = 0.01;
 constexpr int kSweepDirections = 180;
-// Directions tried inside a window, besides its edges, for the aim with the shortest path.
-constexpr int kInteriorSamples = 4;
 }  // namespace
 
 engine::Vec2 AimVector(double angle) {
@@ -89,8 +89,6 @@ public:
             const double left = Edge(seed, -1), right = Edge(seed, +1);
             windows_.push_back({left, right});
             result.widestWindow = std::max(result.widestWindow, right - left);
-            for (int k = 1; k <= kInteriorSamples && !Spent(); ++k)
-                Try(left + (right - left) * k / (kInteriorSamples + 1));
         }
     }
 
@@ -150,7 +148,8 @@ private:
         if (!bounded) {
             if (Try(outside) == target_) return outside;  // the window runs to the aim limit
         }
-        while (std::fabs(outside - inside) > kEdgePrecision && !Spent()) {
+        while (std::fabs(outside - inside) > std::max(kEdgePrecision, kEdgeRelativePrecision * std::fabs(inside - seed)) &&
+               !Spent()) {
             const double m = 0.5 * (inside + outside);
             (Try(m) == target_ ? inside : outside) = m;
         }
@@ -194,7 +193,11 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
             const double a = std::atan2(dy, x - start.x);
             for (double offset : {0.0, 0.004, -0.004, 0.012, -0.012}) {
                 if (search.Spent()) return search.result;
-                search.Try(a + offset);
+                if (search.Try(a + offset) != row * BubbleSystem::kColumnCount + column) continue;
+                // A window a pointer can hold settles the question; the sweep would only find
+                // more of them.
+                search.MeasureWindows();
+                if (search.result.widestWindow >= wantWindow) return search.result;
             }
         }
     }

@@ -30,18 +30,19 @@ double TracedPathLength(const ShottingLine& shooter);
 
 struct AimSearchResult {
     bool found = false;
-    engine::Vec2 aim;            // of the aims found, the one with the shortest path into the cell
-    double widestWindow = 0.0;   // radians: the widest run of directions found that all land there
+    engine::Vec2 aim;           // of the aims traced, the one with the shortest path into the cell
+    double widestWindow = 0.0;  // radians: the widest run of directions found that all land there
     int traces = 0;              // how many traces the search spent
 };
 
 // Looks for the valid aims whose trace lands in cell (row, column): first the aims straight at
 // the cell and at its mirror images in the side walls, then a sweep of all directions refined
 // where neighbouring directions land in different cells. Every window of directions found is
-// measured to about 1e-6 rad. When the widest one is narrower than `wantWindow` radians, the
-// refinement goes on (to about wantWindow / 2) so that a window at least that wide between two
-// sweep directions is not missed. Spends at most `maxTraces` traces. A narrow window can still
-// be missed; not finding an aim proves nothing on its own.
+// measured (to 1e-6 rad or 1 % of its width). The search ends as soon as a window at least
+// `wantWindow` radians wide is known; while only narrower ones are, the refinement goes on (to
+// about wantWindow / 2) so that a wider one between two sweep directions is not missed. So
+// `widestWindow` is the widest found, exact when below `wantWindow`. Spends at most `maxTraces`
+// traces. A narrow window can still be missed; not finding an aim proves nothing on its own.
 AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces, double wantWindow = 0.0);
 
 }  // namespace zintra

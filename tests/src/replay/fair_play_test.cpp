@@ -193,21 +193,26 @@ TEST(Reachability, ScoringLandingsThroughAimWindowsNarrowerThanAPointerAreSuspic
     ASSERT_EQ(base.verdict, Verdict::Valid) << base.reason;
     ASSERT_EQ(base.aimWindows.size(), rec.actions.size());
     // Every landing of a genuine round has a window a finger holds; with a pointer as coarse as
-    // the median window, the scoring landings under it are flagged, each with its points.
+    // the median window, the scoring landings whose windows stay under it are flagged, each with
+    // its points.
     std::vector<double> windows = base.aimWindows;
     for (double w : windows) EXPECT_GE(w, kPointerResolution);
     std::sort(windows.begin(), windows.end());
     VerifyOptions coarse;
     coarse.pointerResolution = windows[windows.size() / 2];
     const VerifyResult r = Verifier().Verify(rec, coarse);
+    ASSERT_EQ(r.aimWindows.size(), rec.actions.size());
     std::vector<std::size_t> expected;
     std::string list;
-    for (std::size_t i = 0; i < rec.actions.size(); ++i)
-        if (rec.actions[i].points > 0 && base.aimWindows[i] < coarse.pointerResolution) {
+    for (std::size_t i = 0; i < rec.actions.size(); ++i) {
+        // A finer pointer searches no less: the widest window found only grows.
+        EXPECT_GE(r.aimWindows[i], base.aimWindows[i]) << i;
+        if (rec.actions[i].points > 0 && r.aimWindows[i] < coarse.pointerResolution) {
             expected.push_back(i);
             list += (list.empty() ? "" : ", ") + std::to_string(i) + " (" + std::to_string(rec.actions[i].points) +
                     " points)";
         }
+    }
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(r.verdict, Verdict::Suspicious);
     std::vector<std::size_t> flagged;
