@@ -11,7 +11,7 @@ struct State {
     bool muted = false;
 };
 State& S() {
-    static State s;
+    static thread_local State s;
     return s;
 }
 }  // namespace
