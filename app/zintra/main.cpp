@@ -27,6 +27,7 @@
 #include "engine/video/video_backend.h"
 #include "src/launch/launch_scene.h"
 #include "src/scripting/script_exec.h"
+#include "src/viewer/replay_host.h"
 
 namespace {
 
@@ -135,10 +136,13 @@ int main(int argc, char** argv) {
     device.fonts().SetAssetSource(&content);
 
     engine::World world;
-    if (fixedStep > 0.0 || headless)
-        world.SetClock(std::make_unique<engine::FixedStepClock>(fixedStep > 0.0 ? fixedStep : 1.0 / 60.0));
-    else
-        world.SetClock(std::make_unique<engine::SteadyClock>());
+    const auto makeClock = [fixedStep, headless]() -> std::unique_ptr<engine::Clock> {
+        if (fixedStep > 0.0 || headless) return std::make_unique<engine::FixedStepClock>(fixedStep > 0.0 ? fixedStep : 1.0 / 60.0);
+        return std::make_unique<engine::SteadyClock>();
+    };
+    world.SetClock(makeClock());
+    // "Watch" in the game: the viewer gives the world this clock back after each seek.
+    zintra::ReplayHost::SetClockFactory(makeClock);
 
     // The launch sequence starts the package manager itself, as one of its steps.
     const bool launchMode = !round && layout.empty();
@@ -216,6 +220,7 @@ int main(int argc, char** argv) {
     while (!world.quitRequested() && (frames == 0 || ran < frames)) {
         world.Frame();
         ++ran;
+        zintra::ReplayHost::BetweenFrames(world);
         if (paced && world.time.targetFrameRate > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / world.time.targetFrameRate);
             const auto used = std::chrono::steady_clock::now() - frameStart;

@@ -13,4 +13,7 @@ namespace zintra {
 // seeds: ..."); the caller prefixes its program name and exits 2.
 std::optional<std::string> LoadReplayFile(const std::string& path, ReplayRecord& out);
 
+// The same checks and words for a file's text already in hand (a round the server sent back).
+std::optional<std::string> ReadReplayText(const std::string& text, ReplayRecord& out);
+
 }  // namespace zintra

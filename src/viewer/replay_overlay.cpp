@@ -95,6 +95,7 @@ void ReplayOverlay::Build() {
     engine::World& w = world();
     engine::SceneObject* canvas = playback_->scene().root->Find("GameCanvas");
     engine::SceneObject* root = w.CreateObject("ReplayOverlay", canvas);
+    root_ = root;
 
     // Above the round: what is showing.
     const float top = kRoundHalfHeight + kBand / 2.0f;
@@ -149,6 +150,22 @@ void ReplayOverlay::Build() {
         Box(w, frame, "Right", {52, 0}, {8, 112}, colour);
         frame->SetActive(false);
         cellMarks_.push_back(frame);
+    }
+}
+
+void ReplayOverlay::AddBackButton(std::function<void()> onBack) {
+    if (backButton) return;
+    // Six buttons share the row the five had: Back first, each a little narrower.
+    RoundButton* row[] = {nullptr, previousButton, pauseButton, nextButton, slowerButton, fasterButton};
+    const float y = previousButton->sceneObject().transform().anchoredPosition().y;
+    backButton = Button(world(), root_, "Back", {0, y}, "Back");
+    backButton->onClick.push_back(std::move(onBack));
+    row[0] = backButton;
+    for (std::size_t i = 0; i < std::size(row); ++i) {
+        engine::SceneObject& face = row[i]->sceneObject();
+        face.transform().sizeDelta = {170, 84};
+        face.transform().SetAnchoredPosition({-500.0f + 200.0f * static_cast<float>(i), y});
+        if (engine::SceneObject* label = face.Find("Label")) label->transform().sizeDelta = {170, 84};
     }
 }
 

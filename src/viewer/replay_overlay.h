@@ -8,6 +8,7 @@
 //
 // Keys: space pauses and resumes, "n" or "." goes to the next shot, "p" or "," to the previous
 // one, "-" plays slower, "=" or "+" faster.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     void Update() override;
     void LateUpdate() override;
 
+    // A "Back" button at the top left that calls `onBack`: for a viewer opened from the game's
+    // own screens, which it returns to. The command line's viewer has none (it closes its window).
+    void AddBackButton(std::function<void()> onBack);
+
     // The texts as they show now (for tests and the export's log).
     RoundText* statusText = nullptr;
     RoundText* shotText = nullptr;
@@ -43,6 +48,7 @@ public:
     RoundButton* slowerButton = nullptr;
     RoundButton* fasterButton = nullptr;
     std::vector<RoundButton*> shotMarkButtons;  // one per shot on the timeline
+    RoundButton* backButton = nullptr;          // only once AddBackButton has run
 
 private:
     void Build();
@@ -52,6 +58,7 @@ private:
 
     ReplayPlayback* playback_ = nullptr;
     VerifyResult verdict_;
+    engine::SceneObject* root_ = nullptr;
     RoundText* pauseLabel_ = nullptr;
     std::vector<RoundImage*> shotMarks_;
     RoundImage* playhead_ = nullptr;

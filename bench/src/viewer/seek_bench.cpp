@@ -54,21 +54,24 @@ struct Viewer {
     }
 };
 
-void BM_StepBackToTheMiddle(benchmark::State& state) {
+// From the last shot back to shot n × numerator / 4: the middle, and the worst a step back can
+// cost, one shot before the end (every other shot replayed).
+void BM_StepBack(benchmark::State& state) {
     static const ReplayRecord rec = BotRound120();
     Viewer v(rec);
     ReplayPlayback& p = *v.view.playback;
     const std::size_t n = rec.actions.size();
+    const std::size_t target = state.range(0) == 4 ? n - 1 : n * static_cast<std::size_t>(state.range(0)) / 4;
     for (auto _ : state) {
         state.PauseTiming();
         p.SeekTo(n);
         state.ResumeTiming();
-        p.SeekTo(n / 2);
+        p.SeekTo(target);
     }
     state.counters["shots"] = static_cast<double>(n);
-    state.counters["replayed"] = static_cast<double>(n / 2);
+    state.counters["replayed"] = static_cast<double>(target);
 }
-BENCHMARK(BM_StepBackToTheMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBack)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_StepForwardOneShot(benchmark::State& state) {
     static const ReplayRecord rec = BotRound120();
