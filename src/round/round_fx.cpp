@@ -32,6 +32,7 @@ const RoundFx::Record& RoundFx::record() { return S().record; }
 void RoundFx::ClearRecord() { S().record = {}; }
 void RoundFx::SetSoundBackend(std::function<void(std::string_view)> backend) { S().sound = std::move(backend); }
 void RoundFx::SetMuted(bool muted) { S().muted = muted; }
+bool RoundFx::muted() { return S().muted; }
 void RoundFx::SetVibrationBackend(std::function<void(int)> backend) { S().vibration = std::move(backend); }
 
 }  // namespace zintra

@@ -35,6 +35,7 @@ public:
     // While muted, calls are recorded but reach no backend: a replay viewer fast-forwarding
     // through a round must not sound or shake every shot at once.
     static void SetMuted(bool muted);
+    static bool muted();
 };
 
 }  // namespace zintra

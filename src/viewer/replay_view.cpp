@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "src/replay/replay_file.h"
+#include "src/round/round_fx.h"
 #include "src/viewer/replay_overlay.h"
 #include "src/viewer/replay_playback.h"
 
@@ -12,9 +13,13 @@ ReplayView OpenReplay(engine::World& world, const ReplayRecord& record,
     ReplayView view;
     {
         // The verifier plays the round in a world of its own and gives the instances back when
-        // it goes, before the viewer's round is built.
+        // it goes, before the viewer's round is built. Its round shares this thread's sound and
+        // vibration backends: unmuted, every burst of the round would sound and shake at once.
+        const bool wasMuted = RoundFx::muted();
+        RoundFx::SetMuted(true);
         ReplayVerifier verifier;
         view.verdict = verifier.Verify(record, options);
+        RoundFx::SetMuted(wasMuted);
     }
     view.playback = ReplayPlayback::Attach(world, record, ShotVerdicts(view.verdict, record.actions.size()),
                                            std::move(makeClock));

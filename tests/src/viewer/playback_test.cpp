@@ -4,6 +4,7 @@
 
 #include "src/board/bubble_system.h"
 #include "src/replay/aim_search.h"
+#include "src/round/round_fx.h"
 #include "src/shooter/shotting_line.h"
 #include "tests/src/viewer/viewer_fixture.h"
 
@@ -73,6 +74,25 @@ TEST_F(Playback, SteppingBackAndForwardGivesTheBoardOfAStraightRun) {
     playback->SetPaused(false);
     ASSERT_TRUE(RunUntil([&] { return playback->ended(); }));
     EXPECT_EQ(board->gameVideo.remainBoard, rec.remainBoard);
+}
+
+TEST_F(Playback, OnlyTheShotsPlayedOnScreenSoundAndShake) {
+    const ReplayRecord rec = BotRecord(9, 4, 30.0f);
+    ASSERT_GT(rec.actions.size(), 3u);
+    int sounds = 0, vibrations = 0;
+    RoundFx::SetSoundBackend([&](std::string_view) { ++sounds; });
+    RoundFx::SetVibrationBackend([&](int) { ++vibrations; });
+    // Neither the verifier's run of the whole round nor a seek through it may reach the device.
+    Open(rec);
+    playback->SeekTo(rec.actions.size());
+    playback->SeekTo(1);
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(vibrations, 0);
+    playback->SetPaused(false);
+    ASSERT_TRUE(RunUntil([&] { return playback->shotsDone() == 2; }));
+    EXPECT_GT(sounds, 0);
+    RoundFx::SetSoundBackend({});
+    RoundFx::SetVibrationBackend({});
 }
 
 TEST_F(Playback, KeysAndButtonsDriveIt) {
