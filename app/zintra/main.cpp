@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", roundOptions.autoplay,
                  "let the bot aim and fire; without --round, play the game through its screens unattended "
                  "(development builds only)");
-    cli.add_option("--shots", shotsDir, "with --autoplay and no --round: save lobby.png, round.png and result.png here");
+    cli.add_option("--shots", shotsDir, "with --autoplay and no --round: save lobby.png, round.png, result.png, history.png and watch.png here");
     cli.add_option("--autoplay-seed", roundOptions.autoplaySeed, "the bot's seed (default 1)");
 #endif
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
