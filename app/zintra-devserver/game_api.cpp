@@ -128,7 +128,7 @@ bool GameApi::Open(std::string* error) {
 
 bool GameApi::Handles(const std::string& path) {
     static constexpr std::string_view kCalls[] = {"login", "round/start", "round/submit", "user/balance",
-                                                  "round/history", "user/avatar"};
+                                                  "round/history", "round/record", "user/avatar"};
     return std::find(std::begin(kCalls), std::end(kCalls), path) != std::end(kCalls);
 }
 
@@ -149,6 +149,7 @@ GameAnswer GameApi::Handle(const std::string& path, const Json& forms, const std
     if (path == "round/submit") return SubmitRound(player->id, forms);
     if (path == "user/balance") return {kGameOk, Json{{"balance", player->balance}}, {}};
     if (path == "round/history") return History(player->id, forms);
+    if (path == "round/record") return Record(player->id, forms);
     if (path == "user/avatar") return {kGameOk, Json{{"url", AvatarUrl(player->id)}}, {}};
     return Refuse(404, "not found");
 }
@@ -240,7 +241,7 @@ GameAnswer GameApi::SubmitRound(int64_t player, const Json& forms) const {
     // The least score the record can have earned: the time bonus is known to a fraction of a frame.
     const int64_t score = result.score.min;
     const int64_t prize = verdict == "valid" && options_.pointsPerCoin > 0 ? score / options_.pointsPerCoin : 0;
-    const std::optional<int64_t> balance = store_->FinishRound(*id, verdict, reason, score, prize);
+    const std::optional<int64_t> balance = store_->FinishRound(*id, verdict, reason, score, prize, *video);
     if (!balance) return Refuse(kGameStorage, "the verdict could not be stored");
     return {kGameOk,
             Json{{"round_id", *id},
@@ -268,8 +269,28 @@ GameAnswer GameApi::History(int64_t player, const Json& forms) const {
                               {"verdict", r.verdict},
                               {"reason", r.reason},
                               {"score", r.score},
-                              {"prize", r.prize}});
+                              {"prize", r.prize},
+                              {"watch", r.hasRecord}});
     return {kGameOk, Json{{"rounds", rounds}}, {}};
+}
+
+GameAnswer GameApi::Record(int64_t player, const Json& forms) const {
+    const std::optional<std::string> id = TextParam(forms, "round_id");
+    if (!id || id->empty()) return Refuse(kGameBadParams, "\"round_id\" is missing");
+    const std::optional<IssuedRound> issued = store_->FindRound(*id);
+    if (!issued) return Refuse(kGameUnknownRound, "no round " + *id + " was issued");
+    // A record shows how a player plays: only its own player may watch it.
+    if (issued->player != player) return Refuse(kGameOtherPlayer, "round " + *id + " belongs to another player");
+    const std::optional<std::string> video = store_->GameVideo(*id);
+    if (!video) return Refuse(kGameNoRecord, "round " + *id + " has no judged record");
+    // The seeds and settings this server issued, with the record it judged: the round as it was
+    // verified, whatever the client would remember of it.
+    Json file{{"seeds", {{"stage", issued->stage}, {"prepare", issued->prepare}, {"bullet", issued->bullet}}},
+              {"colors", issued->colors},
+              {"lifeNum", issued->lifeNum},
+              {"settings", {{"timeCountdownMaxNum", issued->seconds}}},
+              {"gameVideo", *video}};
+    return {kGameOk, Json{{"round_id", *id}, {"record", file.dump()}}, {}};
 }
 
 std::optional<std::string> GameApi::Avatar(const std::string& path) const {

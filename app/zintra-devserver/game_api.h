@@ -7,6 +7,7 @@
 //   round/submit   the round's record, re-run against the seeds and settings this server issued
 //   user/balance   the player's balance
 //   round/history  the player's last rounds and their verdicts
+//   round/record   one of the player's judged rounds as the file zintra-verify reads (for "Watch")
 //   user/avatar    the address of the player's picture (served unsigned, as a PNG)
 //
 // The submitted record is judged with ReplayVerifier on the worker thread that received it
@@ -32,6 +33,7 @@ enum GameCode : int32_t {
     kGameUnknownRound = 2001,    // no round of that id was issued
     kGameOtherPlayer = 2002,     // the round was issued to another player
     kGameAlreadySubmitted = 2003,
+    kGameNoRecord = 2004,        // the round has not been judged, or was judged before records were kept
 };
 
 struct GameOptions {
@@ -79,6 +81,7 @@ private:
     GameAnswer StartRound(int64_t player) const;
     GameAnswer SubmitRound(int64_t player, const nlohmann::ordered_json& forms) const;
     GameAnswer History(int64_t player, const nlohmann::ordered_json& forms) const;
+    GameAnswer Record(int64_t player, const nlohmann::ordered_json& forms) const;
     std::string AvatarUrl(int64_t player) const;
 
     GameOptions options_;

@@ -12,7 +12,8 @@ namespace zintra::dev {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2 keeps the submitted record of each judged round (1 did not; its rounds have none).
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
@@ -31,7 +32,8 @@ CREATE TABLE IF NOT EXISTS rounds(
   state TEXT NOT NULL DEFAULT 'open',
   verdict TEXT NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '',
   score INTEGER NOT NULL DEFAULT 0, prize INTEGER NOT NULL DEFAULT 0,
-  submitted INTEGER NOT NULL DEFAULT 0);
+  submitted INTEGER NOT NULL DEFAULT 0,
+  game_video TEXT NOT NULL DEFAULT '');
 CREATE INDEX IF NOT EXISTS rounds_by_player ON rounds(player_id, started);
 )sql";
 
@@ -145,8 +147,14 @@ bool GameStore::Open(const std::filesystem::path& file, std::string* error) {
         Stmt st(db_, "PRAGMA user_version");
         if (st.Step()) version = st.Int(0);
     }
-    if (version != 0 && version != kSchemaVersion)
+    if (version < 0 || version > kSchemaVersion)
         return fail("the state file " + file.string() + " has version " + std::to_string(version));
+    // The column and the version move together, so a failed upgrade is tried again whole.
+    if (version == 1 && !Exec("BEGIN IMMEDIATE; ALTER TABLE rounds ADD COLUMN game_video TEXT NOT NULL DEFAULT ''; "
+                              "PRAGMA user_version=2; COMMIT")) {
+        Exec("ROLLBACK");
+        return fail("cannot bring the state file " + file.string() + " to version " + std::to_string(kSchemaVersion));
+    }
     if (!Exec(kSchema)) return fail("the state file " + file.string() + " is not this server's");
     if (version == 0 && !Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()))
         return fail("cannot write the state file " + file.string());
@@ -236,14 +244,15 @@ Claim GameStore::ClaimRound(const std::string& id, int64_t player) {
 }
 
 std::optional<int64_t> GameStore::FinishRound(const std::string& id, const std::string& verdict,
-                                              const std::string& reason, int64_t score, int64_t prize) {
+                                              const std::string& reason, int64_t score, int64_t prize,
+                                              const std::string& gameVideo) {
     std::lock_guard lock(mutex_);
     Transaction tx(db_);
     if (!tx.ok()) return std::nullopt;
     Stmt done(db_,
-              "UPDATE rounds SET state = 'done', verdict = ?2, reason = ?3, score = ?4, prize = ?5, submitted = ?6 "
-              "WHERE id = ?1 AND state = 'verifying'");
-    if (!done.Bind(1, id).Bind(2, verdict).Bind(3, reason).Bind(4, score).Bind(5, prize).Bind(6, Now()).Run() ||
+              "UPDATE rounds SET state = 'done', verdict = ?2, reason = ?3, score = ?4, prize = ?5, submitted = ?6, "
+              "game_video = ?7 WHERE id = ?1 AND state = 'verifying'");
+    if (!done.Bind(1, id).Bind(2, verdict).Bind(3, reason).Bind(4, score).Bind(5, prize).Bind(6, Now()).Bind(7, gameVideo).Run() ||
         sqlite3_changes(db_) != 1)
         return std::nullopt;
     Stmt pay(db_, "UPDATE players SET balance = balance + ?2 WHERE id = (SELECT player_id FROM rounds WHERE id = ?1)");
@@ -260,12 +269,23 @@ std::vector<RoundOutcome> GameStore::History(int64_t player, int limit) {
     std::lock_guard lock(mutex_);
     std::vector<RoundOutcome> out;
     Stmt st(db_,
-            "SELECT id, started, submitted, state, verdict, reason, score, prize FROM rounds WHERE player_id = ?1 "
-            "ORDER BY started DESC, rowid DESC LIMIT ?2");
+            "SELECT id, started, submitted, state, verdict, reason, score, prize, game_video != '' FROM rounds "
+            "WHERE player_id = ?1 ORDER BY started DESC, rowid DESC LIMIT ?2");
     st.Bind(1, player).Bind(2, int64_t{limit});
     while (st.Step())
-        out.push_back({st.Text(0), st.Int(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Int(6), st.Int(7)});
+        out.push_back({st.Text(0), st.Int(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Int(6), st.Int(7),
+                       st.Int(8) != 0});
     return out;
+}
+
+std::optional<std::string> GameStore::GameVideo(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    Stmt st(db_, "SELECT game_video FROM rounds WHERE id = ?1 AND state = 'done'");
+    st.Bind(1, id);
+    if (!st.Step()) return std::nullopt;
+    std::string video = st.Text(0);
+    if (video.empty()) return std::nullopt;
+    return video;
 }
 
 }  // namespace zintra::dev

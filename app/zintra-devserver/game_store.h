@@ -42,6 +42,7 @@ struct RoundOutcome {
     std::string state;                   // "open", "verifying", "done"
     std::string verdict, reason;         // "valid", "suspicious", "invalid"; empty while not judged
     int64_t score = 0, prize = 0;
+    bool hasRecord = false;              // the submitted record is kept (judged rounds of schema 2 on)
 };
 
 enum class Claim { Claimed, Unknown, OtherPlayer, AlreadySubmitted };
@@ -67,10 +68,13 @@ public:
     std::optional<IssuedRound> FindRound(const std::string& id);
     // Marks an open round of this player as being judged.
     Claim ClaimRound(const std::string& id, int64_t player);
-    // Writes the judgement and credits the prize in one transaction; the new balance, or
-    // nullopt when the round was not claimed.
+    // Writes the judgement and the record it judged, and credits the prize, in one transaction;
+    // the new balance, or nullopt when the round was not claimed.
     std::optional<int64_t> FinishRound(const std::string& id, const std::string& verdict, const std::string& reason,
-                                       int64_t score, int64_t prize);
+                                       int64_t score, int64_t prize, const std::string& gameVideo);
+    // The record a judged round was judged on; nullopt for a round not judged or judged before
+    // records were kept. Ownership is the caller's to check (FindRound).
+    std::optional<std::string> GameVideo(const std::string& id);
     // Newest first, at most `limit`.
     std::vector<RoundOutcome> History(int64_t player, int limit);
 

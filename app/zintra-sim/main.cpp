@@ -3,7 +3,7 @@
 // scenario or its seeds are malformed.
 #include <CLI/CLI.hpp>
 
-#include "app/input_file.h"
+#include "engine/core/input_file.h"
 #include "app/usage_exit.h"
 
 #include <cstdio>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     // A scenario is a few kilobytes; 8 MiB is far beyond any.
     constexpr std::size_t kMaxScenarioBytes = 8u << 20;
     std::string error;
-    const std::optional<std::string> text = zintra::app::ReadInputFile(path, kMaxScenarioBytes, error);
+    const std::optional<std::string> text = engine::ReadInputFile(path, kMaxScenarioBytes, error);
     if (!text) {
         std::fprintf(stderr, "zintra-sim: %s\n", error.c_str());
         return 2;

@@ -1,18 +1,15 @@
 // zintra-verify FILE.json: replays a submitted round with the game's own board and says whether
 // its record is genuine. Prints one JSON object {"verdict", "score", "gameScore",
-// "timeBonusScore", "clearBoardScore", "action", "reason"}. The file may name the lives the round
-// began with as "lifeNum" (default 4). Exit 0 for valid, 1 for suspicious
+// "timeBonusScore", "clearBoardScore", "action", "reason", then the fair-play fields
+// (docs/verification.md)}. The file may name the lives the round began with as "lifeNum"
+// (default 4). Exit 0 for valid, 1 for suspicious
 // or invalid, 2 (with a one-line message on standard error) for a file that is not a round.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <optional>
-#include <string>
 
-#include "app/input_file.h"
 #include "app/usage_exit.h"
-#include "src/board/seed_validation.h"
-#include "src/replay/replay_record.h"
+#include "src/replay/replay_file.h"
 #include "src/replay/replay_verifier.h"
 
 int main(int argc, char** argv) {
@@ -23,22 +20,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--no-search", noSearch, "skip the search for an aim into every landing cell");
     ZINTRA_CLI_PARSE(cli, argc, argv);
 
-    // Read no more than a record may hold, so a huge file costs nothing.
-    std::string error;
-    const std::optional<std::string> text = zintra::app::ReadInputFile(path, zintra::kMaxRecordBytes, error);
-    if (!text) {
-        std::fprintf(stderr, "zintra-verify: %s\n", error.c_str());
-        return 2;
-    }
-
     zintra::ReplayRecord record;
-    if (auto problem = zintra::ParseReplayFile(*text, record)) {
-        std::fprintf(stderr, "zintra-verify: malformed file: %s\n", problem->c_str());
-        return 2;
-    }
-    const zintra::RoundSetup& s = record.setup;
-    if (auto problem = zintra::ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount)) {
-        std::fprintf(stderr, "zintra-verify: malformed seeds: %s\n", problem->Message().c_str());
+    if (auto problem = zintra::LoadReplayFile(path, record)) {
+        std::fprintf(stderr, "zintra-verify: %s\n", problem->c_str());
         return 2;
     }
 

@@ -7,7 +7,11 @@
 namespace zintra::client {
 
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
+#if ZINTRA_CLIENT_AUTOPLAY
+    CLI::App cli{"Zintra, the bubble-shooter client (development build: it has the autoplay bot, --autoplay)"};
+#else
     CLI::App cli{"Zintra, the bubble-shooter client"};
+#endif
     cli.add_flag("--headless", o.headless, "run without a window (SDL's dummy drivers)");
     cli.add_option("--frames", o.frames, "stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
     cli.add_option("--fixed-step", o.fixedStep, "seconds per frame instead of the real clock (headless default 1/60)")
@@ -28,14 +32,20 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
     cli.add_option("--prepare", r.prepare, "the round's prepare seed");
     cli.add_option("--bullet", r.bullet, "the round's bullet seed");
     cli.add_option("--colors", r.colors, "the round's colour count")->check(CLI::Range(1, 7));
+    // The bot is a development tool: a shipped client has neither the flags nor the code.
+#if ZINTRA_CLIENT_AUTOPLAY
     cli.add_flag("--autoplay", r.autoplay,
-                 "let the bot aim and fire; without --round, play the game through its screens unattended");
-    cli.add_option("--shots", o.shotsDir, "with --autoplay and no --round: save lobby.png, round.png and result.png here");
+                 "let the bot aim and fire; without --round, play the game through its screens unattended "
+                 "(development builds only)");
+    cli.add_option("--shots", o.shotsDir,
+                   "with --autoplay and no --round: save lobby.png, round.png, result.png, history.png and watch.png here");
     cli.add_option("--autoplay-seed", r.autoplaySeed, "the bot's seed (default 1)");
+#endif
     cli.add_option("--symbols", o.symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
     cli.add_option("--exec", o.execFile,
                    "run this Lua file in the script environment once GameMain.Start() has run, then quit");
+    AddReplayOptions(cli, o.replay);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

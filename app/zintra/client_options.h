@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/zintra/replay_play.h"
 #include "app/zintra/round_play.h"
 
 namespace zintra::client {
@@ -21,6 +22,7 @@ struct ClientOptions {
     std::string symbols;  // "on", "off" or empty: keep the player's setting
     std::string execFile;
     std::string shotsDir;  // --autoplay without --round: the game's screenshots go here
+    ReplayCommand replay;  // --replay FILE: the viewer instead of the game
 
     // Neither a round nor a layout: the launch sequence runs up to the scripts.
     bool launchMode() const { return !round && layout.empty(); }

@@ -21,6 +21,11 @@
 #include "src/bot/autoplay_bot.h"
 #include "src/common/messenger.h"
 #include "src/round/game_countdown.h"
+#include "src/round/round_ui.h"
+#include "src/viewer/replay_host.h"
+#include "src/viewer/replay_overlay.h"
+#include "src/viewer/replay_playback.h"
+#include "src/viewer/replay_view.h"
 
 namespace zintra::client {
 
@@ -58,12 +63,14 @@ public:
         case Step::Result: return InResult();
         case Step::Back: return BackInLobby();
         case Step::History: return InHistory();
+        case Step::Watching: return Watching();
+        case Step::HistoryAgain: return BackInHistory();
         case Step::Done: return BackFromHistory();
         }
     }
 
 private:
-    enum class Step { Login, Lobby, Round, Result, Back, History, Done };
+    enum class Step { Login, Lobby, Round, Result, Back, History, Watching, HistoryAgain, Done };
 
     // The named button of a screen that is up, when it takes taps.
     static engine::Button* ReadyButton(engine::SceneObject* screen, const char* name) {
@@ -84,8 +91,15 @@ private:
         const auto* canvas = button.sceneObject().GetComponentInParent<engine::Canvas>();
         const engine::Camera* camera = canvas && engine::Camera::IsLive(canvas->worldCamera) ? canvas->worldCamera : nullptr;
         const engine::Vec2 at = engine::UIRectUtility::WorldToScreenPoint(camera, button.sceneObject().transform().position());
+        TapAt(at);
+    }
+    void TapAt(engine::Vec2 at) {
         taps->push_back({PointerAction::Down, at});
         taps->push_back({PointerAction::Up, at});
+    }
+    // A button of the replay viewer, which draws through the round's own camera.
+    void Tap(const RoundButton& button, const ReplayView& view) {
+        TapAt(WorldToScreen(button.transform().position().xy(), view.playback->scene().camera));
     }
 
     void Shoot(const char* name) {
@@ -223,7 +237,46 @@ private:
             shotHistory_ = true;
             return;
         }
-        Tap(*ReadyButton(screen, "BackButton"));
+        engine::Button* watch = ReadyButton(screen, "Rows/Row1/WatchButton");
+        if (!watch) {
+            engine::LogError("zintra: the history's newest round has no Watch button");
+            return;
+        }
+        Tap(*watch);
+        step_ = Step::Watching;
+        waitFrames_ = -1;
+    }
+
+    // The round just played in the replay viewer, taken to its last shot through the timeline.
+    void Watching() {
+        ReplayView* view = ReplayHost::view();
+        if (!view) return;
+        ReplayPlayback& playback = *view->playback;
+        const std::size_t shots = playback.record().actions.size();
+        if (waitFrames_ < 0) {
+            if (shots > 0) Tap(*view->overlay->shotMarkButtons.back(), *view);
+            waitFrames_ = kSettleFrames;
+            return;
+        }
+        if (playback.shotsDone() < shots || waitFrames_-- > 0) return;
+        if (!shotWatch_) {
+            report->watchLine = "watch: " + view->overlay->statusText->text + "; " + view->overlay->verdictText->text;
+            std::printf("%s\n", report->watchLine.c_str());
+            Shoot("watch");
+            shotWatch_ = true;
+            return;
+        }
+        Tap(*view->overlay->backButton, *view);
+        step_ = Step::HistoryAgain;
+    }
+
+    // The viewer's Back leads to the history again, and its Back to the lobby.
+    void BackInHistory() {
+        if (ReplayHost::IsOpen()) return;
+        engine::SceneObject* screen = world().Find("History");
+        engine::Button* back = ReadyButton(screen, "BackButton");
+        if (!back || !screen->Find("Rows/Row1")) return;
+        Tap(*back);
         step_ = Step::Done;
     }
 
@@ -244,7 +297,8 @@ private:
     int exitFrames_ = 0;
     std::chrono::steady_clock::time_point lobbySince_{};
     int waitFrames_ = 0;
-    bool avatarMissed_ = false, shotLobby_ = false, shotRound_ = false, shotResult_ = false, shotHistory_ = false;
+    bool avatarMissed_ = false, shotLobby_ = false, shotRound_ = false, shotResult_ = false, shotHistory_ = false,
+         shotWatch_ = false;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/zintra/client_options.h"
 #include "app/zintra/client_startup.h"
 #include "app/zintra/game_autoplay.h"
+#include "app/zintra/replay_play.h"
 #include "app/zintra/round_play.h"
 #include "engine/assets/asset_source.h"
 #include "engine/core/folders.h"
@@ -28,6 +29,7 @@
 #include "engine/video/video_backend.h"
 #include "src/launch/launch_scene.h"
 #include "src/scripting/script_exec.h"
+#include "src/viewer/replay_host.h"
 
 namespace {
 
@@ -53,9 +55,13 @@ bool PrepareFolders(ClientOptions& o, const char* argv0, engine::Folders& folder
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>(folders.persistent / "prefs.sqlite"));
     if (!o.symbols.empty()) zintra::client::SetColourSymbolsSetting(o.symbols == "on");
     o.roundOptions.colourSymbols = zintra::client::ColourSymbolsSetting();
-    // The unattended game runs until it is through a round (or --frames ends it).
-    if ((o.headless || !o.screenshot.empty()) && o.frames == 0 && o.execFile.empty() && !o.gameAutoplay()) o.frames = 120;
     return true;
+}
+
+// A headless run or a screenshot stops after 120 frames unless told otherwise; the unattended
+// game runs until it is through a round (or --frames ends it).
+void DefaultFrames(ClientOptions& o) {
+    if ((o.headless || !o.screenshot.empty()) && o.frames == 0 && o.execFile.empty() && !o.gameAutoplay()) o.frames = 120;
 }
 
 // The window, or the headless backend when asked or when no window can be opened (then
@@ -101,10 +107,13 @@ struct Run {
 };
 
 void StartWorld(Run& r) {
-    if (r.o.fixedStep > 0.0 || r.o.headless)
-        r.world.SetClock(std::make_unique<engine::FixedStepClock>(r.o.fixedStep > 0.0 ? r.o.fixedStep : 1.0 / 60.0));
-    else
-        r.world.SetClock(std::make_unique<engine::SteadyClock>());
+    const auto makeClock = [fixedStep = r.o.fixedStep, headless = r.o.headless]() -> std::unique_ptr<engine::Clock> {
+        if (fixedStep > 0.0 || headless) return std::make_unique<engine::FixedStepClock>(fixedStep > 0.0 ? fixedStep : 1.0 / 60.0);
+        return std::make_unique<engine::SteadyClock>();
+    };
+    r.world.SetClock(makeClock());
+    // "Watch" in the game: the viewer gives the world this clock back after each seek.
+    zintra::ReplayHost::SetClockFactory(makeClock);
     // The launch sequence starts the package manager itself, as one of its steps.
     if (!r.o.launchMode()) zintra::client::StartPackages();
     // The event system and the UI camera live for the whole run, like everything on "Boot".
@@ -130,10 +139,12 @@ void BuildFirstScene(Run& r, engine::World& w) {
         return;
     }
     if (r.o.launchMode()) {
+#if ZINTRA_CLIENT_AUTOPLAY
         // Attached with the scene, as the round's bot is, so that they run with it.
         if (r.o.gameAutoplay())
             zintra::client::AttachGameAutoplay(w, {r.o.shotsDir, r.o.roundOptions.autoplaySeed}, r.autoplayReport,
                                                [&r](const std::filesystem::path& file) { r.pendingShot = file; });
+#endif
         zintra::BuildLaunchScene(w, [&r, &w](zintra::GameLaunch& launch) {
             launch.onGameStarted = [&r, &w] {
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - r.started).count();
@@ -185,6 +196,7 @@ void RunFrames(Run& r) {
     while (!r.world.quitRequested() && (r.o.frames == 0 || r.ran < r.o.frames)) {
         r.world.Frame();
         ++r.ran;
+        zintra::ReplayHost::BetweenFrames(r.world);
         if (paced && r.world.time.targetFrameRate > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / r.world.time.targetFrameRate);
             const auto used = Clock::now() - frameStart;
@@ -233,6 +245,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintra: %s\n", error.c_str());
         return 1;
     }
+    if (!options.replay.file.empty())
+        return zintra::client::RunReplay(options.replay, {options.headless, options.frames, options.fixedStep, options.width,
+                                                          options.height, options.screenshot, folders.streaming});
+    DefaultFrames(options);
     std::unique_ptr<engine::VideoBackend> backend = OpenVideo(options, error);
     if (!backend) {
         std::fprintf(stderr, "zintra: %s\n", error.c_str());

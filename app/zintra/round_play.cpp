@@ -8,7 +8,9 @@
 #include "engine/prefs/preference_store.h"
 #include "src/board/bubble_system.h"
 #include "src/board/seed_validation.h"
+#if ZINTRA_CLIENT_AUTOPLAY
 #include "src/bot/autoplay_bot.h"
+#endif
 #include "src/packages/abundle_manager.h"
 #include "src/round/art/round_art.h"
 #include "src/round/art/round_sprite_files.h"
@@ -58,7 +60,9 @@ bool BeginRound(engine::World& world, const BubbleSystemAsset& asset, const Roun
     scene.countdown->BeginGameCountdown();
     auto* driver = scene.root->AddComponent<IntroThenPlay>();
     driver->countdown = scene.countdown;
+#if ZINTRA_CLIENT_AUTOPLAY
     if (options.autoplay) AutoplayBot::Attach(world, {options.autoplaySeed});
+#endif
     return true;
 }
 

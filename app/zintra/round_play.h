@@ -25,6 +25,7 @@ struct RoundPlayOptions {
     std::string prepare = "12345";
     std::string bullet = "1234512345";
     int colors = 5;
+    // The bot plays (development clients only, see ZINTRA_CLIENT_AUTOPLAY; ignored otherwise).
     bool autoplay = false;
     std::uint64_t autoplaySeed = 1;  // the bot's own seed: the same seed plays the same round
     bool colourSymbols = true;

@@ -12,6 +12,7 @@ local Round = require('Game.Round')
 local Result = require('Game.Result')
 local History = require('Game.History')
 local Login = require('Game.Login')
+local Watch = require('Game.Watch')
 
 GameMain = {}
 
@@ -67,6 +68,7 @@ function GameMain.Start()
         Lobby.Bind(Play, History.Show)
         Result.Bind(BackToLobby)
         History.Bind(BackToLobby)
+        Watch.Start()
         if not Login.HasLoggedInBefore() then
             Login.Welcome(LoggedIn)
             return

@@ -14,6 +14,7 @@ AutoplayBot* AutoplayBot::Attach(engine::World& world, const AutoplaySettings& s
     auto* bot = object->AddComponent<AutoplayBot>();
     bot->settings = settings;
     bot->planner_ = BotPlanner(settings.seed);
+    bot->planner_.quickestAim = settings.quickestAim;
     // The queue outlives the bot if it must: a destroyed bot leaves an empty queue behind.
     std::weak_ptr<Queue> queue = bot->queue_;
     auto previous = std::move(world.pollInput);

@@ -23,6 +23,9 @@ namespace zintra {
 struct AutoplaySettings {
     uint64_t seed = 1;
     float thinkTime = 0.4f;  // seconds of game time between the shooter being ready and the press
+    // Fly each shot along the aim with the shortest path into the chosen cell, as a planner
+    // racing the clock would, instead of the middle of the run of directions that reach it.
+    bool quickestAim = false;
 };
 
 class AutoplayBot : public engine::Component {

@@ -116,6 +116,25 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
     engine::World& world = shooter.world();
     const engine::SceneObject& content = *shooter.shottingLineContent;
 
+    // A point the finger can hold along `dir`: over the board, reached through the screen as a
+    // touch is. The cell its aim lands in, or -1.
+    auto hold = [&](engine::Vec2 dir, engine::Vec2& aim, engine::Vec2& screenPoint) {
+        int cell = -1;
+        for (float length = 300.0f; length >= 20.0f && cell < 0; length *= 0.5f) {
+            const engine::Vec2 local = shooter.startShotPosition + dir * length;
+            const engine::Vec2 screen = WorldToScreen(content.transform().TransformPoint(local).xy(), shooter.theUiCamera);
+            bool overBoard = false;
+            for (engine::SceneObject* o : RaycastAllUi(world, screen, shooter.theUiCamera))
+                overBoard = overBoard || o->name() == "BubbleBg";
+            if (!overBoard) continue;
+            const engine::Vec2 held = ScreenPointToLocalPoint(content, screen, shooter.theUiCamera);
+            cell = TraceCell(shooter, held - shooter.startShotPosition);
+            aim = held;
+            screenPoint = screen;
+        }
+        return cell;
+    };
+
     // Runs of neighbouring directions that land in the same cell; the middle of each run is
     // the aim least likely to slip into the next cell.
     struct Run {
@@ -129,20 +148,7 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
     for (int i = 0; i < kDirections; ++i) {
         const double angle = lo + (hi - lo) * (i + jitter) / kDirections;
         const engine::Vec2 dir{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
-        // A point the finger can hold: over the board, reached through the screen as a touch is.
-        int cell = -1;
-        for (float length = 300.0f; length >= 20.0f && cell < 0; length *= 0.5f) {
-            const engine::Vec2 local = shooter.startShotPosition + dir * length;
-            const engine::Vec2 screen = WorldToScreen(content.transform().TransformPoint(local).xy(), shooter.theUiCamera);
-            bool overBoard = false;
-            for (engine::SceneObject* o : RaycastAllUi(world, screen, shooter.theUiCamera))
-                overBoard = overBoard || o->name() == "BubbleBg";
-            if (!overBoard) continue;
-            const engine::Vec2 held = ScreenPointToLocalPoint(content, screen, shooter.theUiCamera);
-            cell = TraceCell(shooter, held - shooter.startShotPosition);
-            aims[static_cast<std::size_t>(i)] = held;
-            screens[static_cast<std::size_t>(i)] = screen;
-        }
+        const int cell = hold(dir, aims[static_cast<std::size_t>(i)], screens[static_cast<std::size_t>(i)]);
         if (cell >= 0) {
             Run& run = runs[cell];
             if (run.first < 0 || previousCell != cell) run.first = i;  // keep the latest run
@@ -173,6 +179,14 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
         if (change.value > start.value + 5.0 && Uniform() < 0.75) {
             change.swap = true;
             return change;
+        }
+    }
+    if (quickestAim) {
+        const AimSearchResult quick = FindAimInto(shooter, start.cell / 11, start.cell % 11, 4096);
+        engine::Vec2 aim, screen;
+        if (quick.found && hold(quick.aim.Normalized(), aim, screen) == start.cell) {
+            start.aimPoint = aim;
+            start.screen = screen;
         }
     }
     return start;

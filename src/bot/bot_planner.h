@@ -35,6 +35,8 @@ public:
 
     double Uniform();  // [0, 1)
 
+    bool quickestAim = false;  // see AutoplaySettings::quickestAim
+
 private:
     uint64_t state_;
 };

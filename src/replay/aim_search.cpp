@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <map>
 #include <numbers>
+#include <vector>
 
 #include "src/board/bubble_system.h"
 #include "src/shooter/shotting_line.h"
@@ -14,6 +17,10 @@ namespace {
 constexpr double kAimLength = 1000.0;
 // Refinement stops at windows narrower than this (radians); float directions are not finer.
 constexpr double kFinestWindow = 1e-7;
+// A window's edges are measured to this (radians), far finer than any pointer, or to a hundredth
+// of the window's extent known so far when that is coarser.
+constexpr double kEdgePrecision = 1e-6;
+constexpr double kEdgeRelativePrecision = 0.01;
 constexpr int kSweepDirections = 180;
 }  // namespace
 
@@ -29,25 +36,141 @@ int TraceCell(ShottingLine& shooter, engine::Vec2 v) {
     return shooter.finalShotLocation[0] * BubbleSystem::kColumnCount + shooter.finalShotLocation[1];
 }
 
-AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces) {
-    AimSearchResult result;
-    const BubbleSystem* board = BubbleSystem::instance;
-    if (!board || maxTraces <= 0) return result;
-    const int target = row * BubbleSystem::kColumnCount + column;
-    const double lo = MinAimAngle(), hi = MaxAimAngle();
+double TracedPathLength(const ShottingLine& shooter) {
+    const auto& path = shooter.shottingLinePositionList;
+    double length = 0.0;
+    for (std::size_t i = 1; i < path.size(); ++i) length += engine::Vec2::Distance(path[i - 1], path[i]);
+    if (const BubbleSystem* board = BubbleSystem::instance; board && !path.empty())
+        length += engine::Vec2::Distance(path.back(), board->GetAnchoredPosition(shooter.finalShotLocation));
+    return length;
+}
 
-    auto tryAngle = [&](double angle) -> int {
-        angle = std::clamp(angle, lo, hi);
+namespace {
+
+// One search: every direction traced so far and the cell it landed in, kept in angle order so
+// that the edges of a window can be bisected between known neighbours.
+class Search {
+public:
+    Search(ShottingLine& shooter, int target, int maxTraces)
+        : shooter_(shooter), target_(target), maxTraces_(maxTraces), lo_(MinAimAngle()), hi_(MaxAimAngle()) {}
+
+    AimSearchResult result;
+
+    bool Spent() const { return result.traces >= maxTraces_; }
+    bool Found() const { return result.found; }
+
+    int Try(double angle) {
+        angle = std::clamp(angle, lo_, hi_);
+        if (auto it = samples_.find(angle); it != samples_.end()) return it->second;
         const engine::Vec2 v = AimVector(angle);
         ++result.traces;
-        const int cell = TraceCell(shooter, v);
-        if (cell == target) {
+        const int cell = TraceCell(shooter_, v);
+        samples_[angle] = cell;
+        if (cell == target_) {
+            const double length = TracedPathLength(shooter_);
+            if (!result.found || length < bestLength_) {
+                bestLength_ = length;
+                result.aim = v;
+            }
             result.found = true;
-            result.aim = v;
         }
         return cell;
-    };
-    auto spent = [&] { return result.found || result.traces >= maxTraces; };
+    }
+
+    // Measures the window around every direction that landed in the target and is not yet
+    // inside a measured one.
+    void MeasureWindows() {
+        std::vector<double> seeds;
+        for (const auto& [angle, cell] : samples_)
+            if (cell == target_ && !InMeasured(angle)) seeds.push_back(angle);
+        for (double seed : seeds) {
+            if (Spent()) return;
+            if (InMeasured(seed)) continue;
+            const double left = Edge(seed, -1), right = Edge(seed, +1);
+            windows_.push_back({left, right});
+            result.widestWindow = std::max(result.widestWindow, right - left);
+        }
+    }
+
+    // Bisects every pair of neighbouring directions that land in different cells, down to
+    // `finest` radians, until `enough` says stop. Windows met on the way are measured.
+    template <class Enough>
+    void Refine(double finest, Enough enough) {
+        std::deque<std::pair<double, double>> work;
+        for (auto it = samples_.begin(); std::next(it) != samples_.end(); ++it) {
+            auto next = std::next(it);
+            if (it->second != next->second && !InMeasured(it->first) && !InMeasured(next->first))
+                work.push_back({it->first, next->first});
+        }
+        while (!work.empty() && !Spent() && !enough()) {
+            auto [a, b] = work.front();
+            work.pop_front();
+            if (b - a < finest) continue;
+            const double m = 0.5 * (a + b);
+            const int ca = samples_[a], cb = samples_[b], cm = Try(m);
+            if (cm == target_ && !InMeasured(m)) MeasureWindows();
+            if (cm != ca) work.push_back({a, m});
+            if (cm != cb) work.push_back({m, b});
+        }
+    }
+
+private:
+    bool InMeasured(double angle) const {
+        for (auto [a, b] : windows_)
+            if (angle >= a && angle <= b) return true;
+        return false;
+    }
+
+    // The last direction on the `side` of `seed` (−1 below, +1 above) that still lands in the
+    // target, to within kEdgePrecision.
+    double Edge(double seed, int side) {
+        double inside = seed, outside = side < 0 ? lo_ : hi_;
+        // The nearest known direction on that side that lands elsewhere bounds the window.
+        bool bounded = false;
+        if (side < 0) {
+            for (auto it = samples_.find(seed); it != samples_.begin();) {
+                --it;
+                if (it->second != target_) {
+                    outside = it->first, bounded = true;
+                    break;
+                }
+                inside = it->first;
+            }
+        } else {
+            for (auto it = std::next(samples_.find(seed)); it != samples_.end(); ++it) {
+                if (it->second != target_) {
+                    outside = it->first, bounded = true;
+                    break;
+                }
+                inside = it->first;
+            }
+        }
+        if (!bounded) {
+            if (Try(outside) == target_) return outside;  // the window runs to the aim limit
+        }
+        while (std::fabs(outside - inside) > std::max(kEdgePrecision, kEdgeRelativePrecision * std::fabs(inside - seed)) &&
+               !Spent()) {
+            const double m = 0.5 * (inside + outside);
+            (Try(m) == target_ ? inside : outside) = m;
+        }
+        return inside;
+    }
+
+    ShottingLine& shooter_;
+    int target_;
+    int maxTraces_;
+    double lo_, hi_;
+    std::map<double, int> samples_;
+    std::vector<std::pair<double, double>> windows_;
+    double bestLength_ = std::numeric_limits<double>::infinity();
+};
+
+}  // namespace
+
+AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces, double wantWindow) {
+    const BubbleSystem* board = BubbleSystem::instance;
+    if (!board || maxTraces <= 0) return {};
+    Search search(shooter, row * BubbleSystem::kColumnCount + column, maxTraces);
 
     // Straight at the cell, and at its images in the walls (one to six reflections, starting on
     // either side), each with a few small offsets around it.
@@ -69,37 +192,26 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
         for (double x : images) {
             const double a = std::atan2(dy, x - start.x);
             for (double offset : {0.0, 0.004, -0.004, 0.012, -0.012}) {
-                if (spent()) return result;
-                tryAngle(a + offset);
+                if (search.Spent()) return search.result;
+                if (search.Try(a + offset) != row * BubbleSystem::kColumnCount + column) continue;
+                // A window a pointer can hold settles the question; the sweep would only find
+                // more of them.
+                search.MeasureWindows();
+                if (search.result.widestWindow >= wantWindow) return search.result;
             }
         }
     }
 
-    // A sweep, then bisection of every interval whose two ends land in different cells.
-    struct Interval {
-        double a, b;
-        int ca, cb;
-    };
-    std::vector<int> cells(kSweepDirections + 1);
-    std::vector<double> angles(kSweepDirections + 1);
-    for (int i = 0; i <= kSweepDirections; ++i) {
-        if (spent()) return result;
-        angles[static_cast<std::size_t>(i)] = lo + (hi - lo) * i / kSweepDirections;
-        cells[static_cast<std::size_t>(i)] = tryAngle(angles[static_cast<std::size_t>(i)]);
-    }
-    std::deque<Interval> work;
-    for (std::size_t i = 0; i + 1 < cells.size(); ++i)
-        if (cells[i] != cells[i + 1]) work.push_back({angles[i], angles[i + 1], cells[i], cells[i + 1]});
-    while (!work.empty() && !spent()) {
-        Interval in = work.front();
-        work.pop_front();
-        if (in.b - in.a < kFinestWindow) continue;
-        const double m = 0.5 * (in.a + in.b);
-        const int cm = tryAngle(m);
-        if (cm != in.ca) work.push_back({in.a, m, in.ca, cm});
-        if (cm != in.cb) work.push_back({m, in.b, cm, in.cb});
-    }
-    return result;
+    // A sweep, then bisection of every interval whose two ends land in different cells until
+    // an aim is found.
+    const double lo = MinAimAngle(), hi = MaxAimAngle();
+    for (int i = 0; i <= kSweepDirections && !search.Spent(); ++i) search.Try(lo + (hi - lo) * i / kSweepDirections);
+    if (!search.Found()) search.Refine(kFinestWindow, [&] { return search.Found(); });
+    search.MeasureWindows();
+    // Only narrow windows so far: look between the sweep's directions for a wider one.
+    if (search.Found() && search.result.widestWindow < wantWindow)
+        search.Refine(0.5 * wantWindow, [&] { return search.result.widestWindow >= wantWindow; });
+    return search.result;
 }
 
 }  // namespace zintra

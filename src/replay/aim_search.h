@@ -1,6 +1,6 @@
 #pragma once
 // Searching the shooter's aims with its real trace: which board cell a direction lands in, and
-// whether any valid aim lands in a given cell. The replay check asks the second question of every
+// which valid aims land in a given cell. The replay check asks the second question of every
 // recorded landing; the autoplay bot sweeps directions with the first.
 //
 // Directions are angles in radians from the +x axis of the aim space, strictly between the
@@ -24,16 +24,25 @@ double MaxAimAngle();
 // its trace predicts no cell.
 int TraceCell(ShottingLine& shooter, engine::Vec2 v);
 
+// How far the bubble of the last trace travels: along the traced path to its end and on to the
+// centre of the predicted cell, in aim-space units. Used to pick the quickest of several aims.
+double TracedPathLength(const ShottingLine& shooter);
+
 struct AimSearchResult {
     bool found = false;
-    engine::Vec2 aim;  // an aim vector that lands in the cell, when found
-    int traces = 0;    // how many traces the search spent
+    engine::Vec2 aim;           // of the aims traced, the one with the shortest path into the cell
+    double widestWindow = 0.0;  // radians: the widest run of directions found that all land there
+    int traces = 0;              // how many traces the search spent
 };
 
-// Looks for a valid aim whose trace lands in cell (row, column): first the aims straight at the
-// cell and at its mirror images in the side walls, then a sweep of all directions refined where
-// neighbouring directions land in different cells. Spends at most `maxTraces` traces. A narrow
-// window can still be missed; not finding an aim proves nothing on its own.
-AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces);
+// Looks for the valid aims whose trace lands in cell (row, column): first the aims straight at
+// the cell and at its mirror images in the side walls, then a sweep of all directions refined
+// where neighbouring directions land in different cells. Every window of directions found is
+// measured (to 1e-6 rad or 1 % of its width). The search ends as soon as a window at least
+// `wantWindow` radians wide is known; while only narrower ones are, the refinement goes on (to
+// about wantWindow / 2) so that a wider one between two sweep directions is not missed. So
+// `widestWindow` is the widest found, exact when below `wantWindow`. Spends at most `maxTraces`
+// traces. A narrow window can still be missed; not finding an aim proves nothing on its own.
+AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces, double wantWindow = 0.0);
 
 }  // namespace zintra

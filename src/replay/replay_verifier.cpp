@@ -1,5 +1,9 @@
 #include "src/replay/replay_verifier.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
@@ -7,6 +11,7 @@
 #include "src/board/cell_codes.h"
 #include "src/board/seed_validation.h"
 #include "src/replay/aim_search.h"
+#include "src/replay/shot_timing.h"
 #include "src/round/game_countdown.h"
 #include "src/round/round_fx.h"
 #include "src/round/round_scene.h"
@@ -19,12 +24,9 @@ namespace zintra {
 
 namespace {
 
-// Frames of the verifier's world. Every wait of the round (chain waves 0.1 s apart, the shake,
-// the slot animations, the 2.83 s fall) ends within one frame of this length, and no rule
-// depends on the frame length, so a shot resolves in a handful of frames.
-constexpr double kStep = 3.0;
-// A shot that has not resolved after this many frames never will; it means a fault here.
-constexpr int kMaxFramesPerShot = 2000;
+// A shot that has not resolved after this much game time never will (the longest chain of a
+// full board takes about a minute); it means a fault here.
+constexpr double kMaxSecondsPerShot = 120.0;
 
 bool SameSetup(const BubbleSystemAsset& a, const BubbleSystemAsset& b, const RoundSceneValues& x,
                const RoundSceneValues& y) {
@@ -54,6 +56,28 @@ std::optional<std::string> BoardAlphabetProblem(const std::string& board) {
     return std::nullopt;
 }
 
+// Fires the start slot along the straight line from the shooter towards cell (row, column),
+// ending a pitch and a half of the grid short of the cell's centre: the flight stops a little
+// shorter still and lands the bubble in the cell. A real path into the cell is at least that
+// long: it ends where the bubble touches a neighbour of the cell, within two pitches of it, or,
+// in an edge column, on the cell's centre itself. False when the shooter cannot fire.
+bool FlyStraightInto(ShottingLine& shooter, BubbleSystem& board, int row, int column) {
+    if (!shooter.CanAim() || !board.InGrid(row, column) || board.DetectIsExist(row, column)) return false;
+    const engine::Vec2 start = shooter.startShotPosition;
+    const engine::Vec2 K = board.GetAnchoredPosition({row, column});
+    const bool edge = column == 0 || column == BubbleSystem::kColumnCount - 1;
+    const float pitch = engine::Vec2::Distance(board.GetAnchoredPosition({0, 0}), board.GetAnchoredPosition({0, 1}));
+    const float distance = engine::Vec2::Distance(start, K);
+    const float shortBy = edge ? 0.0f : std::min(1.5f * pitch, distance - 1.0f);
+    const engine::Vec2 u = (K - start).Normalized();
+    shooter.shottingLinePositionList = {start, start + u * (distance - shortBy)};
+    shooter.targetSingleBubble = nullptr;
+    shooter.finalShotLocation = {row, column};
+    shooter.hasFinalShotLocation = true;
+    shooter.Fire();
+    return shooter.isShotting;
+}
+
 }  // namespace
 
 const char* VerdictName(Verdict v) {
@@ -74,6 +98,25 @@ std::string VerifyResult::ToJson() const {
     j["clearBoardScore"] = clearBoardScore;
     j["action"] = action ? nlohmann::ordered_json(*action) : nlohmann::ordered_json();
     j["reason"] = reason;
+    j["thinkTime"] = {{"min", thinkTime.min}, {"median", thinkTime.median}, {"max", thinkTime.max}};
+    j["leastFrames"] = leastFrames;
+    auto windows = nlohmann::ordered_json::array();
+    for (double w : aimWindows) windows.push_back(w < 0.0 ? nlohmann::ordered_json() : nlohmann::ordered_json(w));
+    j["aimWindows"] = std::move(windows);
+    auto flagged = [](const std::vector<FlaggedAction>& list, bool withReason, const std::vector<double>* windows) {
+        auto out = nlohmann::ordered_json::array();
+        for (const FlaggedAction& f : list) {
+            nlohmann::ordered_json e;
+            e["action"] = f.action;
+            e["points"] = f.points;
+            if (withReason) e["reason"] = f.reason;
+            if (windows && f.action < windows->size()) e["window"] = (*windows)[f.action];
+            out.push_back(std::move(e));
+        }
+        return out;
+    };
+    j["unreachable"] = flagged(unreachable, true, nullptr);
+    j["narrowAims"] = flagged(narrowAims, false, &aimWindows);
     return j.dump();
 }
 
@@ -82,6 +125,7 @@ struct ReplayVerifier::Round {
     RoundScene scene;
     BubbleSystemAsset settings;
     RoundSceneValues values;
+    int maxFramesPerShot = 0;
 
     bool Owns() const {
         return world && BubbleSystem::instance == scene.board && ShottingLine::instance == scene.shooter &&
@@ -92,12 +136,16 @@ struct ReplayVerifier::Round {
         scene = {};
         world.reset();
         world = std::make_unique<engine::World>();
-        world->SetClock(std::make_unique<engine::FixedStepClock>(kStep));
-        // Nothing of the round runs on physics steps; a long frame would otherwise run eight.
+        // Nothing of the round runs on physics steps.
         world->time.fixedDeltaTime = 0.0f;
         settings = s;
         values = v;
         scene = BuildRoundScene(*world, s, v);
+        // Frames at the rate the round asks the engine for: the client's loop never runs a frame
+        // shorter, so no shot can resolve in less game time than it does here.
+        const int rate = world->time.targetFrameRate > 0 ? world->time.targetFrameRate : 60;
+        world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / rate));
+        maxFramesPerShot = static_cast<int>(kMaxSecondsPerShot * rate);
         scene.board->isRestartKeyEnabled = false;
         scene.countdown->isIntroKeyEnabled = false;
         scene.countdown->isClockHeld = true;
@@ -105,20 +153,72 @@ struct ReplayVerifier::Round {
         scene.score->isSavedScoreStored = false;
     }
 
-    // Runs frames until the shot in hand has been resolved and the shooter is ready again.
-    bool Settle() {
-        for (int i = 0; i < kMaxFramesPerShot; ++i) {
-            if (!scene.shooter->isShotting && !ChangeShotBtn::isChangingBubble) return true;
+    bool Ready() const { return !scene.shooter->isShotting && !ChangeShotBtn::isChangingBubble; }
+
+    // Runs frames until the swap animation ends; its length in frames, or -1.
+    int SettleSwap() {
+        for (int n = 0; n <= maxFramesPerShot; ++n) {
+            if (Ready()) return n;
+            world->Frame();
+        }
+        return -1;
+    }
+
+    // Runs frames after a shot was fired until it has been resolved and the shooter is ready
+    // again, counting when each happened. False when it never settles.
+    bool SettleShot(std::size_t actionsBefore, ShotFrames& frames) {
+        frames.resolved = frames.shotEnded = -1;
+        frames.clockFrames = 0;
+        for (int n = 0; n <= maxFramesPerShot; ++n) {
+            if (frames.resolved < 0 && scene.board->gameVideo.actions.size() > actionsBefore) frames.resolved = n;
+            if (frames.shotEnded < 0 && frames.resolved >= 0 && !scene.shooter->isShotting) frames.shotEnded = n;
+            if (frames.resolved >= 0 && Ready()) return true;
+            // The clock is held here; whether it would run in this frame is whether it is started.
+            if (frames.resolved < 0 && scene.countdown->countdownIsStarted) ++frames.clockFrames;
             world->Frame();
         }
         return false;
     }
 };
 
+// What one play of a record decided where both shooter slots held the recorded bullet number:
+// whether the change slot was fired (after a swap). `forced` holds the choices to take.
+struct ReplayVerifier::Pass {
+    std::map<std::size_t, bool> forced;
+    std::vector<std::pair<std::size_t, bool>> ambiguous;  // in action order, with the choice taken
+};
+
 ReplayVerifier::ReplayVerifier() : round_(std::make_unique<Round>()) {}
 ReplayVerifier::~ReplayVerifier() = default;
 
 VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions& options) {
+    Pass first;
+    VerifyResult result = Play(rec, options, first);
+    if (result.verdict != Verdict::Invalid || first.ambiguous.empty()) return result;
+
+    // Try the other slot at the ambiguous actions, latest first, depth first, without the
+    // search; a play that holds is then played once more with it.
+    VerifyOptions quick = options;
+    quick.searchReachability = false;
+    std::vector<std::pair<std::size_t, bool>> decisions = first.ambiguous;
+    for (int replays = 0; replays < options.maxSlotReplays; ++replays) {
+        while (!decisions.empty() && decisions.back().second) decisions.pop_back();
+        if (decisions.empty()) break;
+        decisions.back().second = true;
+        Pass pass;
+        for (auto [action, swap] : decisions) pass.forced[action] = swap;
+        const VerifyResult tried = Play(rec, quick, pass);
+        if (tried.verdict != Verdict::Invalid) {
+            Pass final;
+            for (auto [action, swap] : pass.ambiguous) final.forced[action] = swap;
+            return Play(rec, options, final);
+        }
+        decisions = pass.ambiguous;
+    }
+    return result;
+}
+
+VerifyResult ReplayVerifier::Play(const ReplayRecord& rec, const VerifyOptions& options, Pass& pass) {
     VerifyResult result;
     const RoundSetup& setup = rec.setup;
     auto fail = [&](std::optional<std::size_t> action, std::string reason) {
@@ -146,14 +246,16 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
     // One frame of play before the first shot, as a player has: the round's canvas is shown
     // now, so the shooter's first-frame hook (the swap button's binding) runs.
     r.world->Frame();
+    if (!r.Ready() && r.SettleSwap() < 0) return fail(std::nullopt, "the shooter never became ready");
 
     const float length = clock->timeCountdownMaxNum;
     const int T = RoundFrames(length);
+    const double secondsPerFrame = 1.0 / r.world->time.targetFrameRate;
     int previous = 0;
     long tracesLeft = options.maxTracesPerRecord;
-    std::optional<std::size_t> unreachable;
-    std::string unreachableReason;
     int awarded = 0;
+    std::optional<ShotFrames> previousShot;
+    std::vector<double> thinking;
 
     for (std::size_t i = 0; i < rec.actions.size(); ++i) {
         const ReplayAction& a = rec.actions[i];
@@ -172,17 +274,26 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
             return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames, beyond the round's " +
                                std::to_string(T));
 
-        // The bullet is the start slot's, or the change slot's after a swap.
+        // The bullet is the start slot's, or the change slot's after a swap. When both hold the
+        // same number, the pass says which one was fired.
+        ShotFrames shot;
         const int b1 = board->bulletIndex_1 % 10000, b2 = board->bulletIndex_2 % 10000;
-        if (a.bullet != b1) {
+        bool swap = a.bullet != b1;
+        if (a.bullet == b1 && a.bullet == b2) {
+            auto it = pass.forced.find(i);
+            swap = it != pass.forced.end() && it->second;
+            pass.ambiguous.push_back({i, swap});
+        }
+        if (swap) {
             if (a.bullet != b2)
                 return fail(i, at + "bullet " + std::to_string(a.bullet) + " recorded, the shooter holds " +
                                    std::to_string(b1) + " and " + std::to_string(b2));
-            RoundButton* swap = shooter->changeShotSingBubbleBtn;
-            swap->PointerDown();
-            swap->PointerUp();
-            swap->Click();
-            if (!r.Settle() || board->bulletIndex_1 % 10000 != a.bullet)
+            RoundButton* button = shooter->changeShotSingBubbleBtn;
+            button->PointerDown();
+            button->PointerUp();
+            button->Click();
+            shot.swap = r.SettleSwap();
+            if (shot.swap < 0 || board->bulletIndex_1 % 10000 != a.bullet)
                 return fail(i, at + "the shooter could not swap to bullet " + std::to_string(a.bullet));
         }
 
@@ -196,18 +307,20 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
         for (auto [nr, nc] : board->Neighbours(row, column)) held = held || board->DetectIsExist(nr, nc);
         if (!held) return fail(i, at + "landing cell " + CellText(a.cell) + " touches no bubble");
 
-        if (options.searchReachability && !unreachable) {
+        result.aimWindows.push_back(-1.0);
+        std::optional<std::string> unreachable;
+        if (options.searchReachability) {
             if (tracesLeft <= 0) {
-                unreachable = i;
-                unreachableReason = at + "not searched: the reachability search ran out of its budget";
+                unreachable = at + "not searched: the reachability search ran out of its budget";
             } else {
                 const int budget = static_cast<int>(std::min<long>(tracesLeft, options.maxTracesPerAction));
-                AimSearchResult found = FindAimInto(*shooter, row, column, budget);
+                AimSearchResult found = FindAimInto(*shooter, row, column, budget, options.pointerResolution);
                 tracesLeft -= found.traces;
                 result.traces += found.traces;
-                if (!found.found) {
-                    unreachable = i;
-                    unreachableReason = at + "no aim from the shooter lands in cell " + CellText(a.cell);
+                if (found.found) {
+                    result.aimWindows.back() = found.widestWindow;
+                } else {
+                    unreachable = at + "no aim from the shooter lands in cell " + CellText(a.cell);
                 }
             }
         }
@@ -220,17 +333,36 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
             return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames cannot be read off the clock");
         clock->timeCountdownNum = timeUp ? length : Middle(clockAt);
         const std::size_t before = board->gameVideo.actions.size();
-        if (!shooter->FireIntoCell(row, column)) return fail(i, at + "the shot could not be fired");
+        // The quickest flight any aim into the cell can have: straight from the shooter, and
+        // stopping where touching a neighbour of the cell could first stop it. The flight is the
+        // shooter's own, so its speed, frames and landing are the round's.
+        const bool fired = FlyStraightInto(*shooter, *board, row, column);
+        if (!fired) return fail(i, at + "the shot could not be fired");
         if (timeUp) clock->timeCountdownNum = 0.0f;
-        if (!r.Settle() || board->gameVideo.actions.size() != before + 1)
+        if (!r.SettleShot(before, shot) || board->gameVideo.actions.size() != before + 1)
             return fail(i, at + "the board did not resolve the shot");
 
         const auto& computed = board->gameVideo.actions.back();
         if (computed[3] != a.points)
             return fail(i, at + std::to_string(a.points) + " points recorded, " + std::to_string(computed[3]) +
                                " computed");
+
+        // Time: no sooner than the shots can be played, less the clock's rounding.
+        const int least = LeastFramesBetween(previousShot ? &*previousShot : nullptr, shot);
+        const int gap = a.elapsedFrames - previous;
+        result.leastFrames.push_back(least);
+        if (gap < least - kFrameTolerance)
+            return fail(i, at + "resolved " + std::to_string(gap) + " frames after " +
+                               (i == 0 ? std::string("the start of play") : "action " + std::to_string(i - 1)) +
+                               ", at least " + std::to_string(least) + " needed");
+        thinking.push_back(std::max(0, gap - least) * secondsPerFrame);
+
+        if (unreachable) result.unreachable.push_back({i, a.points, *unreachable});
+        else if (a.points > 0 && result.aimWindows.back() >= 0.0 && result.aimWindows.back() < options.pointerResolution)
+            result.narrowAims.push_back({i, a.points, {}});
         awarded += computed[3];
         previous = a.elapsedFrames;
+        previousShot = shot;
     }
 
     // The end: the board and the time left as the last save wrote them.
@@ -263,13 +395,29 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
     }
     result.score = {awarded + result.timeBonusScore.min + result.clearBoardScore,
                     awarded + result.timeBonusScore.max + result.clearBoardScore};
-    if (unreachable) {
-        result.verdict = Verdict::Suspicious;
-        result.action = unreachable;
-        result.reason = unreachableReason;
-    } else {
-        result.verdict = Verdict::Valid;
+    result.thinkTime = SummariseThinkTime(std::move(thinking));
+
+    // Suspicion: every flag, in this order, each with the actions it names.
+    std::vector<std::string> reasons;
+    for (const FlaggedAction& f : result.unreachable) reasons.push_back(f.reason);
+    if (!result.narrowAims.empty()) {
+        std::string list;
+        for (const FlaggedAction& f : result.narrowAims)
+            list += (list.empty() ? "" : ", ") + std::to_string(f.action) + " (" + std::to_string(f.points) + " points)";
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", options.pointerResolution);
+        reasons.push_back("actions " + list + ": landed only through aim windows narrower than " + limit + " rad");
     }
+    if (std::string think = SuperhumanThinkReason(result.thinkTime); !think.empty()) reasons.push_back(think);
+    if (reasons.empty()) {
+        result.verdict = Verdict::Valid;
+        return result;
+    }
+    result.verdict = Verdict::Suspicious;
+    result.action = !result.unreachable.empty()   ? std::optional<std::size_t>(result.unreachable.front().action)
+                    : !result.narrowAims.empty() ? std::optional<std::size_t>(result.narrowAims.front().action)
+                                                  : std::nullopt;
+    for (const std::string& why : reasons) result.reason += (result.reason.empty() ? "" : "; ") + why;
     return result;
 }
 

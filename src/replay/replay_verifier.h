@@ -1,16 +1,18 @@
 #pragma once
 // Judges a submitted round by playing it again with the game's own board, shooter and clock,
-// headless: each recorded action's bullet is fired straight into its recorded landing cell and
-// the board resolves it by its usual rules. What the record claims is then compared with what
-// the board did. Nothing here restates a rule of the round.
+// headless: each recorded action's bullet is fired along the quickest aim the search finds into
+// its recorded landing cell (straight into the cell when no aim is searched or found) and the
+// board resolves it by its usual rules. What the record claims is then compared with what the
+// board did. Nothing here restates a rule of the round.
 //
 // A record is "invalid" when a claim is impossible (a bullet that is not in either slot, a
 // landing cell that is off the board, taken, or touches nothing, points the board does not
-// award, frames that run backwards or past the end, a final board or time left that the round
-// does not end with). It is "suspicious" when every claim holds but a landing cell could not be
-// reached by any aim the search tried: that needs a person, since a narrow window between two
-// bubbles can slip through a finite search. A genuine round is always "valid" or, at worst,
-// "suspicious".
+// award, frames that run backwards, past the end or faster than the shots can be played, a
+// final board or time left that the round does not end with). It is "suspicious" when every
+// claim holds but a person should look: a landing cell that no aim the search tried reaches,
+// points that came only through aim windows narrower than a pointer can hold, or a median think
+// time between shots that no person has (src/replay/fair_play.h). A genuine round is always
+// "valid" or, at worst, "suspicious".
 //
 // The round's components reach each other through their static instances, which are per
 // thread: a verifier owns the one round scene of its thread while it verifies, and verifiers on
@@ -18,7 +20,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "src/replay/fair_play.h"
 #include "src/replay/replay_clock.h"
 #include "src/replay/replay_record.h"
 
@@ -33,20 +37,43 @@ struct VerifyOptions {
     // Across one record, so that a long hostile record costs bounded time. Actions left
     // unsearched when it runs out make the record suspicious, never valid.
     long maxTracesPerRecord = 400000;
+    // When both shooter slots hold the same bullet number, the record does not say which was
+    // fired; so many re-plays (without the search) may be spent trying the other slot.
+    int maxSlotReplays = 256;
+    // Radians: a scoring landing whose widest aim window is narrower is flagged.
+    double pointerResolution = kPointerResolution;
+};
+
+// One action that makes a record suspicious, with the points it brought.
+struct FlaggedAction {
+    std::size_t action = 0;
+    int points = 0;
+    std::string reason;
 };
 
 struct VerifyResult {
     Verdict verdict = Verdict::Invalid;
-    std::optional<std::size_t> action;  // the first failing action (or first unreachable one)
-    std::string reason;                 // empty when valid
+    std::optional<std::size_t> action;  // the first failing action (or first flagged one)
+    std::string reason;                 // empty when valid; every flag, "; " between them
     int gameScore = 0;                  // the points the board awarded for the shots
     IntRange timeBonusScore;
     int clearBoardScore = 0;
     IntRange score;                     // gameScore plus the bonuses
     long traces = 0;                    // traces spent by the reachability search
 
+    // Per action, as far as the record was played: the least frames it can follow the one
+    // before (or the start of play), and the widest aim window found into its cell in radians
+    // (negative when not searched or none was found).
+    std::vector<int> leastFrames;
+    std::vector<double> aimWindows;
+    ThinkTime thinkTime;                       // over the actions played
+    std::vector<FlaggedAction> unreachable;    // no aim found, or not searched for want of budget
+    std::vector<FlaggedAction> narrowAims;     // points only through sub-pointer aim windows
+
     // {"verdict":..,"score":[min,max],"gameScore":..,"timeBonusScore":[min,max],
-    //  "clearBoardScore":..,"action":..|null,"reason":".."}
+    //  "clearBoardScore":..,"action":..|null,"reason":"..","thinkTime":{"min","median","max"},
+    //  "leastFrames":[..],"aimWindows":[..|null],"unreachable":[{"action","points","reason"}],
+    //  "narrowAims":[{"action","points","window"}]}
     std::string ToJson() const;
 };
 
@@ -61,6 +88,8 @@ public:
 
 private:
     struct Round;
+    struct Pass;
+    VerifyResult Play(const ReplayRecord& record, const VerifyOptions& options, Pass& pass);
     std::unique_ptr<Round> round_;
 };
 

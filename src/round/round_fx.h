@@ -32,6 +32,10 @@ public:
     // platform bridge's StartVibrate takes it.
     static void SetSoundBackend(std::function<void(std::string_view)> backend);
     static void SetVibrationBackend(std::function<void(int)> backend);
+    // While muted, calls are recorded but reach no backend: a replay viewer fast-forwarding
+    // through a round must not sound or shake every shot at once.
+    static void SetMuted(bool muted);
+    static bool muted();
 };
 
 }  // namespace zintra

@@ -69,14 +69,17 @@ void BM_VerifyBotRound(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyBotRound)->Arg(0)->Arg(1)->ArgName("search")->Unit(benchmark::kMicrosecond);
 
-// Genuine rounds never come out invalid: a thousand fresh 120-second bot rounds, each over its
-// own seeds and one of five colour counts, played and then verified with the search.
+// Genuine rounds never come out invalid: fresh 120-second bot rounds, each over its own seeds and
+// one of five colour counts, at think times from 0.2 to 1 s, played and then verified with the
+// search. Ten shards of a thousand rounds each (arguments: shard), so that a run over all of
+// them counts false alarms over ten thousand genuine rounds; run shards side by side with
+// --benchmark_filter='FreshBotRound/shard:3$'.
 void BM_PlayAndVerifyFreshBotRound(benchmark::State& state) {
     ReplayVerifier verifier;
-    uint64_t round = 0;
-    std::size_t valid = 0, suspicious = 0, invalid = 0;
+    uint64_t round = 50000 + 1000 * static_cast<uint64_t>(state.range(0));
+    std::size_t valid = 0, suspicious = 0, invalid = 0, slowThink = 0, unreachable = 0, narrow = 0;
     for (auto _ : state) {
-        uint64_t seedState = 50000 + round;
+        uint64_t seedState = round;
         const int colors = 3 + static_cast<int>(round % 5);
         ReplayRecord rec;
         rec.setup.stage = RandomCodes(seedState, 55, colors);
@@ -84,21 +87,29 @@ void BM_PlayAndVerifyFreshBotRound(benchmark::State& state) {
         rec.setup.bullet = RandomCodes(seedState, 17, colors);
         rec.setup.colors = colors;
         rec.setup.settings.bubbleTypeAmount = colors;
-        BotRoundResult played = PlayBotRound(rec.setup, {round + 1, 0.4f});
+        const float think = 0.2f + 0.1f * static_cast<float>(round % 9);
+        BotRoundResult played = PlayBotRound(rec.setup, {round + 1, think});
         ++round;
         if (ParseGameVideoText(played.gameVideo, rec)) {
             ++invalid;
             continue;
         }
-        const Verdict v = verifier.Verify(rec).verdict;
-        valid += v == Verdict::Valid;
-        suspicious += v == Verdict::Suspicious;
-        invalid += v == Verdict::Invalid;
+        const VerifyResult r = verifier.Verify(rec);
+        valid += r.verdict == Verdict::Valid;
+        suspicious += r.verdict == Verdict::Suspicious;
+        invalid += r.verdict == Verdict::Invalid;
+        unreachable += !r.unreachable.empty();
+        narrow += !r.narrowAims.empty();
+        slowThink += r.thinkTime.median < kSuperhumanMedianThink && r.thinkTime.shots > 0;
+        if (r.verdict == Verdict::Invalid) state.SetLabel("first invalid: round " + std::to_string(round - 1) + ": " + r.reason);
     }
     state.counters["valid"] = static_cast<double>(valid);
     state.counters["suspicious"] = static_cast<double>(suspicious);
     state.counters["invalid"] = static_cast<double>(invalid);
+    state.counters["unreachable"] = static_cast<double>(unreachable);
+    state.counters["narrowAims"] = static_cast<double>(narrow);
+    state.counters["quickThink"] = static_cast<double>(slowThink);
 }
-BENCHMARK(BM_PlayAndVerifyFreshBotRound)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayAndVerifyFreshBotRound)->DenseRange(0, 9)->ArgName("shard")->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

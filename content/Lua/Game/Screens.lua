@@ -4,12 +4,12 @@ local Screens = {}
 
 local built, current = {}, nil
 local kPaths = {Login = 'UI/Lobby/Login', Lobby = 'UI/Lobby/Lobby', Result = 'UI/Lobby/Result',
-                History = 'UI/Lobby/History', HistoryRow = 'UI/Lobby/HistoryRow'}
+                History = 'UI/Lobby/History', HistoryRow = 'UI/Lobby/HistoryRow', WatchButton = 'UI/Lobby/WatchButton'}
 
 -- Loads every screen's layout, then calls done().
 function Screens.Load(done)
     local runner = LuaHelper.AddMissingComponent(LuaManager.Instance.gameObject, 'TaskRunner')
-    local names = {'Login', 'Lobby', 'Result', 'History', 'HistoryRow'}
+    local names = {'Login', 'Lobby', 'Result', 'History', 'HistoryRow', 'WatchButton'}
     local function Next(i)
         if i > #names then done() return end
         local loader = ABundleManager.Instance:LoadAssetAsync(kPaths[names[i]] .. '.layout.json', 'Layout')

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "app/zintra-devserver/game_client.h"
 #include "app/zintra-devserver/request_checks.h"
 #include "src/bot/bot_round.h"
+#include "src/replay/replay_record.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
@@ -252,6 +255,77 @@ TEST_F(GameApiTest, ARestartedServerKeepsPlayersRoundsAndBalances) {
     EXPECT_EQ(relogin["player"]["balance"], played.score / 100);
     // The round left open before the restart can still be submitted.
     EXPECT_EQ(Submit(again, open, R"({"actions":[],"remain":[1200,""]})", 0)["code"], 0);
+}
+
+TEST_F(GameApiTest, AJudgedRoundsRecordIsHandedToItsPlayerOnly) {
+    dev::GameClient a = Client("device-i"), b = Client("device-j");
+    Login(a);
+    Login(b);
+    const Json round = a.Call("round/start")["data"];
+    const std::string id = round["round_id"];
+    // Not judged yet: nothing to watch.
+    EXPECT_EQ(a.Call("round/record", {{"round_id", id}})["code"], dev::kGameNoRecord);
+    EXPECT_EQ(a.Call("round/history")["data"]["rounds"][0]["watch"], false);
+    const BotRoundResult played = Play(round);
+    ASSERT_EQ(Submit(a, id, played.gameVideo, played.score)["data"]["verdict"], "valid");
+
+    const Json answer = a.Call("round/record", {{"round_id", id}});
+    ASSERT_EQ(answer["code"], 0) << answer.dump();
+    EXPECT_EQ(answer["data"]["round_id"], id);
+    // The file zintra-verify reads: the seeds the server issued and the record it judged.
+    ReplayRecord file;
+    ASSERT_FALSE(ParseReplayFile(answer["data"]["record"], file));
+    EXPECT_EQ(file.setup.stage, round["stage"]);
+    EXPECT_EQ(file.setup.prepare, round["prepare"]);
+    EXPECT_EQ(file.setup.bullet, round["bullet"]);
+    EXPECT_EQ(file.setup.colors, round["colors"]);
+    EXPECT_EQ(file.setup.settings.lifeNum, round["lifeNum"]);
+    EXPECT_EQ(file.setup.settings.timeCountdownMaxNum, round["seconds"].get<float>());
+    ReplayRecord played_;
+    ASSERT_FALSE(ParseGameVideoText(played.gameVideo, played_));
+    EXPECT_EQ(file.actions.size(), played_.actions.size());
+    EXPECT_EQ(file.remainBoard, played_.remainBoard);
+    EXPECT_EQ(a.Call("round/history")["data"]["rounds"][0]["watch"], true);
+
+    EXPECT_EQ(b.Call("round/record", {{"round_id", id}})["code"], dev::kGameOtherPlayer);
+    EXPECT_EQ(a.Call("round/record", {{"round_id", "0123456789abcdef0123456789abcdef"}})["code"], dev::kGameUnknownRound);
+    EXPECT_EQ(a.Call("round/record")["code"], dev::kGameBadParams);
+}
+
+TEST_F(GameApiTest, AStateFileFromBeforeRecordsWereKeptIsUpgradedInPlace) {
+    dev::GameClient c = Client("device-k");
+    Login(c);
+    const Json round = c.Call("round/start")["data"];
+    const BotRoundResult played = Play(round);
+    ASSERT_EQ(Submit(c, round["round_id"], played.gameVideo, played.score)["data"]["verdict"], "valid");
+    const int64_t balance = c.Call("user/balance")["data"]["balance"];
+
+    // Back to the first version of the file: rounds without their records.
+    server.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "state.sqlite").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE rounds DROP COLUMN game_video; PRAGMA user_version=1", nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    StartServer();
+    dev::GameClient again = Client("device-k");
+    again.token = c.token;
+    EXPECT_EQ(again.Call("user/balance")["data"]["balance"], balance);
+    const Json old = again.Call("round/history")["data"]["rounds"];
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0]["verdict"], "valid");
+    EXPECT_EQ(old[0]["watch"], false);
+    EXPECT_EQ(again.Call("round/record", {{"round_id", round["round_id"]}})["code"], dev::kGameNoRecord);
+    // Rounds judged from now on keep theirs, and a second start finds the file as it left it.
+    const Json next = again.Call("round/start")["data"];
+    const BotRoundResult second = Play(next, 8);
+    ASSERT_EQ(Submit(again, next["round_id"], second.gameVideo, second.score)["code"], 0);
+    RestartServer();
+    dev::GameClient later = Client("device-k");
+    later.token = c.token;
+    EXPECT_EQ(later.Call("round/record", {{"round_id", next["round_id"]}})["code"], 0);
 }
 
 TEST_F(GameApiTest, TheAvatarIsAPictureServedAtTheAddressGiven) {

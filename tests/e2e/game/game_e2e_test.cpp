@@ -1,7 +1,7 @@
 // The game end to end, as a player's device and the operator's server meet: the client program
 // (`zintra --headless --autoplay`) launches, is welcomed and logs in as a guest, shows the lobby,
-// taps "Play", lets the bot play the server's round, shows the verdict, goes back to the lobby
-// and looks at the history, all through pointer events. The local game server runs in this process on the development settings'
+// taps "Play", lets the bot play the server's round, shows the verdict, goes back to the lobby,
+// looks at the history and watches the round from there, all through pointer events. The local game server runs in this process on the development settings'
 // port; afterwards the test checks what the server paid and keeps, as a second client.
 //
 // The lobby and result screenshots are compared with reference/*.png. Regenerate them after an
@@ -137,7 +137,7 @@ TEST_F(GameEndToEnd, APlayedRoundIsVerifiedPaidOnceAndKept) {
     const int score = std::stoi(m[2]), prize = std::stoi(m[3]);
     EXPECT_GT(score, 0);
     EXPECT_EQ(prize, score / 100);
-    for (const char* shot : {"lobby", "round", "result", "history"}) {
+    for (const char* shot : {"lobby", "round", "result", "history", "watch"}) {
         EXPECT_NE(out.find(std::string("screenshot: ") + shot + " "), std::string::npos) << out;
         EXPECT_TRUE(fs::exists(dir / "shots" / (std::string(shot) + ".png"))) << shot;
     }
@@ -153,8 +153,13 @@ TEST_F(GameEndToEnd, APlayedRoundIsVerifiedPaidOnceAndKept) {
     ASSERT_FALSE(history["data"]["rounds"].empty());
     EXPECT_EQ(history["data"]["rounds"][0]["round_id"], played["round_id"]);
     EXPECT_EQ(history["data"]["rounds"][0]["verdict"], "valid");
-    // ...and the game's own history screen listed it.
+    // ...and the game's own history screen listed it, with "Watch", which showed this very round
+    // in the replay viewer, to its last shot, as valid.
     EXPECT_NE(out.find("history: 1 rounds, newest valid"), std::string::npos) << out;
+    const std::size_t shots = Json::parse(played["gameVideo"].get<std::string>())["actions"].size();
+    const std::string watched = "watch: Shot " + std::to_string(shots) + " of " + std::to_string(shots) + " ";
+    EXPECT_NE(out.find(watched), std::string::npos) << out;
+    EXPECT_NE(out.find("; Verdict: valid\n"), std::string::npos) << out;
     // The back key brought up the exit notice on every screen, and "Cancel" kept the game going.
     EXPECT_NE(out.find("exit notice answered on: login lobby round result history"), std::string::npos) << out;
 

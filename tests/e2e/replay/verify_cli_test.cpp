@@ -12,26 +12,16 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/src/replay/bot_records.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
 namespace {
 
-struct Outcome {
-    int exit = -1;
-    std::string out;
-};
+using Outcome = test::ProgramOutcome;
 
 Outcome Verify(const std::string& path, const std::string& flags = "") {
-    const std::string command = std::string("'") + ZINTRA_VERIFY_PROGRAM + "' " + flags + " '" + path + "' 2>&1";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::RunProgram(std::string("'") + ZINTRA_VERIFY_PROGRAM + "' " + flags + " '" + path + "'");
 }
 
 std::string Write(const test::TempDir& dir, const std::string& name, const std::string& text) {
@@ -40,36 +30,28 @@ std::string Write(const test::TempDir& dir, const std::string& name, const std::
     return path;
 }
 
-std::string RoundFile(const RoundSetup& s, const std::string& gameVideo) {
-    nlohmann::ordered_json j;
-    j["seeds"] = {{"stage", s.stage}, {"prepare", s.prepare}, {"bullet", s.bullet}};
-    j["colors"] = s.colors;
-    j["settings"] = {{"timeCountdownMaxNum", s.settings.timeCountdownMaxNum}};
-    j["gameVideo"] = gameVideo;
-    return j.dump();
-}
-
 TEST(VerifyCommand, GenuineTamperedAndMalformedFilesGiveTheirExitCodes) {
     test::TempDir dir;
     const RoundSetup setup = test::BotSetup(8, 5, 60.0f);
     const BotRoundResult round = PlayBotRound(setup, {8, 0.4f});
     ASSERT_TRUE(round.ended);
 
-    Outcome genuine = Verify(Write(dir, "genuine.json", RoundFile(setup, round.gameVideo)));
+    Outcome genuine = Verify(Write(dir, "genuine.json", test::RoundFileText(setup, round.gameVideo)));
     ASSERT_EQ(genuine.exit, 0) << genuine.out;
     const nlohmann::ordered_json out = nlohmann::ordered_json::parse(genuine.out);
     std::vector<std::string> keys;
     for (auto it = out.begin(); it != out.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"verdict", "score", "gameScore", "timeBonusScore", "clearBoardScore",
-                                              "action", "reason"}));
+                                              "action", "reason", "thinkTime", "leastFrames", "aimWindows",
+                                              "unreachable", "narrowAims"}));
     EXPECT_EQ(out["verdict"], "valid");
     EXPECT_EQ(out["gameScore"], round.gameScore);
     EXPECT_TRUE(out["action"].is_null());
-    EXPECT_EQ(Verify(Write(dir, "genuine.json", RoundFile(setup, round.gameVideo)), "--no-search").exit, 0);
+    EXPECT_EQ(Verify(Write(dir, "genuine.json", test::RoundFileText(setup, round.gameVideo)), "--no-search").exit, 0);
 
     nlohmann::json video = nlohmann::json::parse(round.gameVideo);
     video["actions"][2][3] = video["actions"][2][3].get<int>() + 10;
-    Outcome tampered = Verify(Write(dir, "tampered.json", RoundFile(setup, video.dump())));
+    Outcome tampered = Verify(Write(dir, "tampered.json", test::RoundFileText(setup, video.dump())));
     EXPECT_EQ(tampered.exit, 1);
     const nlohmann::json bad = nlohmann::json::parse(tampered.out);
     EXPECT_EQ(bad["verdict"], "invalid");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "src/bot/bot_round.h"
 #include "src/replay/replay_record.h"
@@ -42,6 +43,16 @@ inline ReplayRecord BotRecord(uint64_t seed, int colors, float length, BotRoundR
     EXPECT_FALSE(problem) << *problem;
     if (played) *played = round;
     return rec;
+}
+
+// The file a server would judge: the round's setup and its "gameVideo" text.
+inline std::string RoundFileText(const RoundSetup& s, const std::string& gameVideo) {
+    nlohmann::ordered_json j;
+    j["seeds"] = {{"stage", s.stage}, {"prepare", s.prepare}, {"bullet", s.bullet}};
+    j["colors"] = s.colors;
+    j["settings"] = {{"timeCountdownMaxNum", s.settings.timeCountdownMaxNum}};
+    j["gameVideo"] = gameVideo;
+    return j.dump();
 }
 
 }  // namespace zintra::test

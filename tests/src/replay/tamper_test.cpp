@@ -23,8 +23,8 @@ ReplayRecord HandMade(const std::string& stage, std::vector<ReplayAction> action
 }
 
 // One blue row; a blue shot under its left end bursts all twelve (570 points) and clears the
-// board, which stops the clock with 118.3 s left.
-ReplayRecord ClearedBoard() { return HandMade(std::string(11, '1'), {{100, 0, 11, 570}}, 7099, ""); }
+// board, which stops the clock with 115 s left.
+ReplayRecord ClearedBoard() { return HandMade(std::string(11, '1'), {{300, 0, 11, 570}}, 6899, ""); }
 
 TEST(Verify, AClearedBoardEarnsTheClearBonusAndTheTimeLeftAsARange) {
     ReplayVerifier verifier;
@@ -32,16 +32,17 @@ TEST(Verify, AClearedBoardEarnsTheClearBonusAndTheTimeLeftAsARange) {
     ASSERT_EQ(r.verdict, Verdict::Valid) << r.reason;
     EXPECT_EQ(r.gameScore, 570);
     EXPECT_EQ(r.clearBoardScore, 1500);
-    // 7099 frames left: between 118.3166 and 118.3333 seconds, 100 points a second.
-    EXPECT_GE(r.timeBonusScore.min, 11831);
-    EXPECT_LE(r.timeBonusScore.max, 11833);
+    // 6899 frames left: between 114.9833 and 115 seconds, 100 points a second.
+    EXPECT_GE(r.timeBonusScore.min, 11498);
+    EXPECT_LE(r.timeBonusScore.max, 11500);
     EXPECT_LT(r.timeBonusScore.min, r.timeBonusScore.max);
     EXPECT_EQ(r.score.min, 570 + 1500 + r.timeBonusScore.min);
     EXPECT_EQ(r.score.max, 570 + 1500 + r.timeBonusScore.max);
-    EXPECT_EQ(r.ToJson(), "{\"verdict\":\"valid\",\"score\":[" + std::to_string(r.score.min) + "," +
+    EXPECT_TRUE(r.ToJson().starts_with("{\"verdict\":\"valid\",\"score\":[" + std::to_string(r.score.min) + "," +
                               std::to_string(r.score.max) + "],\"gameScore\":570,\"timeBonusScore\":[" +
                               std::to_string(r.timeBonusScore.min) + "," + std::to_string(r.timeBonusScore.max) +
-                              "],\"clearBoardScore\":1500,\"action\":null,\"reason\":\"\"}");
+                              "],\"clearBoardScore\":1500,\"action\":null,\"reason\":\"\",\"thinkTime\":{"))
+        << r.ToJson();
 }
 
 TEST(Verify, ACellNoAimCanReachIsSuspiciousNotInvalid) {
@@ -106,14 +107,16 @@ TEST(Verify, TamperedHandMadeRecordsAreInvalidWithTheirReason) {
          "action 0: -1 elapsed frames are negative"},
         {"past the end", [](ReplayRecord& r) { r.actions[0].elapsedFrames = 7201; }, 0,
          "action 0: 7201 elapsed frames, beyond the round's 7200"},
-        {"after the end", [](ReplayRecord& r) { r.actions.push_back({200, 1, 0, 0}); }, 1,
+        {"after the end", [](ReplayRecord& r) { r.actions.push_back({400, 1, 0, 0}); }, 1,
          "action 1: the round was already over (the board was cleared)"},
         {"board", [](ReplayRecord& r) { r.remainBoard = std::string(11, '1'); }, std::nullopt,
          "final board: the recorded board string differs from the computed one at character 0"},
         {"alphabet", [](ReplayRecord& r) { r.remainBoard = "11#"; }, std::nullopt,
          "final board: character 2 is not a cell code"},
-        {"time left", [](ReplayRecord& r) { r.remainFrames = 7150; }, std::nullopt,
-         "remaining frames: 7150 recorded, not possible after the last action at 100 elapsed"},
+        {"time left", [](ReplayRecord& r) { r.remainFrames = 6950; }, std::nullopt,
+         "remaining frames: 6950 recorded, not possible after the last action at 300 elapsed"},
+        {"too soon", [](ReplayRecord& r) { r.actions[0].elapsedFrames = 20; }, 0,
+         "action 0: resolved 20 frames after the start of play, at least ..."},
         {"seeds", [](ReplayRecord& r) { r.setup.bullet = "1"; }, std::nullopt,
          "malformed seeds: bullet seed: holds 1 codes; a round needs at least 3"},
     };

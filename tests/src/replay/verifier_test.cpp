@@ -37,10 +37,17 @@ TEST_P(GenuineRound, VerifiesValidWithTheScoreTheRoundEndedWith) {
     EXPECT_LE(r.score.min, played.score);
     EXPECT_GE(r.score.max, played.score);
 
-    // Without the search the verdict is the same, and a second run repeats the first.
+    // Without the search the verdict and scores are the same (the time bound, counting no
+    // flight, is looser), and a second run repeats the first.
     VerifyOptions quick;
     quick.searchReachability = false;
-    EXPECT_EQ(SharedVerifier().Verify(rec, quick).ToJson(), r.ToJson());
+    const VerifyResult q = SharedVerifier().Verify(rec, quick);
+    EXPECT_EQ(q.verdict, r.verdict);
+    EXPECT_EQ(q.score, r.score);
+    EXPECT_EQ(q.gameScore, r.gameScore);
+    ASSERT_EQ(q.leastFrames.size(), r.leastFrames.size());
+    for (std::size_t i = 0; i < q.leastFrames.size(); ++i) EXPECT_LE(q.leastFrames[i], r.leastFrames[i]) << i;
+    EXPECT_EQ(SharedVerifier().Verify(rec).ToJson(), r.ToJson());
 }
 
 INSTANTIATE_TEST_SUITE_P(SeedsAndColours, GenuineRound,

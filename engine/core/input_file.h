@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace zintra::app {
+namespace engine {
 
 // At most `limit` + 1 bytes of the file at `path` (one more than allowed, so that the caller can
 // tell an oversized file), or nullopt with `error` saying why nothing could be read.
@@ -45,4 +45,4 @@ inline std::optional<std::string> ReadInputFile(const std::string& path, std::si
     return text;
 }
 
-}  // namespace zintra::app
+}  // namespace engine

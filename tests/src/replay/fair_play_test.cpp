@@ -1,0 +1,229 @@
+// The verifier's fair-play rules: records whose clock runs faster than their shots can be
+// played, think times no person has, a slot choice the record does not name, and landings only
+// a planner reaches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "src/replay/aim_search.h"
+#include "src/replay/replay_verifier.h"
+#include "tests/src/replay/bot_records.h"
+#include "tests/src/replay/hand_played.h"
+
+namespace zintra {
+namespace {
+
+ReplayVerifier& Verifier() {
+    static ReplayVerifier verifier;
+    return verifier;
+}
+
+// A bot round that clears its board with time left, so its time bonus depends on the clock.
+const ReplayRecord& ClearedBotRound() {
+    static const ReplayRecord rec = [] {
+        BotRoundResult played;
+        ReplayRecord r = test::BotRecord(1, 3, 60.0f, &played);
+        EXPECT_TRUE(played.isAllCleared);
+        return r;
+    }();
+    return rec;
+}
+
+TEST(TimeBound, ARecordFasterThanItsShotsIsInvalidAndAPlayerWhoWaitsIsNot) {
+    const ReplayRecord& genuine = ClearedBotRound();
+    const VerifyResult base = Verifier().Verify(genuine);
+    ASSERT_EQ(base.verdict, Verdict::Valid) << base.reason;
+    ASSERT_EQ(base.leastFrames.size(), genuine.actions.size());
+    const int n = static_cast<int>(genuine.actions.size());
+
+    // Every action's frames halved and the time left raised to match: the bonus would grow.
+    ReplayRecord halved = genuine;
+    for (ReplayAction& a : halved.actions) a.elapsedFrames /= 2;
+    halved.remainFrames += genuine.actions.back().elapsedFrames - halved.actions.back().elapsedFrames;
+    VerifyResult r = Verifier().Verify(halved);
+    EXPECT_EQ(r.verdict, Verdict::Invalid);
+    ASSERT_TRUE(r.action.has_value());
+    const std::size_t k = *r.action;
+    const int gap = halved.actions[k].elapsedFrames - (k ? halved.actions[k - 1].elapsedFrames : 0);
+    EXPECT_EQ(r.reason, "action " + std::to_string(k) + ": resolved " + std::to_string(gap) + " frames after " +
+                            (k ? "action " + std::to_string(k - 1) : std::string("the start of play")) +
+                            ", at least " + std::to_string(base.leastFrames[k]) + " needed");
+
+    // One action moved earlier: one frame inside the bound is rounding, two are not.
+    const std::size_t m = static_cast<std::size_t>(n / 2);
+    const int previous = genuine.actions[m - 1].elapsedFrames, least = base.leastFrames[m];
+    for (int early : {1, 2}) {
+        ReplayRecord moved = genuine;
+        moved.actions[m].elapsedFrames = previous + least - early;
+        VerifyResult v = Verifier().Verify(moved);
+        if (early == 1) {
+            EXPECT_EQ(v.verdict, Verdict::Valid) << v.reason;
+        } else {
+            EXPECT_EQ(v.verdict, Verdict::Invalid);
+            EXPECT_EQ(v.action, m);
+            EXPECT_EQ(v.reason, "action " + std::to_string(m) + ": resolved " + std::to_string(least - 2) +
+                                    " frames after action " + std::to_string(m - 1) + ", at least " +
+                                    std::to_string(least) + " needed");
+        }
+    }
+
+    // A player who waits half a second longer before every shot: valid, with less time left.
+    ReplayRecord stretched = genuine;
+    for (int i = 0; i < n; ++i) stretched.actions[static_cast<std::size_t>(i)].elapsedFrames += 30 * (i + 1);
+    stretched.remainFrames -= 30 * n;
+    r = Verifier().Verify(stretched);
+    EXPECT_EQ(r.verdict, Verdict::Valid) << r.reason;
+    EXPECT_EQ(r.gameScore, base.gameScore);
+    EXPECT_NEAR(r.timeBonusScore.min, base.timeBonusScore.min - 50 * n, 2);
+    EXPECT_NEAR(r.thinkTime.median, base.thinkTime.median + 0.5, 1e-9);
+}
+
+TEST(ThinkTime, ABotThatBarelyThinksIsSuspiciousAndOneThatThinksIsNot) {
+    struct Case {
+        float think;
+        bool suspicious;
+    };
+    for (const Case c : {Case{0.05f, true}, Case{0.2f, false}}) {
+        ReplayRecord rec;
+        rec.setup = test::BotSetup(5, 4, 60.0f);
+        AutoplaySettings bot{5, c.think};
+        bot.quickestAim = true;
+        BotRoundResult played = PlayBotRound(rec.setup, bot);
+        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
+        ASSERT_GE(rec.actions.size(), 5u);
+        const VerifyResult r = Verifier().Verify(rec);
+        EXPECT_LE(r.thinkTime.min, r.thinkTime.median);
+        EXPECT_LE(r.thinkTime.median, r.thinkTime.max);
+        if (c.suspicious) {
+            EXPECT_EQ(r.verdict, Verdict::Suspicious) << c.think;
+            EXPECT_LT(r.thinkTime.median, kSuperhumanMedianThink);
+            EXPECT_NE(r.reason.find("median think time"), std::string::npos) << r.reason;
+        } else {
+            EXPECT_EQ(r.verdict, Verdict::Valid) << c.think << ": " << r.reason;
+            EXPECT_GE(r.thinkTime.median, c.think - 0.02);
+        }
+    }
+}
+
+// Fresh genuine bot rounds at human think times: the time bound never fires on them.
+class FreshBotRounds : public ::testing::TestWithParam<int> {};
+
+TEST_P(FreshBotRounds, AreAllValid) {
+    for (int i = 0; i < 100; ++i) {
+        const uint64_t seed = 7000 + 100 * static_cast<uint64_t>(GetParam()) + static_cast<uint64_t>(i);
+        const int colors = 3 + static_cast<int>(seed % 5);
+        ReplayRecord rec;
+        rec.setup = test::BotSetup(seed, colors, 20.0f);
+        const float think = 0.2f + 0.1f * static_cast<float>(seed % 9);
+        BotRoundResult played = PlayBotRound(rec.setup, {seed, think});
+        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
+        const VerifyResult r = Verifier().Verify(rec);
+        EXPECT_EQ(r.verdict, Verdict::Valid) << "seed " << seed << ", think " << think << ": " << r.reason;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(TenShards, FreshBotRounds, ::testing::Range(0, 10));
+
+// Both slots holding one bullet number: the record does not say which was fired. A player who
+// swaps before every shot never fires one bubble, and a whole pass of the short bullet seed
+// later the new bubble's number comes round to its number.
+TEST(SlotCollision, ARoundThatSwapsBeforeEveryShotIsValid) {
+    RoundSetup setup = test::BotSetup(3, 4, 60.0f);
+    setup.prepare = setup.bullet = "1123";
+    test::HandPlay play;
+    play.shots = 30;
+    play.swapEveryShot = true;
+    int turn = 0;
+    play.choose = [&](BubbleSystem& board, ShottingLine& shooter) {
+        const double angle = std::numbers::pi / 2 + 0.15 * ((turn++ % 5) - 2);
+        const int cell = TraceCell(shooter, AimVector(angle));
+        return cell >= 0 && !board.DetectIsExist(cell / 11, cell % 11) ? cell : -1;
+    };
+    const test::HandPlayed hand = test::PlayByHand(setup, play);
+    EXPECT_GE(hand.collisions, 3);
+    const VerifyResult r = Verifier().Verify(hand.record);
+    EXPECT_EQ(r.verdict, Verdict::Valid) << r.reason;
+    EXPECT_GT(r.gameScore, 0);
+}
+
+TEST(Reachability, EveryUnreachableLandingIsListedWithItsPoints) {
+    // Three blue rows over a green one; blue, blue, green shots into the far columns: two miss,
+    // the third bursts the green row. With the shooter
+    // moved above the board for the verifier (it changes where aims go, never what a landing
+    // does) no aim reaches any of the three.
+    RoundSetup setup;
+    setup.stage = std::string(33, '1') + std::string(11, '2');
+    setup.prepare = "1";
+    setup.bullet = "112";
+    setup.colors = 2;
+    setup.settings.bubbleTypeAmount = 2;
+    test::HandPlay play;
+    play.shots = 3;
+    const int cells[] = {4 * 11 + 0, 4 * 11 + 10, 4 * 11 + 9};
+    int next = 0;
+    play.choose = [&](BubbleSystem&, ShottingLine&) { return next < 3 ? cells[next++] : -1; };
+    test::HandPlayed hand = test::PlayByHand(setup, play);
+    ASSERT_EQ(hand.record.actions.size(), 3u);
+    ASSERT_GT(hand.record.actions[2].points, 0);
+    hand.record.setup.scene.startShotPosition = {0.0f, 100.0f};
+    const VerifyResult r = Verifier().Verify(hand.record);
+    EXPECT_EQ(r.verdict, Verdict::Suspicious);
+    ASSERT_EQ(r.unreachable.size(), 3u) << r.reason;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.unreachable[i].action, i);
+        EXPECT_EQ(r.unreachable[i].points, hand.record.actions[i].points);
+    }
+    EXPECT_EQ(r.action, 0u);
+    EXPECT_NE(r.reason.find("; action 2: no aim"), std::string::npos) << r.reason;
+    EXPECT_NE(r.ToJson().find("\"unreachable\":[{\"action\":0,"), std::string::npos);
+
+    // Out of budget after the first: the other two are listed as not searched.
+    VerifyOptions tight;
+    tight.maxTracesPerRecord = 1;
+    const VerifyResult t = Verifier().Verify(hand.record, tight);
+    ASSERT_EQ(t.unreachable.size(), 3u);
+    EXPECT_EQ(t.unreachable[2].reason, "action 2: not searched: the reachability search ran out of its budget");
+}
+
+TEST(Reachability, ScoringLandingsThroughAimWindowsNarrowerThanAPointerAreSuspicious) {
+    const ReplayRecord& rec = ClearedBotRound();
+    const VerifyResult base = Verifier().Verify(rec);
+    ASSERT_EQ(base.verdict, Verdict::Valid) << base.reason;
+    ASSERT_EQ(base.aimWindows.size(), rec.actions.size());
+    // Every landing of a genuine round has a window a finger holds; with a pointer as coarse as
+    // the median window, the scoring landings whose windows stay under it are flagged, each with
+    // its points.
+    std::vector<double> windows = base.aimWindows;
+    for (double w : windows) EXPECT_GE(w, kPointerResolution);
+    std::sort(windows.begin(), windows.end());
+    VerifyOptions coarse;
+    coarse.pointerResolution = windows[windows.size() / 2];
+    const VerifyResult r = Verifier().Verify(rec, coarse);
+    ASSERT_EQ(r.aimWindows.size(), rec.actions.size());
+    std::vector<std::size_t> expected;
+    std::string list;
+    for (std::size_t i = 0; i < rec.actions.size(); ++i) {
+        // A finer pointer searches no less: the widest window found only grows.
+        EXPECT_GE(r.aimWindows[i], base.aimWindows[i]) << i;
+        if (rec.actions[i].points > 0 && r.aimWindows[i] < coarse.pointerResolution) {
+            expected.push_back(i);
+            list += (list.empty() ? "" : ", ") + std::to_string(i) + " (" + std::to_string(rec.actions[i].points) +
+                    " points)";
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(r.verdict, Verdict::Suspicious);
+    std::vector<std::size_t> flagged;
+    for (const FlaggedAction& f : r.narrowAims) flagged.push_back(f.action);
+    EXPECT_EQ(flagged, expected);
+    EXPECT_EQ(r.action, expected.front());
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", coarse.pointerResolution);
+    EXPECT_EQ(r.reason, "actions " + list + ": landed only through aim windows narrower than " + limit + " rad");
+    EXPECT_EQ(r.gameScore, base.gameScore);
+}
+
+}  // namespace
+}  // namespace zintra
