@@ -155,12 +155,16 @@ bool DevServer::Start(std::string* error) {
         if (port == 0) return server.bind_to_any_port("127.0.0.1");
         return server.bind_to_port("127.0.0.1", port) ? port : -1;
     };
+    game_ = std::make_unique<GameApi>(options_.game);
+    std::string gameError;
+    if (!game_->Open(&gameError)) return fail(gameError);
     main_ = make("main");
     admin_ = make("admin");
     port_ = bind(*main_, options_.port);
     if (port_ < 0) return fail("cannot listen on 127.0.0.1:" + std::to_string(options_.port));
     adminPort_ = bind(*admin_, options_.adminPort);
     if (adminPort_ < 0) return fail("cannot listen on 127.0.0.1:" + std::to_string(options_.adminPort));
+    game_->SetBaseUrl(baseUrl());
     mainThread_ = std::thread([this] { main_->listen_after_bind(); });
     adminThread_ = std::thread([this] { admin_->listen_after_bind(); });
     // A stop() that came before the loops run would be lost and the joins would hang.
@@ -235,7 +239,15 @@ Reply DevServer::Route(const std::string& service, const httplib::Request& req, 
     if (service == "admin") return Admin(req.path, req, o);
     if (!req.path.starts_with(kApiRoot)) return NotFound("game", req.path);
     const std::string rest = req.path.substr(kApiRoot.size());
-    if (IsRead(req) && !QueryHas(QueryOf(req), "signature")) return Content(rest, o);
+    if (IsRead(req) && !QueryHas(QueryOf(req), "signature")) {
+        if (auto png = game_->Avatar(rest)) {
+            Reply r{"game", rest};
+            r.body = std::move(*png);
+            r.type = "image/png";
+            return r;
+        }
+        return Content(rest, o);
+    }
     if (rest.starts_with(o.payPrefix)) return PayCenter(rest, req, o);
     return GameServer(rest, req, o);
 }
@@ -243,11 +255,18 @@ Reply DevServer::Route(const std::string& service, const httplib::Request& req, 
 Reply DevServer::GameServer(const std::string& rest, const httplib::Request& req, const DevServerOptions& o) const {
     const std::optional<Json> forms = FormsOf(req);
     if (!forms) return Envelope("game", rest, kMalformed, nullptr, "parameters cannot be read");
-    const bool needsToken = std::find(o.openPaths.begin(), o.openPaths.end(), rest) == o.openPaths.end();
+    const bool needsToken = std::find(o.openPaths.begin(), o.openPaths.end(), rest) == o.openPaths.end() &&
+                            !GameApi::IsOpen(rest);
     const std::string token = req.get_header_value("authorization");
     const bool hasToken = req.has_header("authorization");
-    const CheckResult check = CheckGameServer(*forms, hasToken ? &token : nullptr, needsToken, o.tokens, o.serverKey);
+    std::vector<std::string> tokens = o.tokens;
+    if (hasToken && game_->KnowsToken(token)) tokens.push_back(token);
+    const CheckResult check = CheckGameServer(*forms, hasToken ? &token : nullptr, needsToken, tokens, o.serverKey);
     if (!check.ok()) return Envelope("game", rest, check.code, nullptr, check.message);
+    if (GameApi::Handles(rest)) {
+        const GameAnswer a = game_->Handle(rest, *forms, token);
+        return Envelope("game", rest, a.code, a.data, a.message);
+    }
     if (rest == "upgrade/check") return Envelope("game", rest, kAccepted, Json{{"upgrade", o.upgrade.upgrade}, {"url", o.upgrade.url}});
     return Envelope("game", rest, kAccepted, Json{{"path", rest}, {"method", req.method}, {"params", WithoutSignature(*forms)}});
 }

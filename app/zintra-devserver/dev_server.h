@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/zintra-devserver/game_api.h"
+
 namespace httplib {
 class Server;
 struct Request;
@@ -63,6 +65,7 @@ struct DevServerOptions {
     std::string payPrefix = "pay/";  // payment-centre paths below "/api/"
 
     UpgradeAnswer upgrade;
+    GameOptions game;  // the game calls and their state file (read at Start only)
     Faults faults;
     // Keep idle connections open for a while (the game's requests reuse them). Off: one request
     // per connection, so that Stop never waits for an idle client.
@@ -118,6 +121,7 @@ private:
     DevServerOptions options_;
     std::vector<SeenRequest> seen_;
 
+    std::unique_ptr<GameApi> game_;
     std::unique_ptr<httplib::Server> main_, admin_;
     std::thread mainThread_, adminThread_;
     int port_ = 0, adminPort_ = 0;

@@ -1,11 +1,12 @@
 // zintra-devserver: the client's backends as local stand-ins on 127.0.0.1.
 //
 //   zintra-devserver --port P --content DIR [--admin-port A] [--token T]... [--upgrade N]
-//                    [--upgrade-url URL] [fault options] [key options]
+//                    [--upgrade-url URL] [--state FILE] [game options] [fault options] [key options]
 //
 // Game server, payment centre and content on http://127.0.0.1:P/api/, the admin backend on
 // http://127.0.0.1:A/ (A defaults to P + 1, as the development settings expect). Runs until
-// interrupted.
+// interrupted. The game's players, rounds and balances live in the --state file (a temporary one,
+// removed at the end, when none is named).
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
     app.add_option("--pay-prefix", o.payPrefix, "payment-centre paths below /api/");
     app.add_option("--upgrade", o.upgrade.upgrade, "\"upgrade\" answered by upgrade/check");
     app.add_option("--upgrade-url", o.upgrade.url, "\"url\" answered by upgrade/check");
+    std::string state;
+    app.add_option("--state", state, "SQLite file of players, rounds and balances (default: a temporary one)");
+    app.add_option("--colors", o.game.colors, "colour count of the rounds handed out")->check(CLI::Range(3, 7));
+    app.add_option("--round-seconds", o.game.seconds, "a round's length")->check(CLI::Range(1.0, 3600.0));
+    app.add_option("--points-per-coin", o.game.pointsPerCoin, "a valid round pays its score divided by this")
+        ->check(CLI::Range(int64_t{1}, int64_t{1} << 40));
     app.add_option("--server-key", o.serverKey, "game-server signing key (default: build settings)");
     app.add_option("--pay-key", o.payKey, "payment-centre app key");
     app.add_option("--pay-secret", o.paySecret, "payment-centre secret");
@@ -44,6 +51,7 @@ int main(int argc, char** argv) {
     if (app.count("--open-path") == 0) o.openPaths = {"upgrade/check"};
     o.adminPort = adminPort > 0 ? adminPort : o.port + 1;
     o.content = content;
+    o.game.state = state;
 
     // Signals are taken by this thread alone: block them before the server threads start.
     sigset_t signals;

@@ -1,7 +1,6 @@
 #include "app/zintra-pack/content_build.h"
 #include "app/zintra-pack/content_generators.h"
 
-#include <openssl/sha.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include "engine/packages/package_writer.h"
 #include "src/packages/asset_bundle_config.h"
 #include "src/packages/asset_bundle_utility.h"
+#include "src/packages/content_signature.h"
 
 namespace zintra::pack {
 namespace fs = std::filesystem;
@@ -71,11 +71,7 @@ bool WriteFile(const fs::path& file, const Bytes& data, std::string& error) {
 
 Bytes ToBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::string Sha256Hex(const Bytes& data) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(data.data(), data.size(), digest);
-    return engine::HexString(digest, sizeof digest);
-}
+std::string Sha256Hex(const Bytes& data) { return ContentSignature::Sha256Hex(data.data(), data.size()); }
 
 // Runs "/bin/sh SCRIPT OUT_DIR" (arguments passed as they are, never through a shell line) and
 // waits for it. On failure `error` says how it ended, with what it wrote to its error output.
@@ -426,9 +422,23 @@ private:
         if (!engine::SignEd25519(opt_.key.string(), versionBytes, signature, result.error)) return false;
         const std::string config = std::to_string(opt_.buildNumber) + "|" + std::to_string(opt_.protocolVersion) + "|" +
                                    opt_.appVersion + "|" + opt_.channel;
+        const auto manifestBytes = ReadFile(streamingRoot / AssetBundleConfig::ManifestBundleName);
+        if (!manifestBytes) {
+            result.error = "cannot read back the manifest package";
+            return false;
+        }
+        const std::string manifestLine = std::string(AssetBundleConfig::ManifestBundleName) + "|" +
+                                         Sha256Hex(*manifestBytes) + "|" + std::to_string(manifestBytes->size()) + "\n";
+        std::vector<uint8_t> releaseSignature;
+        if (!engine::SignEd25519(opt_.key.string(), ContentSignature::ReleaseStatement(config, manifestLine, versions),
+                                 releaseSignature, result.error))
+            return false;
+        const std::string sig = ContentSignature::SignatureSuffix;
         if (!WriteFile(streamingRoot / AssetBundleConfig::VersionsFileName, versionBytes, result.error) ||
-            !WriteFile(streamingRoot / (std::string(AssetBundleConfig::VersionsFileName) + ".sig"), signature, result.error) ||
-            !WriteFile(streamingRoot / AssetBundleConfig::VersionConfigFileName, ToBytes(config), result.error))
+            !WriteFile(streamingRoot / (AssetBundleConfig::VersionsFileName + sig), signature, result.error) ||
+            !WriteFile(streamingRoot / AssetBundleConfig::VersionConfigFileName, ToBytes(config), result.error) ||
+            !WriteFile(streamingRoot / (AssetBundleConfig::VersionConfigFileName + sig), releaseSignature, result.error) ||
+            !WriteFile(streamingRoot / ContentSignature::ManifestVersionFileName, ToBytes(manifestLine), result.error))
             return false;
 
         // The server serves the same files below its base URL.
@@ -438,6 +448,11 @@ private:
             result.error = "cannot copy to " + serverRoot.string() + ": " + ec.message();
             return false;
         }
+        // Only the shipped app reads the test server's address; the server has no use for it.
+        if (!opt_.contentServerUrl.empty() &&
+            !WriteFile(streamingRoot / AssetBundleConfig::AssetBundleServerUrlFileName, ToBytes(opt_.contentServerUrl),
+                       result.error))
+            return false;
         return true;
     }
 

@@ -19,6 +19,9 @@ struct ContentBuildOptions {
     int protocolVersion = 1;
     std::string appVersion = "0.0.0";
     std::string channel = "DevelopTest";
+    // When set, written to streaming/AssetBundles/AssetBundleServerUrl.txt: the base URL from which
+    // a development build downloads content (URL + "AssetBundles/" + name).
+    std::string contentServerUrl;
 };
 
 struct BuiltPackage {

@@ -56,6 +56,14 @@ int main(int argc, char** argv) {
     app.add_option("--protocol", options.protocolVersion, "server protocol version written to version_config.bytes");
     app.add_option("--app-version", options.appVersion, "content version (three dot-separated numbers)");
     app.add_option("--channel", options.channel, "distribution channel written to version_config.bytes");
+    app.add_option("--content-server-url", options.contentServerUrl,
+                   "base URL of a test content server, written to streaming/AssetBundles/AssetBundleServerUrl.txt "
+                   "(must end in \"/\"; a development build downloads from URL + \"AssetBundles/\" + name)")
+        ->check([](const std::string& url) -> std::string {
+            if (url.empty() || url.back() != '/') return "the URL must end in \"/\"";
+            if (url.find_first_of("\r\n") != std::string::npos) return "the URL must be one line";
+            return {};
+        });
     app.add_option("--generate-key", keyDir,
                    "write a new key pair (content-signing.pem, content-signing.pub.pem and the public key in hex, content-signing.pub.hex) to this folder and stop");
     app.add_flag("--if-missing", ifMissing, "with --generate-key: keep a pair that is there already");

@@ -1,7 +1,8 @@
 // zintra-verify FILE.json: replays a submitted round with the game's own board and says whether
 // its record is genuine. Prints one JSON object {"verdict", "score", "gameScore",
 // "timeBonusScore", "clearBoardScore", "action", "reason", then the fair-play fields
-// (docs/verification.md)}. Exit 0 for valid, 1 for suspicious
+// (docs/verification.md)}. The file may name the lives the round began with as "lifeNum"
+// (default 4). Exit 0 for valid, 1 for suspicious
 // or invalid, 2 (with a one-line message on standard error) for a file that is not a round.
 #include <CLI/CLI.hpp>
 

@@ -11,6 +11,7 @@
 #include "engine/ui/event_system.h"
 #include "src/common/game_utility.h"
 #include "src/common/logger.h"
+#include "src/images/image_load_manager.h"
 #include "src/launch/request_context_wiring.h"
 #include "src/launch/round_backends.h"
 #include "src/packages/abundle_manager.h"
@@ -28,6 +29,7 @@ void InstallClientServices(bool headless) {
     InstallRequestContext();
     Logger::DEBUG_BUILD_VER = std::string(GameConst::DEBUG_BUILD_VER());
     InstallUiHitTest();
+    ImageLoadManager::InstallAsUrlSpriteLoader();
 }
 
 namespace {

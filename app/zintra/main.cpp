@@ -1,6 +1,7 @@
 // zintra: the game client. Opens a window (or, with --headless, draws offscreen with SDL's
-// software renderer), runs the frame loop and prints a one-line summary of what ran. With
-// --round it plays one round from the given seeds.
+// software renderer), runs the frame loop and prints a one-line summary of what ran. Without a
+// mode flag it runs the launch sequence up to the game scripts; with --round it plays one round
+// from the given seeds; with --layout it shows one layout.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/video/video_backend.h"
+#include "src/launch/launch_scene.h"
 #include "src/scripting/script_exec.h"
 
 namespace {
@@ -37,6 +39,7 @@ std::filesystem::path ExecutableDir(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
 #if ZINTRA_CLIENT_AUTOPLAY
     CLI::App cli{"Zintra, the bubble-shooter client (development build: it has the autoplay bot, --autoplay)"};
 #else
@@ -132,7 +135,9 @@ int main(int argc, char** argv) {
     else
         world.SetClock(std::make_unique<engine::SteadyClock>());
 
-    zintra::client::StartPackages();
+    // The launch sequence starts the package manager itself, as one of its steps.
+    const bool launchMode = !round && layout.empty();
+    if (!launchMode) zintra::client::StartPackages();
 
     // The event system and the UI camera live for the whole run, like everything on "Boot".
     engine::SceneObject* eventObject = world.CreateObject("EventSystem");
@@ -147,6 +152,7 @@ int main(int argc, char** argv) {
 
     engine::LayoutLoader layouts(&content);
     bool layoutFailed = false;
+    int execExit = -1;  // set when the file has run
     zintra::client::RoundPlayState roundState;
     world.sceneBuilder = [&](engine::World& w, const std::string& scene) {
         if (scene != "Launch") return;
@@ -157,7 +163,20 @@ int main(int argc, char** argv) {
             }
             return;
         }
-        if (layout.empty()) return;
+        if (launchMode) {
+            zintra::BuildLaunchScene(w, [&](zintra::GameLaunch& launch) {
+                launch.onGameStarted = [&w, &execFile, &execExit, started] {
+                    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                    std::printf("zintra: launch handed over to the scripts at frame %lld, %.1f ms after start\n",
+                                static_cast<long long>(w.time.frameCount), ms);
+                    std::fflush(stdout);
+                    if (execFile.empty()) return;
+                    execExit = zintra::scripting::RunExecFile(execFile);
+                    w.Quit();
+                };
+            });
+            return;
+        }
         engine::LayoutResult shown = layouts.Instantiate(layout, w);
         if (!shown) {
             std::fprintf(stderr, "zintra: %s\n", shown.error.c_str());
@@ -180,8 +199,10 @@ int main(int argc, char** argv) {
     };
     world.LoadScene("Launch");
     if (layoutFailed) return 1;
-    int execExit = -1;  // set when the file has run
-    if (!execFile.empty()) zintra::scripting::StartExec(world, zintra::client::PackagesStartTask(), execFile, &execExit);
+    // The launch runs the file itself once the scripts started; the other modes start the
+    // scripts for it.
+    if (!execFile.empty() && !launchMode)
+        zintra::scripting::StartExec(world, zintra::client::PackagesStartTask(), execFile, &execExit);
 
     // Without vsync (a software renderer in a window) the loop would spin: sleep out the rest of
     // each frame at the target frame rate. Headless and fixed-step runs go as fast as they can.

@@ -11,7 +11,10 @@ struct Folders {
     std::filesystem::path persistent;
     std::filesystem::path temporaryCache;
 
-    // streaming: "streaming" beside the executable; persistent: $XDG_DATA_HOME/zintra (else
+    // streaming: "streaming" beside the executable (a build tree); when there is none, the first
+    // installed one of <prefix>/share/zintra/streaming (the executable in <prefix>/bin) and
+    // zintra/streaming in each XDG data folder ($XDG_DATA_DIRS, else /usr/local/share:/usr/share);
+    // "streaming" beside the executable again when none exists. persistent: $XDG_DATA_HOME/zintra (else
     // ~/.local/share/zintra); cache: $XDG_CACHE_HOME/zintra (else ~/.cache/zintra).
     static Folders Defaults(const std::filesystem::path& executableDir);
     // Creates the persistent and cache roots. False (with the reason in `error`) when one cannot

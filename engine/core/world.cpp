@@ -5,7 +5,7 @@
 
 namespace engine {
 
-World* World::current_ = nullptr;
+thread_local World* World::current_ = nullptr;
 
 World::World() : clock_(std::make_unique<FixedStepClock>(1.0 / 60.0)) {
     previous_ = current_;

@@ -98,7 +98,7 @@ private:
     void RunSceneLoad(const std::string& name);
     template <class F> void ForEachLive(F&& f);
 
-    static World* current_;
+    static thread_local World* current_;
     World* previous_ = nullptr;
 
     TaskScheduler tasks_{time};

@@ -28,6 +28,8 @@ inline constexpr int GetLocation = 10007;        // ret: location, "", "Limit" o
 inline constexpr int BackLocation = 10008;       // back: "2" when access was granted
 inline constexpr int ShowToast = 10009;          // void: message text
 inline constexpr int BackLocationGet = 10010;    // back: the location
+inline constexpr int OpenWebView = 10011;        // callback: a page's URL; answered by 10012
+inline constexpr int BackWebView = 10012;        // back: "start|URL" when the page began, "close" when it was closed
 
 }  // namespace engine::host_action
 

@@ -6,17 +6,17 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/thread_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/circle_collider_2d.h"
 
 namespace engine {
 namespace {
 
-// Live colliders per world. A world's list goes away with its last collider.
-std::unordered_map<const World*, std::vector<CircleCollider2D*>>& Registry() {
-    static std::unordered_map<const World*, std::vector<CircleCollider2D*>> registry;
-    return registry;
-}
+// Live colliders per world; a world and its colliders stay on one thread. A world's list goes
+// away with its last collider.
+using ColliderLists = ThreadRegistry<std::unordered_map<const World*, std::vector<CircleCollider2D*>>, CircleCollider2D>;
+std::unordered_map<const World*, std::vector<CircleCollider2D*>>& Registry() { return ColliderLists::Get(); }
 
 bool OnMask(const CircleCollider2D* c, uint32_t mask) {
     return (Layers::MaskOf(c->sceneObject().layer()) & mask) != 0;
@@ -33,6 +33,7 @@ void CircleCollider2D::OnDisable() {
     if (it == Registry().end()) return;
     std::erase(it->second, this);
     if (it->second.empty()) Registry().erase(it);
+    ColliderLists::Removed();
 }
 
 namespace Physics2D {

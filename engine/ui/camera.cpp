@@ -3,16 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/thread_registry.h"
 #include "engine/core/transform.h"
 #include "engine/video/screen.h"
 
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+using Cameras = ThreadRegistry<std::vector<Camera*>, Camera>;
+std::vector<Camera*>& Registry() { return Cameras::Get(); }
 }  // namespace
 
 float Camera::pixelsPerUnit() const {
@@ -49,6 +48,9 @@ bool Camera::IsLive(const Camera* camera) {
 }
 
 void Camera::OnEnable() { Registry().push_back(this); }
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+    Cameras::Removed();
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/thread_registry.h"
 #include "engine/core/transform.h"
 #include "engine/ui/camera.h"
 #include "engine/video/screen.h"
@@ -11,10 +12,8 @@
 namespace engine {
 
 namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
+using Canvases = ThreadRegistry<std::vector<Canvas*>, Canvas>;
+std::vector<Canvas*>& Registry() { return Canvases::Get(); }
 }  // namespace
 
 float Canvas::currentScaleFactor() const {
@@ -103,6 +102,9 @@ void Canvas::OnEnable() {
     Registry().push_back(this);
     Refresh();
 }
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+    Canvases::Removed();
+}
 
 }  // namespace engine

@@ -3,16 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/thread_registry.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
 namespace {
 
-std::vector<EventSystem*>& Registry() {
-    static std::vector<EventSystem*> systems;
-    return systems;
-}
+using Systems = ThreadRegistry<std::vector<EventSystem*>, EventSystem>;
+std::vector<EventSystem*>& Registry() { return Systems::Get(); }
 
 // Double clicks count within this many seconds of real time.
 constexpr double kMultiClickSeconds = 0.3;
@@ -48,6 +47,7 @@ void EventSystem::OnEnable() { Registry().push_back(this); }
 
 void EventSystem::OnDisable() {
     std::erase(Registry(), this);
+    Systems::Removed();
     // A press or hover cannot outlive the system that tracked it.
     hover_path_.clear();
     press_id_ = click_id_ = drag_id_ = 0;

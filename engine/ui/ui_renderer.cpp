@@ -36,12 +36,20 @@ Affine2 WorldToScreen(const Camera* camera) {
 
 }  // namespace
 
-void UIRenderer::Render(const World& world, RenderDevice& device) {
+void UIRenderer::Render(const World& world, RenderDevice& device) { Draw(world, device, ClearColor(world), nullptr); }
+
+void UIRenderer::RenderCamera(const World& world, RenderDevice& device, const Camera& camera) {
+    Draw(world, device, camera.clearFlags == CameraClearFlags::SolidColor ? camera.backgroundColor : Color::Clear(),
+         &camera);
+}
+
+void UIRenderer::Draw(const World& world, RenderDevice& device, Color clear, const Camera* only) {
     graph_.Build(world);
-    device.BeginFrame(ClearColor(world));
+    device.BeginFrame(clear);
     drawn_ = 0;
     const float height = static_cast<float>(Screen::height());
     for (const UICanvasEntry& canvas : graph_.canvases()) {
+        if (only && canvas.camera != only) continue;
         if (canvas.letterbox) {
             const ScreenRect r = canvas.rect;
             const int x0 = static_cast<int>(std::lround(r.x));

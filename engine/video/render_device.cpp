@@ -161,7 +161,11 @@ bool RenderDevice::DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&v)[4
     if (!texture) {
         Flush();
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        // An opaque fill replaces what is below: the software renderer then copies instead of
+        // blending every pixel, which makes full-screen backgrounds several times cheaper.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &dst);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         ++stats_.quads;
         ++stats_.drawCalls;
         return true;

@@ -51,6 +51,7 @@ void WebRequest::Send() {
     transfer_->body = body;
     transfer_->headers = headers_;
     transfer_->timeout = timeout;
+    transfer_->stallTimeout = stallTimeout;
     transfer_->keepBody = downloadBuffer;
     detail::StartTransfer(transfer_);
 }

@@ -46,6 +46,11 @@ public:
     std::string url;
     std::string body;  // request body; empty sends none
     int timeout = 0;   // whole-transfer limit in seconds; 0 means none
+    // Fails the transfer when no byte has arrived for this many seconds (a stalled peer that
+    // keeps the connection open); 0 means none. Starts at defaultStallTimeout.
+    int stallTimeout = defaultStallTimeout;
+    // What new requests take as stallTimeout: 15 s. Main thread; tests shorten it.
+    static inline int defaultStallTimeout = 15;
     // With a download buffer the response body is kept in memory (downloadText); without one
     // it is read and dropped.
     bool downloadBuffer = true;

@@ -42,6 +42,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     if (t->keepBody) t->response.append(data, n);
+    t->lastByte = std::chrono::steady_clock::now();
     t->received.fetch_add(n, std::memory_order_relaxed);
     return n;
 }
@@ -69,6 +70,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
     if (dltotal > 0) t->expected.store(static_cast<uint64_t>(dltotal), std::memory_order_relaxed);
+    // libcurl calls this at least once a second while a transfer is open, bytes or not; its own
+    // low-speed check averages over a window, so a stall after a fast start would last longer.
+    if (t->stallTimeout > 0 && std::chrono::steady_clock::now() - t->lastByte > std::chrono::seconds(t->stallTimeout)) {
+        t->stalled = true;
+        return 1;
+    }
     return t->abort.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
@@ -146,6 +153,7 @@ private:
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, tr.timeout)));
+        tr.lastByte = std::chrono::steady_clock::now();
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &tr);
@@ -201,6 +209,9 @@ private:
         if (t.abort.load(std::memory_order_relaxed)) {
             t.result = static_cast<int>(R::Aborted);
             t.error = "Request aborted";
+        } else if (t.stalled) {
+            t.result = static_cast<int>(R::ConnectionError);
+            t.error = "no data received for " + std::to_string(t.stallTimeout) + " s";
         } else if (code != CURLE_OK) {
             t.result = static_cast<int>(R::ConnectionError);
             t.error = a.errorBuffer[0] ? Trim(a.errorBuffer) : curl_easy_strerror(code);

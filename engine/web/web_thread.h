@@ -4,6 +4,7 @@
 // is why it never runs on the main thread. Finished transfers publish their outcome with a
 // release store of `done`; the main thread reads it with an acquire load when it polls.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@ struct Transfer {
     std::string method, url, body;
     std::vector<std::pair<std::string, std::string>> headers;
     int timeout = 0;
+    int stallTimeout = 0;  // seconds without a received byte before the transfer fails; 0: none
     bool keepBody = true;
 
     // Written by the web thread only, before `done` is set; read by the main thread after.
@@ -26,6 +28,11 @@ struct Transfer {
     std::string error;
     std::string response;
     std::map<std::string, std::string> responseHeaders;
+
+    // Web thread only: when the last byte arrived (or the transfer began), and whether the
+    // transfer was ended for having received nothing for stallTimeout seconds.
+    std::chrono::steady_clock::time_point lastByte;
+    bool stalled = false;
 
     std::atomic<uint64_t> received{0};
     std::atomic<uint64_t> expected{0};  // 0 while unknown

@@ -15,7 +15,7 @@
 
 namespace zintra {
 
-BubbleSystem* BubbleSystem::instance = nullptr;
+thread_local BubbleSystem* BubbleSystem::instance = nullptr;
 
 void BubbleSystem::CopySettings() {
     bubbleTypeAmount = systemAsset.bubbleTypeAmount;

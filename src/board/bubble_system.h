@@ -38,7 +38,7 @@ using BubbleRow = std::array<SingleBubble*, 11>;
 class BubbleSystem : public engine::Component {
 public:
     static constexpr int kColumnCount = 11;
-    static BubbleSystem* instance;
+    static thread_local BubbleSystem* instance;
 
     // --- board model ---
     BubbleSystemAsset systemAsset;

@@ -5,6 +5,7 @@
 #include "engine/assets/asset_path.h"
 #include "src/common/logger.h"
 #include "src/packages/asset_bundle_utility.h"
+#include "src/packages/content_install.h"
 
 namespace zintra {
 namespace {
@@ -19,6 +20,10 @@ std::string FileNamePart(std::string_view path) {
 // --- start-up and shut-down ------------------------------------------------------------------
 
 engine::Task ABundleManager::Initialize() {
+    // An update killed after its commit point is finished before anything reads the folder, so
+    // the manifest, the map and the packages below are always of one set.
+    std::string installError;
+    if (!ContentInstall::Recover(installError)) Logger::LogError("content install: " + installError);
     manifest = std::make_unique<Manifest>();
     assetsPathMapping = std::make_unique<AssetsPathMapping>();
 

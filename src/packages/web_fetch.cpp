@@ -58,19 +58,22 @@ std::shared_ptr<WebFetch> WebFetch::Get(std::string url) {
 
 bool WebFetch::isDone() const {
     if (done_.load(std::memory_order_acquire)) return true;
-    if (request_ && request_->IsDone()) Collect();
+    if (request_ && !collecting_ && request_->IsDone()) Collect();
     return done_.load(std::memory_order_acquire);
 }
 
 void WebFetch::Collect() const {
-    if (request_->error().empty()) {
-        const std::string& body = request_->downloadText();
-        data_.assign(body.begin(), body.end());
-    } else {
-        error_ = request_->error();
-    }
-    request_.reset();
-    done_.store(true, std::memory_order_release);
+    collecting_ = true;
+    // The worker keeps the fetch, and with it the finished request, alive until it is done.
+    engine::RunOnLoadWorker([self = std::const_pointer_cast<WebFetch>(shared_from_this())] {
+        if (self->request_->error().empty()) {
+            const std::string& body = self->request_->downloadText();
+            self->data_.assign(body.begin(), body.end());
+        } else {
+            self->error_ = self->request_->error();
+        }
+        self->done_.store(true, std::memory_order_release);
+    });
 }
 
 float WebFetch::downloadProgress() const {

@@ -17,7 +17,7 @@ class WebRequest;
 
 namespace zintra {
 
-class WebFetch {
+class WebFetch : public std::enable_shared_from_this<WebFetch> {
 public:
     static std::shared_ptr<WebFetch> Get(std::string url);
 
@@ -34,19 +34,24 @@ public:
     // an error page or the part of a body that arrived is never taken for the file.
     const std::string& error() const;
     const engine::Bytes& data() const;
+    // The body of a fetch that the main thread has seen done; safe on any thread from then on,
+    // because a done fetch's body is never written again.
+    const engine::Bytes& dataWhenDone() const { return data_; }
 
 private:
     void Finish(engine::Bytes data, std::string error);
-    // Main thread: takes the outcome of a finished HTTP request once.
+    // Main thread: once a finished HTTP request is seen, hands its body to a loading thread,
+    // which copies it into data_ and then marks the fetch done. A body of megabytes would
+    // otherwise be copied inside one frame.
     void Collect() const;
 
     std::string url_;
     mutable std::atomic<bool> done_{false};
-    // Written once before done_ is set (by the loading thread or, for HTTP, by Collect on the
-    // main thread), read only after.
+    // Written once before done_ is set (by a loading thread), read only after.
     mutable engine::Bytes data_;
     mutable std::string error_;
-    mutable std::unique_ptr<engine::WebRequest> request_;
+    mutable std::unique_ptr<engine::WebRequest> request_;  // a done request is read-only: any thread
+    mutable bool collecting_ = false;                     // main thread
 };
 
 // What a requester built on a fetch hands its reader: the body once the requester is over (empty

@@ -14,8 +14,9 @@
 // time between shots that no person has (src/replay/fair_play.h). A genuine round is always
 // "valid" or, at worst, "suspicious".
 //
-// The round's components reach each other through their static instances, so a verifier owns
-// the one round scene of the process while it verifies. Main thread only.
+// The round's components reach each other through their static instances, which are per
+// thread: a verifier owns the one round scene of its thread while it verifies, and verifiers on
+// different threads run side by side. A verifier stays on the thread that made it.
 #include <memory>
 #include <optional>
 #include <string>

@@ -61,6 +61,13 @@ void ReadRoundSetup(const nlohmann::json& j, RoundSetup& s, const std::string& w
             s.settings.timeCountdownMaxNum = static_cast<float>(t);
         }
     }
+    // The lives the round began with, for callers that send it beside the settings.
+    if (j.contains("lifeNum")) {
+        const int lives = Integer(j.at("lifeNum"), "lifeNum", 1, 1000);
+        if (j.contains("settings") && j.at("settings").contains("lifeNum") && s.settings.lifeNum != lives)
+            throw Bad{"lifeNum and settings.lifeNum differ"};
+        s.settings.lifeNum = lives;
+    }
     s.settings.bubbleTypeAmount = s.colors;
     if (j.contains("scene")) {
         const auto& sc = j.at("scene");

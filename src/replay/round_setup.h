@@ -5,7 +5,10 @@
 //
 // {"seeds": {"stage": "...", "prepare": "...", "bullet": "..."}, "colors": N,
 //  "settings": {"maxRowCount": .., "lifeNum": .., "timeCountdownMaxNum": ..},
-//  "scene": {"borderNum_left": .., "borderNum_right": .., "borderNum_up": .., "startShotPosition": [x, y]}}
+//  "scene": {"borderNum_left": .., "borderNum_right": .., "borderNum_up": .., "startShotPosition": [x, y]},
+//  "lifeNum": N}
+// A top-level "lifeNum" (the lives the round began with, default 4) is the same as settings.lifeNum;
+// the two may not differ.
 #include <optional>
 #include <string>
 

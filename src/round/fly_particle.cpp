@@ -6,7 +6,7 @@
 
 namespace zintra {
 
-FlyParticle* FlyParticle::instance = nullptr;
+thread_local FlyParticle* FlyParticle::instance = nullptr;
 
 void FlyParticle::Awake() { instance = this; }
 

@@ -12,7 +12,7 @@ namespace zintra {
 
 class FlyParticle : public engine::Component {
 public:
-    static FlyParticle* instance;
+    static thread_local FlyParticle* instance;
 
     engine::SceneObject* templateRect_explosion = nullptr;
     engine::SceneObject* templateRect_boom = nullptr;

@@ -8,7 +8,7 @@
 
 namespace zintra {
 
-FlyTxt* FlyTxt::instance = nullptr;
+thread_local FlyTxt* FlyTxt::instance = nullptr;
 
 float FadeCurve::Evaluate(float t) const {
     if (keys.empty()) return 1.0f;

@@ -21,7 +21,7 @@ struct FadeCurve {
 
 class FlyTxt : public engine::Component {
 public:
-    static FlyTxt* instance;
+    static thread_local FlyTxt* instance;
 
     engine::SceneObject* flyTxtParentRect = nullptr;
     engine::SceneObject* flyTxtPoolRect = nullptr;

@@ -9,7 +9,7 @@
 
 namespace zintra {
 
-GameCountdown* GameCountdown::instance = nullptr;
+thread_local GameCountdown* GameCountdown::instance = nullptr;
 
 std::string FormatClock(int t) {
     if (t < 0) t = 0;

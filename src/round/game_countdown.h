@@ -25,7 +25,7 @@ struct TipKind {
 
 class GameCountdown : public engine::Component {
 public:
-    static GameCountdown* instance;
+    static thread_local GameCountdown* instance;
     // Points for clearing the board, added after the time bonus; the verifier awards the same.
     static constexpr int CLEAR_BOARD_SCORE = 1500;
 

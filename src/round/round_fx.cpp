@@ -10,7 +10,7 @@ struct State {
     std::function<void(int)> vibration;
 };
 State& S() {
-    static State s;
+    static thread_local State s;
     return s;
 }
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace zintra {
 
-ScoreSystem* ScoreSystem::instance = nullptr;
+thread_local ScoreSystem* ScoreSystem::instance = nullptr;
 
 std::string FormatN0(long long value) {
     bool negative = value < 0;
@@ -23,7 +23,8 @@ std::string FormatN0(long long value) {
 void ScoreSystem::Awake() { instance = this; }
 
 void ScoreSystem::Start() {
-    if (!engine::Prefs().HasKey(kSavedScoreKey)) engine::Prefs().SetInt(kSavedScoreKey, 0);
+    // A scene that keeps no saved score (the verifier's, on any thread) leaves the store alone.
+    if (isSavedScoreStored && !engine::Prefs().HasKey(kSavedScoreKey)) engine::Prefs().SetInt(kSavedScoreKey, 0);
 }
 
 void ScoreSystem::UpdateLabel() {

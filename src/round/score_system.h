@@ -11,7 +11,7 @@ class RoundText;
 
 class ScoreSystem : public engine::Component {
 public:
-    static ScoreSystem* instance;
+    static thread_local ScoreSystem* instance;
     static constexpr const char* kSavedScoreKey = "SavedScore";
 
     int score = 0;
@@ -19,8 +19,8 @@ public:
     int clearBoardScore = 0;
     int timeBonusScore = 0;
     RoundText* scoreTxtPro = nullptr;
-    // Whether AddScore and ResetAllScore write "SavedScore". A headless replay check turns it
-    // off, so that it never overwrites the player's stored value.
+    // Whether Start, AddScore and ResetAllScore touch "SavedScore". A headless replay check turns
+    // it off, so that it never overwrites the player's stored value and runs on any thread.
     bool isSavedScoreStored = true;
 
     void Awake() override;

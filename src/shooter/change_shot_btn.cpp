@@ -12,9 +12,9 @@
 
 namespace zintra {
 
-ChangeShotBtn* ChangeShotBtn::instance = nullptr;
-bool ChangeShotBtn::isPointerDown = false;
-bool ChangeShotBtn::isChangingBubble = false;
+thread_local ChangeShotBtn* ChangeShotBtn::instance = nullptr;
+thread_local bool ChangeShotBtn::isPointerDown = false;
+thread_local bool ChangeShotBtn::isChangingBubble = false;
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;

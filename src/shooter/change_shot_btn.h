@@ -17,9 +17,9 @@ namespace zintra {
 
 class ChangeShotBtn : public engine::Component {
 public:
-    static ChangeShotBtn* instance;
-    static bool isPointerDown;     // a press began on the button and no aiming frame came since
-    static bool isChangingBubble;  // a slot animation is running
+    static thread_local ChangeShotBtn* instance;
+    static thread_local bool isPointerDown;     // a press began on the button and no aiming frame came since
+    static thread_local bool isChangingBubble;  // a slot animation is running
 
     static constexpr engine::Vec2 kStartHome = kStartShotHome;
     static constexpr engine::Vec2 kChangeHome = kChangeShotHome;

@@ -18,7 +18,7 @@
 
 namespace zintra {
 
-ShottingLine* ShottingLine::instance = nullptr;
+thread_local ShottingLine* ShottingLine::instance = nullptr;
 
 void ShottingLine::Awake() {
     instance = this;

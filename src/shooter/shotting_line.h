@@ -27,7 +27,7 @@ class RoundButton;
 
 class ShottingLine : public engine::Component {
 public:
-    static ShottingLine* instance;
+    static thread_local ShottingLine* instance;
     static constexpr int kMaxPathPoints = 20;  // the trace stops once it holds more than this
 
     // --- aim ---

@@ -65,9 +65,10 @@ std::string DesktopHostPlugin::MailtoUrl(const std::string& address, const std::
     return "mailto:" + to + "?subject=" + PercentEncode(subject) + "&body=" + PercentEncode(body);
 }
 
-void DesktopHostPlugin::OpenUrl(const std::string& url) {
+bool DesktopHostPlugin::OpenUrl(const std::string& url) {
     const bool opened = options_.openUrl ? options_.openUrl(url) : SDL_OpenURL(url.c_str()) == 0;
     if (!opened) LogError("host: cannot open " + url);
+    return opened;
 }
 
 bool DesktopHostPlugin::Rumble(int millis) {
@@ -154,6 +155,12 @@ void DesktopHostPlugin::CallCallbackAction(int action, const std::string& param)
         case a::CheckNotification:
         case a::CheckLocation:
         case a::GetLocation: SendMessage(CallRetstrAction(action, param), action); return;
+        case a::OpenWebView:
+            // The desktop's web view is the system browser: the page starts there and the game's
+            // view of it closes at once, the page living on in the browser.
+            if (OpenUrl(param)) SendMessage("start|" + param, a::BackWebView);
+            SendMessage("close", a::BackWebView);
+            return;
         default: CallVoidAction(action, param); return;
     }
 }

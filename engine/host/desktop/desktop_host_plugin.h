@@ -3,7 +3,8 @@
 // a desktop has. Vibration rumbles the first attached gamepad that can (when the application has
 // started SDL's game controller subsystem) and is otherwise a log line; mail and the store page
 // open a URL; toasts go to a hook the UI can fill; the desktop grants no location, so a location
-// permission request is answered "not granted" and a location query "Limit".
+// permission request is answered "not granted" and a location query "Limit". A web view page
+// opens in the system browser.
 #include <functional>
 #include <string>
 
@@ -49,7 +50,7 @@ public:
 
 private:
     void Vibrate(const std::string& millis);
-    void OpenUrl(const std::string& url);
+    bool OpenUrl(const std::string& url);
     bool Rumble(int millis);
 
     Options options_;

@@ -36,7 +36,4 @@ std::shared_ptr<const RoundSpriteTable> SelectRoundSprites(const RoundSpriteTabl
 // be written.
 bool WriteRoundSpritePngs(const std::filesystem::path& folder, std::string& error);
 
-// The PNG bytes of one texture (8-bit RGBA, straight alpha); empty, with the reason, on failure.
-std::vector<std::uint8_t> EncodePng(const engine::Texture& texture, std::string& error);
-
 }  // namespace zintra::art

@@ -139,6 +139,49 @@ TEST_F(WebRequestTest, FailuresAreReportedByKind) {
     }
 }
 
+// A peer that sends a little and then holds the connection open without another byte fails on
+// the stall limit, long before any whole-transfer limit; one that keeps sending does not.
+TEST(WebRequestStall, FailsWhenNoByteArrivesForTheStallTime) {
+    LocalServer local;
+    std::atomic<bool> release{false};
+    local.server.Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "application/octet-stream",
+            [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write("0123456789", 10);
+                for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return false;
+            });
+    });
+    local.server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(30, "application/octet-stream",
+            [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return sink.write("0123456789", 10);
+            });
+    });
+    local.Start();
+    World world;
+    {
+        auto r = WebRequest::Get(local.url("/stall"));
+        EXPECT_EQ(r->stallTimeout, 15);
+        r->stallTimeout = 1;
+        r->timeout = 30;
+        r->Send();
+        ASSERT_TRUE(RunFramesUntil(world, [&] { return r->IsDone(); }, 3.5));
+        EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
+        EXPECT_EQ(r->error(), "no data received for 1 s");
+        release = true;
+    }
+    {
+        auto r = WebRequest::Get(local.url("/trickle"));
+        r->stallTimeout = 1;
+        r->Send();
+        ASSERT_TRUE(RunFramesUntil(world, [&] { return r->IsDone(); }, 5.0));
+        EXPECT_EQ(r->result(), WebRequest::Result::Success) << r->error();
+        EXPECT_EQ(r->downloadText().size(), 30u);
+    }
+}
+
 TEST_F(WebRequestTest, AbortEndsATransferInFlight) {
     auto r = WebRequest::Get(local.url("/slow"));
     r->Send();

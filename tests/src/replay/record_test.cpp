@@ -42,6 +42,29 @@ TEST(ReplayFile, ReadsTheRecordAsTextOrAsAnObject) {
     EXPECT_EQ(rec.setup.scene.borderNum_left, -400.0f);
 }
 
+TEST(ReplayFile, LivesAtTheStartDefaultToFourAndMayStandBesideTheSettings) {
+    const std::string video = R"("gameVideo":{"actions":[],"remain":[7200,""]})";
+    struct Case {
+        std::string members;
+        int lives;  // 0: refused
+    } cases[] = {
+        {"", 4},
+        {R"("lifeNum":2,)", 2},
+        {R"("settings":{"lifeNum":3},)", 3},
+        {R"("settings":{"lifeNum":3},"lifeNum":3,)", 3},
+        {R"("settings":{"lifeNum":3},"lifeNum":2,)", 0},
+        {R"("lifeNum":0,)", 0},
+    };
+    for (const Case& c : cases) {
+        ReplayRecord rec;
+        auto problem = ParseReplayFile("{" + kSeeds + "," + c.members + video + "}", rec);
+        EXPECT_EQ(!problem, c.lives != 0) << c.members;
+        if (!problem) {
+            EXPECT_EQ(rec.setup.settings.lifeNum, c.lives) << c.members;
+        }
+    }
+}
+
 TEST(ReplayFile, MalformedAndHostileFilesAreRefusedWithAReason) {
     struct Case {
         std::string text, reason;

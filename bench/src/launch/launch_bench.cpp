@@ -1,0 +1,128 @@
+// The launch as a player meets it: from the moment the client process is started to the
+// hand-over to the game scripts, headless, on the game's shipped content, with the local game
+// server answering the update check with "nothing to do". The client is started as a process
+// each time, so the figure includes loading the program, opening the video and audio, starting
+// the package manager and every launch step.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/zintra-devserver/dev_server.h"
+#include "app/zintra-pack/content_build.h"
+#include "engine/packages/ed25519.h"
+#include "src/net/game_const.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's content built once, and the local game server on the port the build settings name.
+struct LaunchSetup {
+    fs::path root = fs::temp_directory_path() / ("zintra-bench-launch-" + std::to_string(::getpid()));
+    std::unique_ptr<zintra::dev::DevServer> server;
+    std::string error;
+
+    LaunchSetup() {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        if (!engine::GenerateEd25519KeyPair((root / "key.pem").string(), (root / "key.pub").string(), error)) return;
+        const auto built = zintra::pack::BuildContent({fs::path(ZINTRA_SOURCE_DIR) / "content", root / "out", root / "key.pem"});
+        if (!built.ok()) {
+            error = built.error;
+            return;
+        }
+        zintra::dev::DevServerOptions options;
+        options.port = PortOf(std::string(zintra::GameConst::SERVER_URL()));
+        options.content = root / "out/server";
+        server = std::make_unique<zintra::dev::DevServer>(options);
+        if (!server->Start(&error)) error = "the game server's port is taken (" + error + ")";
+    }
+    ~LaunchSetup() {
+        if (server) server->Stop();
+        fs::remove_all(root);
+    }
+
+    static int PortOf(const std::string& url) {
+        const auto colon = url.find(':', url.find("//") + 2);
+        return colon == std::string::npos ? 80 : std::stoi(url.substr(colon + 1));
+    }
+};
+
+LaunchSetup& Setup() {
+    static LaunchSetup setup;
+    return setup;
+}
+
+// Starts the client and returns the seconds until it reports the hand-over; negative when it
+// ended or stopped talking first. The client is killed afterwards either way.
+double TimeOneLaunch(const LaunchSetup& setup) {
+    const std::vector<std::string> args = {
+        ZINTRA_EXE, "--headless", "--frames", "600", "--streaming", (setup.root / "out/streaming").string(),
+        "--persistent", (setup.root / "persistent").string(), "--cache", (setup.root / "cache").string()};
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::close(out[0]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    double seconds = -1;
+    std::string line;
+    char c;
+    while (::read(out[0], &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.find("launch handed over to the scripts") != std::string::npos) {
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+        line.clear();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(out[0]);
+    return seconds;
+}
+
+void BM_LaunchToScriptHandOver(benchmark::State& state) {
+    LaunchSetup& setup = Setup();
+    if (!setup.error.empty()) {
+        state.SkipWithError(setup.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = TimeOneLaunch(setup);
+        if (seconds < 0) {
+            state.SkipWithError("the client ended without handing over to the scripts");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_LaunchToScriptHandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Opening a URL (web page, store page, mailto:) in the device's handler. The desktop asks SDL,
+// which hands it to the desktop's opener; tests and the headless runner install their own
+// handler so that nothing leaves the machine. Main thread only.
+#include <functional>
+#include <string>
+
+namespace zintra {
+
+class UrlOpener {
+public:
+    using Handler = std::function<bool(const std::string& url)>;
+
+    // False (and reported) when nothing could open it.
+    static bool Open(const std::string& url);
+    // Replaces the handler; an empty one restores SDL's.
+    static void SetHandler(Handler handler);
+};
+
+}  // namespace zintra
