@@ -128,24 +128,41 @@ INSTANTIATE_TEST_SUITE_P(TenShards, FreshBotRounds, ::testing::Range(0, 10));
 
 // Both slots holding one bullet number: the record does not say which was fired. A player who
 // swaps before every shot never fires one bubble, and a whole pass of the short bullet seed
-// later the new bubble's number comes round to its number.
+// later the new bubble's number comes round to its number. The two are then of one colour
+// unless the kept one was recoloured while the seed's first colour was missing from the board
+// and a pushed-in line has brought that colour back since: a stage without it shows that. The
+// two bullet seeds of the kind that were judged invalid: "1123" with 4 colours, "435" with 7.
 TEST(SlotCollision, ARoundThatSwapsBeforeEveryShotIsValid) {
-    RoundSetup setup = test::BotSetup(3, 4, 60.0f);
-    setup.prepare = setup.bullet = "1123";
-    test::HandPlay play;
-    play.shots = 30;
-    play.swapEveryShot = true;
-    int turn = 0;
-    play.choose = [&](BubbleSystem& board, ShottingLine& shooter) {
-        const double angle = std::numbers::pi / 2 + 0.15 * ((turn++ % 5) - 2);
-        const int cell = TraceCell(shooter, AimVector(angle));
-        return cell >= 0 && !board.DetectIsExist(cell / 11, cell % 11) ? cell : -1;
+    struct Case {
+        const char* bullet;
+        int colors;
+        uint64_t stage;  // a stage seed whose play meets a collision of two colours
     };
-    const test::HandPlayed hand = test::PlayByHand(setup, play);
-    EXPECT_GE(hand.collisions, 3);
-    const VerifyResult r = Verifier().Verify(hand.record);
-    EXPECT_EQ(r.verdict, Verdict::Valid) << r.reason;
-    EXPECT_GT(r.gameScore, 0);
+    for (const Case c : {Case{"1123", 4, 30}, Case{"435", 7, 362}}) {
+        SCOPED_TRACE(c.bullet);
+        RoundSetup setup = test::BotSetup(c.stage, c.colors, 60.0f);
+        setup.prepare = setup.bullet = c.bullet;
+        for (char& code : setup.stage)
+            if (code == c.bullet[0]) code = '2';
+        test::HandPlay play;
+        play.shots = 30;
+        play.swapEveryShot = true;
+        int turn = 0;
+        play.choose = [&](BubbleSystem& board, ShottingLine& shooter) {
+            const double angle = std::numbers::pi / 2 + 0.15 * ((turn++ % 5) - 2);
+            const int cell = TraceCell(shooter, AimVector(angle));
+            return cell >= 0 && !board.DetectIsExist(cell / 11, cell % 11) ? cell : -1;
+        };
+        const test::HandPlayed hand = test::PlayByHand(setup, play);
+        EXPECT_GE(hand.collisions, 3);
+        const VerifyResult r = Verifier().Verify(hand.record);
+        EXPECT_EQ(r.verdict, Verdict::Valid) << r.reason;
+        EXPECT_GT(r.gameScore, 0);
+        // Without trying the other slot the same record breaks: the collisions are real.
+        VerifyOptions startSlotOnly;
+        startSlotOnly.maxSlotReplays = 0;
+        EXPECT_EQ(Verifier().Verify(hand.record, startSlotOnly).verdict, Verdict::Invalid);
+    }
 }
 
 TEST(Reachability, EveryUnreachableLandingIsListedWithItsPoints) {
