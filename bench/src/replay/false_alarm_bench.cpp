@@ -26,7 +26,7 @@ using namespace zintra;
 struct Tally {
     std::size_t valid = 0, suspicious = 0, invalid = 0, slowThink = 0, unreachable = 0, narrow = 0;
     int slack = INT_MAX;
-    std::string firstInvalid;
+    std::string firstInvalid, firstSuspicious;
 
     void Add(uint64_t round, const ReplayRecord& rec, const VerifyResult& r) {
         valid += r.verdict == Verdict::Valid;
@@ -37,6 +37,8 @@ struct Tally {
         slowThink += r.thinkTime.median < kSuperhumanMedianThink && r.thinkTime.shots > 0;
         if (r.verdict == Verdict::Invalid && firstInvalid.empty())
             firstInvalid = "first invalid: round " + std::to_string(round) + ": " + r.reason;
+        if (r.verdict == Verdict::Suspicious && firstSuspicious.empty())
+            firstSuspicious = "first suspicious: round " + std::to_string(round) + ": " + r.reason;
         int previous = 0;
         for (std::size_t i = 0; i < r.leastFrames.size() && i < rec.actions.size(); ++i) {
             slack = std::min(slack, rec.actions[i].elapsedFrames - previous - r.leastFrames[i]);
@@ -52,7 +54,7 @@ struct Tally {
         state.counters["narrowAims"] = static_cast<double>(narrow);
         state.counters["quickThink"] = static_cast<double>(slowThink);
         state.counters["slackFrames"] = slack == INT_MAX ? 0.0 : static_cast<double>(slack);
-        if (!firstInvalid.empty()) state.SetLabel(firstInvalid);
+        state.SetLabel(firstInvalid.empty() ? firstSuspicious : firstInvalid + "; " + firstSuspicious);
     }
 };
 
