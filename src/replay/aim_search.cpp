@@ -24,6 +24,7 @@ constexpr double kFinestWindow = 1e-7;
 constexpr double kEdgePrecision = 1e-6;
 constexpr double kEdgeRelativePrecision = 0.1;
 constexpr int kSweepDirections = 180;
+constexpr int kDenseSweepDirections = 720;
 // The first step out from a window's known edge (radians): about a third of a typical cell's
 // window on a full board (0.02 to 0.09 rad), so that most edges are passed in two or three steps.
 constexpr double kFirstProbe = 0.01;
@@ -221,6 +222,12 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
     // an aim is found.
     const double lo = MinAimAngle(), hi = MaxAimAngle();
     for (int i = 0; i <= kSweepDirections && !search.Spent(); ++i) search.Try(lo + (hi - lo) * i / kSweepDirections);
+    // The bisection only looks between directions that land in different cells, so a window
+    // lying wholly between two sweep directions that land in one other cell is never seen by
+    // it: before bisecting, a sweep four times as dense finds every window wider than its
+    // spacing (0.004 rad, narrower than most cells' windows).
+    for (int i = 0; i < kDenseSweepDirections && !search.Found() && !search.Spent(); ++i)
+        search.Try(lo + (hi - lo) * (i + 0.5) / kDenseSweepDirections);
     if (!search.Found()) search.Refine(kFinestWindow, [&] { return search.Found(); });
     search.MeasureWindows();
     // Only narrow windows so far: look between the sweep's directions for a wider one.

@@ -204,6 +204,35 @@ TEST(Reachability, EveryUnreachableLandingIsListedWithItsPoints) {
     EXPECT_EQ(t.unreachable[2].reason, "action 2: not searched: the reachability search ran out of its budget");
 }
 
+// Two genuine bot rounds whose landing in cell 14 is reached through a window about 0.011 rad
+// wide that lies wholly between two directions of the coarse sweep, both landing in one other
+// cell: the search must still find it, or a genuine round reads as suspicious.
+TEST(Reachability, AWindowBetweenTwoSweepDirectionsIsFound) {
+    struct Case {
+        const char *stage, *prepare, *bullet;
+        int colors;
+        uint64_t bot;
+        float think;
+    } cases[] = {
+        {"1254531115252342214235431534154344452355142511315215542", "25442215141551123311123", "54445553145434415", 5,
+         50168, 0.3f},
+        {"2217631354733271775137127122365232436256111645143561433", "42734411224574131453332", "22521775152777147", 7,
+         53650, 0.2f},
+    };
+    for (const Case& c : cases) {
+        ReplayRecord rec;
+        rec.setup.stage = c.stage;
+        rec.setup.prepare = c.prepare;
+        rec.setup.bullet = c.bullet;
+        rec.setup.colors = rec.setup.settings.bubbleTypeAmount = c.colors;
+        const BotRoundResult played = PlayBotRound(rec.setup, {c.bot, c.think});
+        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
+        const VerifyResult r = Verifier().Verify(rec);
+        EXPECT_EQ(r.verdict, Verdict::Valid) << c.bot << ": " << r.reason;
+        EXPECT_TRUE(r.unreachable.empty());
+    }
+}
+
 TEST(Reachability, ScoringLandingsThroughAimWindowsNarrowerThanAPointerAreSuspicious) {
     const ReplayRecord& rec = ClearedBotRound();
     const VerifyResult base = Verifier().Verify(rec);
