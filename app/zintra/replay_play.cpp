@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/replay/replay_file.h"
 #include "src/round/round_ui.h"

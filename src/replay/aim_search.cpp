@@ -17,11 +17,17 @@ namespace {
 constexpr double kAimLength = 1000.0;
 // Refinement stops at windows narrower than this (radians); float directions are not finer.
 constexpr double kFinestWindow = 1e-7;
-// A window's edges are measured to this (radians), far finer than any pointer, or to a hundredth
-// of the window's extent known so far when that is coarser.
+// A window's edges are measured to this (radians), far finer than any pointer, or to a tenth of
+// the window's extent known so far when that is coarser: the width is reported and compared
+// with a pointer's resolution, and near that resolution a tenth is a few microradians. A
+// measured edge is the last direction seen to land in the cell, so a width is never overstated.
 constexpr double kEdgePrecision = 1e-6;
-constexpr double kEdgeRelativePrecision = 0.01;
+constexpr double kEdgeRelativePrecision = 0.1;
 constexpr int kSweepDirections = 180;
+constexpr int kDenseSweepDirections = 720;
+// The first step out from a window's known edge (radians): about a third of a typical cell's
+// window on a full board (0.02 to 0.09 rad), so that most edges are passed in two or three steps.
+constexpr double kFirstProbe = 0.01;
 }  // namespace
 
 engine::Vec2 AimVector(double angle) {
@@ -148,6 +154,16 @@ private:
         if (!bounded) {
             if (Try(outside) == target_) return outside;  // the window runs to the aim limit
         }
+        // Step out from the known edge, doubling, so that the bisection starts from an interval
+        // about the window's own size rather than from the aim limit.
+        for (double step = kFirstProbe; std::fabs(outside - inside) > 2.0 * step && !Spent(); step *= 2.0) {
+            const double probe = inside + side * step;
+            if (Try(probe) != target_) {
+                outside = probe;
+                break;
+            }
+            inside = probe;
+        }
         while (std::fabs(outside - inside) > std::max(kEdgePrecision, kEdgeRelativePrecision * std::fabs(inside - seed)) &&
                !Spent()) {
             const double m = 0.5 * (inside + outside);
@@ -206,6 +222,12 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
     // an aim is found.
     const double lo = MinAimAngle(), hi = MaxAimAngle();
     for (int i = 0; i <= kSweepDirections && !search.Spent(); ++i) search.Try(lo + (hi - lo) * i / kSweepDirections);
+    // The bisection only looks between directions that land in different cells, so a window
+    // lying wholly between two sweep directions that land in one other cell is never seen by
+    // it: before bisecting, a sweep four times as dense finds every window wider than its
+    // spacing (0.004 rad, narrower than most cells' windows).
+    for (int i = 0; i < kDenseSweepDirections && !search.Found() && !search.Spent(); ++i)
+        search.Try(lo + (hi - lo) * (i + 0.5) / kDenseSweepDirections);
     if (!search.Found()) search.Refine(kFinestWindow, [&] { return search.Found(); });
     search.MeasureWindows();
     // Only narrow windows so far: look between the sweep's directions for a wider one.

@@ -36,10 +36,10 @@ struct AimSearchResult {
 };
 
 // Looks for the valid aims whose trace lands in cell (row, column): first the aims straight at
-// the cell and at its mirror images in the side walls, then a sweep of all directions refined
-// where neighbouring directions land in different cells. Every window of directions found is
-// measured (to 1e-6 rad or 1 % of its width). The search ends as soon as a window at least
-// `wantWindow` radians wide is known; while only narrower ones are, the refinement goes on (to
+// the cell and at its mirror images in the side walls, then sweeps of all directions (180, then
+// 720 between them) refined where neighbouring directions land in different cells. Every window of directions found is
+// measured (to 1e-6 rad or 10 % of its width, never wider than it is). The search ends as soon
+// as a window at least `wantWindow` radians wide is known; while only narrower ones are, the refinement goes on (to
 // about wantWindow / 2) so that a wider one between two sweep directions is not missed. So
 // `widestWindow` is the widest found, exact when below `wantWindow`. Spends at most `maxTraces`
 // traces. A narrow window can still be missed; not finding an aim proves nothing on its own.

@@ -59,6 +59,10 @@ std::optional<std::string> ParseReplayFile(const std::string& text, ReplayRecord
     if (text.size() > kMaxRecordBytes) return std::string("the file is larger than the largest record allowed");
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return std::string("the file is not valid JSON");
+    return ParseReplayValue(j, out);
+}
+
+std::optional<std::string> ParseReplayValue(const nlohmann::json& j, ReplayRecord& out) {
     try {
         if (!j.is_object()) throw Bad{"the file must be a JSON object"};
         json_read::ReadRoundSetup(j, out.setup, "file");

@@ -42,5 +42,7 @@ std::optional<std::string> ParseGameVideoText(const std::string& text, ReplayRec
 // Reads a whole submitted round: {"seeds": {...}, "colors": N, "settings": {...}, "scene": {...},
 // "gameVideo": "..."}. A one-line reason when it is malformed.
 std::optional<std::string> ParseReplayFile(const std::string& text, ReplayRecord& out);
+// The same, from the parsed value.
+std::optional<std::string> ParseReplayValue(const nlohmann::json& file, ReplayRecord& out);
 
 }  // namespace zintra

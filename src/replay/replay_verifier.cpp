@@ -28,10 +28,12 @@ namespace {
 // full board takes about a minute); it means a fault here.
 constexpr double kMaxSecondsPerShot = 120.0;
 
-bool SameSetup(const BubbleSystemAsset& a, const BubbleSystemAsset& b, const RoundSceneValues& x,
-               const RoundSceneValues& y) {
-    return a.bubbleTypeAmount == b.bubbleTypeAmount && a.maxRowCount == b.maxRowCount && a.lifeNum == b.lifeNum &&
-           a.timeCountdownMaxNum == b.timeCountdownMaxNum && x.borderNum_left == y.borderNum_left &&
+// Whether a scene built for one setup serves another: the colour count and the round's length
+// are taken afresh at every start, while the life dots, the out-of-space line and the shooter's
+// walls and position are laid out when the scene is built.
+bool SameLayout(const BubbleSystemAsset& a, const BubbleSystemAsset& b, const RoundSceneValues& x,
+                const RoundSceneValues& y) {
+    return a.maxRowCount == b.maxRowCount && a.lifeNum == b.lifeNum && x.borderNum_left == y.borderNum_left &&
            x.borderNum_right == y.borderNum_right && x.borderNum_up == y.borderNum_up &&
            x.startShotPosition.x == y.startShotPosition.x && x.startShotPosition.y == y.startShotPosition.y;
 }
@@ -153,6 +155,15 @@ struct ReplayVerifier::Round {
         scene.score->isSavedScoreStored = false;
     }
 
+    // Takes the settings a new round starts from, into a scene whose layout fits them: the board
+    // copies its settings when it restarts, the clock its length when it starts counting.
+    void Adopt(const BubbleSystemAsset& s) {
+        settings = s;
+        scene.board->systemAsset = s;
+        scene.countdown->systemAsset = s;
+        scene.countdown->timeCountdownMaxNum = s.timeCountdownMaxNum;
+    }
+
     bool Ready() const { return !scene.shooter->isShotting && !ChangeShotBtn::isChangingBubble; }
 
     // Runs frames until the swap animation ends; its length in frames, or -1.
@@ -232,7 +243,8 @@ VerifyResult ReplayVerifier::Play(const ReplayRecord& rec, const VerifyOptions& 
         return fail(std::nullopt, "malformed seeds: " + problem->Message());
 
     Round& r = *round_;
-    if (!r.Owns() || !SameSetup(r.settings, setup.settings, r.values, setup.scene)) r.Build(setup.settings, setup.scene);
+    if (!r.Owns() || !SameLayout(r.settings, setup.settings, r.values, setup.scene)) r.Build(setup.settings, setup.scene);
+    else r.Adopt(setup.settings);
     RoundFx::ClearRecord();
     BubbleSystem* board = r.scene.board;
     ShottingLine* shooter = r.scene.shooter;

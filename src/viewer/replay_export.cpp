@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/core/world.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/frame_image.h"
 #include "engine/video/render_device.h"
 #include "src/viewer/replay_playback.h"

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,8 +21,9 @@ namespace {
 
 using Outcome = test::ProgramOutcome;
 
-Outcome Verify(const std::string& path, const std::string& flags = "") {
-    return test::RunProgram(std::string("'") + ZINTRA_VERIFY_PROGRAM + "' " + flags + " '" + path + "'");
+// `path` is the file argument, or with `fromStdin` the file given on standard input.
+Outcome Verify(const std::string& path, const std::string& flags = "", bool fromStdin = false) {
+    return test::RunProgram(std::string("'") + ZINTRA_VERIFY_PROGRAM + "' " + flags + (fromStdin ? " < '" : " '") + path + "'");
 }
 
 std::string Write(const test::TempDir& dir, const std::string& name, const std::string& text) {
@@ -89,6 +91,36 @@ TEST(VerifyCommand, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     const Outcome folder = Verify(dir.path().string());
     EXPECT_EQ(folder.exit, 2);
     EXPECT_EQ(folder.out, "zintra-verify: cannot read the file: it is a directory\n");
+}
+
+// A worker's stream: records on standard input, one verdict line each, the stream's end exit 0.
+TEST(VerifyCommand, JsonLinesOnManyThreadsAnswerEveryLineInOrder) {
+    test::TempDir dir;
+    const RoundSetup setup = test::BotSetup(9, 4, 30.0f);
+    const BotRoundResult round = PlayBotRound(setup, {9, 0.4f});
+    nlohmann::json video = nlohmann::json::parse(round.gameVideo);
+    video["actions"][1][3] = video["actions"][1][3].get<int>() + 10;
+    const std::string input = test::RoundFileText(setup, round.gameVideo) + "\nnot json\n" + test::RoundFileText(setup, video.dump()) +
+                              "\n" + test::RoundFileText(setup, round.gameVideo) + "\n";
+    const std::string path = Write(dir, "rounds.jsonl", input);
+    for (const char* flags : {"--jsonl", "--jsonl --jobs 3", "--jsonl --jobs 0 --no-search"}) {
+        Outcome r = Verify(path, flags, true);
+        EXPECT_EQ(r.exit, 0) << flags << ": " << r.out;
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        ASSERT_EQ(lines.size(), 4u) << flags << ": " << r.out;
+        const char* verdicts[] = {"valid", "malformed", "invalid", "valid"};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(lines[i]["line"], i + 1) << flags;
+            EXPECT_EQ(lines[i]["verdict"], verdicts[i]) << flags;
+        }
+        EXPECT_EQ(lines[1]["reason"], "the line is not valid JSON");
+    }
+    // --jobs without --jsonl is a usage error, never a verdict.
+    const Outcome usage = Verify(path, "--jobs 2");
+    EXPECT_GT(usage.exit, 1);
+    EXPECT_NE(usage.out.find("--jsonl"), std::string::npos) << usage.out;
 }
 
 }  // namespace

@@ -128,24 +128,41 @@ INSTANTIATE_TEST_SUITE_P(TenShards, FreshBotRounds, ::testing::Range(0, 10));
 
 // Both slots holding one bullet number: the record does not say which was fired. A player who
 // swaps before every shot never fires one bubble, and a whole pass of the short bullet seed
-// later the new bubble's number comes round to its number.
+// later the new bubble's number comes round to its number. The two are then of one colour
+// unless the kept one was recoloured while the seed's first colour was missing from the board
+// and a pushed-in line has brought that colour back since: a stage without it shows that. The
+// two bullet seeds of the kind that were judged invalid: "1123" with 4 colours, "435" with 7.
 TEST(SlotCollision, ARoundThatSwapsBeforeEveryShotIsValid) {
-    RoundSetup setup = test::BotSetup(3, 4, 60.0f);
-    setup.prepare = setup.bullet = "1123";
-    test::HandPlay play;
-    play.shots = 30;
-    play.swapEveryShot = true;
-    int turn = 0;
-    play.choose = [&](BubbleSystem& board, ShottingLine& shooter) {
-        const double angle = std::numbers::pi / 2 + 0.15 * ((turn++ % 5) - 2);
-        const int cell = TraceCell(shooter, AimVector(angle));
-        return cell >= 0 && !board.DetectIsExist(cell / 11, cell % 11) ? cell : -1;
+    struct Case {
+        const char* bullet;
+        int colors;
+        uint64_t stage;  // a stage seed whose play meets a collision of two colours
     };
-    const test::HandPlayed hand = test::PlayByHand(setup, play);
-    EXPECT_GE(hand.collisions, 3);
-    const VerifyResult r = Verifier().Verify(hand.record);
-    EXPECT_EQ(r.verdict, Verdict::Valid) << r.reason;
-    EXPECT_GT(r.gameScore, 0);
+    for (const Case c : {Case{"1123", 4, 30}, Case{"435", 7, 362}}) {
+        SCOPED_TRACE(c.bullet);
+        RoundSetup setup = test::BotSetup(c.stage, c.colors, 60.0f);
+        setup.prepare = setup.bullet = c.bullet;
+        for (char& code : setup.stage)
+            if (code == c.bullet[0]) code = '2';
+        test::HandPlay play;
+        play.shots = 30;
+        play.swapEveryShot = true;
+        int turn = 0;
+        play.choose = [&](BubbleSystem& board, ShottingLine& shooter) {
+            const double angle = std::numbers::pi / 2 + 0.15 * ((turn++ % 5) - 2);
+            const int cell = TraceCell(shooter, AimVector(angle));
+            return cell >= 0 && !board.DetectIsExist(cell / 11, cell % 11) ? cell : -1;
+        };
+        const test::HandPlayed hand = test::PlayByHand(setup, play);
+        EXPECT_GE(hand.collisions, 3);
+        const VerifyResult r = Verifier().Verify(hand.record);
+        EXPECT_EQ(r.verdict, Verdict::Valid) << r.reason;
+        EXPECT_GT(r.gameScore, 0);
+        // Without trying the other slot the same record breaks: the collisions are real.
+        VerifyOptions startSlotOnly;
+        startSlotOnly.maxSlotReplays = 0;
+        EXPECT_EQ(Verifier().Verify(hand.record, startSlotOnly).verdict, Verdict::Invalid);
+    }
 }
 
 TEST(Reachability, EveryUnreachableLandingIsListedWithItsPoints) {
@@ -185,6 +202,35 @@ TEST(Reachability, EveryUnreachableLandingIsListedWithItsPoints) {
     const VerifyResult t = Verifier().Verify(hand.record, tight);
     ASSERT_EQ(t.unreachable.size(), 3u);
     EXPECT_EQ(t.unreachable[2].reason, "action 2: not searched: the reachability search ran out of its budget");
+}
+
+// Two genuine bot rounds whose landing in cell 14 is reached through a window about 0.011 rad
+// wide that lies wholly between two directions of the coarse sweep, both landing in one other
+// cell: the search must still find it, or a genuine round reads as suspicious.
+TEST(Reachability, AWindowBetweenTwoSweepDirectionsIsFound) {
+    struct Case {
+        const char *stage, *prepare, *bullet;
+        int colors;
+        uint64_t bot;
+        float think;
+    } cases[] = {
+        {"1254531115252342214235431534154344452355142511315215542", "25442215141551123311123", "54445553145434415", 5,
+         50168, 0.3f},
+        {"2217631354733271775137127122365232436256111645143561433", "42734411224574131453332", "22521775152777147", 7,
+         53650, 0.2f},
+    };
+    for (const Case& c : cases) {
+        ReplayRecord rec;
+        rec.setup.stage = c.stage;
+        rec.setup.prepare = c.prepare;
+        rec.setup.bullet = c.bullet;
+        rec.setup.colors = rec.setup.settings.bubbleTypeAmount = c.colors;
+        const BotRoundResult played = PlayBotRound(rec.setup, {c.bot, c.think});
+        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
+        const VerifyResult r = Verifier().Verify(rec);
+        EXPECT_EQ(r.verdict, Verdict::Valid) << c.bot << ": " << r.reason;
+        EXPECT_TRUE(r.unreachable.empty());
+    }
 }
 
 TEST(Reachability, ScoringLandingsThroughAimWindowsNarrowerThanAPointerAreSuspicious) {

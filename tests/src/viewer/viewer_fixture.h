@@ -12,7 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/board/bubble_system.h"
 #include "src/round/art/round_art.h"

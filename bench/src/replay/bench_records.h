@@ -1,0 +1,51 @@
+#pragma once
+// Genuine records for the verifier's benchmarks: 120-second rounds played by the autoplay bot
+// over seeds from a small generator, so every figure names its rounds.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/bot/bot_round.h"
+#include "src/replay/replay_record.h"
+
+namespace zintra::bench {
+
+inline std::string RandomCodes(uint64_t& state, int count, int colors) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        s += static_cast<char>('1' + static_cast<int>((state >> 33) % static_cast<uint64_t>(colors)));
+    }
+    return s;
+}
+
+// The seeds of round `seed` with `colors` colours: 55 stage codes, 23 prepare, 17 bullet.
+inline RoundSetup RandomSetup(uint64_t seed, int colors, float length = 120.0f) {
+    uint64_t state = seed;
+    RoundSetup s;
+    s.stage = RandomCodes(state, 55, colors);
+    s.prepare = RandomCodes(state, 23, colors);
+    s.bullet = RandomCodes(state, 17, colors);
+    s.colors = colors;
+    s.settings.bubbleTypeAmount = colors;
+    s.settings.timeCountdownMaxNum = length;
+    return s;
+}
+
+// Sixteen genuine 120-second rounds over four colour counts, played once per process.
+inline const std::vector<ReplayRecord>& Records() {
+    static const std::vector<ReplayRecord> records = [] {
+        std::vector<ReplayRecord> out;
+        for (int i = 0; i < 16; ++i) {
+            ReplayRecord rec;
+            rec.setup = RandomSetup(1000 + static_cast<uint64_t>(i), 3 + i % 4);
+            BotRoundResult round = PlayBotRound(rec.setup, {static_cast<uint64_t>(i + 1), 0.4f});
+            if (ParseGameVideoText(round.gameVideo, rec)) continue;
+            out.push_back(std::move(rec));
+        }
+        return out;
+    }();
+    return records;
+}
+
+}  // namespace zintra::bench

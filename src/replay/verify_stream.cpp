@@ -1,0 +1,230 @@
+#include "src/replay/verify_stream.h"
+
+#include <condition_variable>
+#include <deque>
+#include <istream>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "src/board/seed_validation.h"
+#include "src/replay/replay_record.h"
+
+namespace zintra {
+
+namespace {
+
+enum class Kind { Valid, Suspicious, Invalid, Malformed };
+
+struct Judged {
+    std::string text;
+    Kind kind = Kind::Malformed;
+};
+
+Judged Malformed(std::size_t number, const std::string& reason) {
+    nlohmann::ordered_json j;
+    j["line"] = number;
+    j["verdict"] = "malformed";
+    j["reason"] = reason;
+    return {j.dump(), Kind::Malformed};
+}
+
+Judged Judge(std::string_view line, std::size_t number, ReplayVerifier& verifier, const VerifyOptions& options) {
+    if (line.size() > kMaxRecordBytes)
+        return Malformed(number, "the line is longer than the largest record allowed (" +
+                                     std::to_string(kMaxRecordBytes) + " bytes)");
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) return Malformed(number, "the line is blank");
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded()) return Malformed(number, "the line is not valid JSON");
+    ReplayRecord record;
+    if (auto problem = ParseReplayValue(j, record)) return Malformed(number, *problem);
+    std::string id;
+    if (auto it = j.find("id"); it != j.end()) {
+        const bool fits = it->is_number_integer() || (it->is_string() && it->get_ref<const std::string&>().size() <=
+                                                                             kMaxRecordIdBytes);
+        if (!fits)
+            return Malformed(number, "id must be a whole number or a text of at most " +
+                                         std::to_string(kMaxRecordIdBytes) + " bytes");
+        id = it->dump();
+    }
+    const RoundSetup& s = record.setup;
+    if (auto problem = ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount))
+        return Malformed(number, "malformed seeds: " + problem->Message());
+
+    const VerifyResult result = verifier.Verify(record, options);
+    std::string text = "{\"line\":" + std::to_string(number) + ",";
+    if (!id.empty()) text += "\"id\":" + id + ",";
+    const std::string verdict = result.ToJson();
+    text.append(verdict, 1, std::string::npos);
+    const Kind kind = result.verdict == Verdict::Valid        ? Kind::Valid
+                      : result.verdict == Verdict::Suspicious ? Kind::Suspicious
+                                                              : Kind::Invalid;
+    return {std::move(text), kind};
+}
+
+void Count(StreamTotals& t, Kind k) {
+    ++t.lines;
+    switch (k) {
+        case Kind::Valid: ++t.valid; break;
+        case Kind::Suspicious: ++t.suspicious; break;
+        case Kind::Invalid: ++t.invalid; break;
+        case Kind::Malformed: ++t.malformed; break;
+    }
+}
+
+// Reads one line, without its '\n' (and a '\r' before it), keeping at most `keep` bytes of it; a
+// longer line is read to its end and comes back `keep` + 1 bytes long. False at the end.
+bool ReadLine(std::istream& in, std::string& line, std::size_t keep) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!in.good() || !buf) return false;
+    bool any = false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            break;
+        }
+        any = true;
+        if (c == '\n') break;
+        if (line.size() <= keep) line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r' && line.size() <= keep) line.pop_back();
+    return any;
+}
+
+bool Write(std::ostream& out, const std::string& text) {
+    out << text << '\n';
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool Serial(std::istream& in, std::ostream& out, const StreamOptions& options, StreamTotals& totals) {
+    ReplayVerifier verifier;
+    std::string line;
+    for (std::size_t number = 1; ReadLine(in, line, kMaxRecordBytes); ++number) {
+        Judged judged = Judge(line, number, verifier, options.verify);
+        Count(totals, judged.kind);
+        if (!Write(out, judged.text)) return false;
+    }
+    return true;
+}
+
+// The reader (the calling thread) hands lines to the workers through `pending`; a writer thread
+// puts the verdicts out in order. At most `window` lines are between being read and written, so
+// a slow record holds back a bounded amount of memory.
+class Parallel {
+public:
+    Parallel(std::ostream& out, const StreamOptions& options, StreamTotals& totals)
+        : out_(out), options_(options), totals_(totals), window_(4 * static_cast<std::size_t>(options.jobs)) {}
+
+    bool Run(std::istream& in) {
+        std::vector<std::thread> workers;
+        for (int i = 0; i < options_.jobs; ++i) workers.emplace_back([this] { Work(); });
+        std::thread writer([this] { WriteInOrder(); });
+        std::string line;
+        for (std::size_t number = 1;; ++number) {
+            {
+                std::unique_lock lock(mutex_);
+                room_.wait(lock, [&] { return failed_ || read_ - written_ < window_; });
+                if (failed_) break;
+            }
+            if (!ReadLine(in, line, kMaxRecordBytes)) break;
+            std::lock_guard lock(mutex_);
+            pending_.push_back({number, std::move(line)});
+            ++read_;
+            work_.notify_one();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        work_.notify_all();
+        done_.notify_all();
+        for (auto& w : workers) w.join();
+        writer.join();
+        return !failed_;
+    }
+
+private:
+    struct Line {
+        std::size_t number;
+        std::string text;
+    };
+
+    void Work() {
+        // Made and destroyed on this thread: its round scene belongs to this thread's world.
+        ReplayVerifier verifier;
+        for (;;) {
+            Line line;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return failed_ || ended_ || !pending_.empty(); });
+                if (failed_ || pending_.empty()) return;
+                line = std::move(pending_.front());
+                pending_.pop_front();
+            }
+            Judged judged = Judge(line.text, line.number, verifier, options_.verify);
+            std::lock_guard lock(mutex_);
+            results_.emplace(line.number, std::move(judged));
+            done_.notify_all();
+        }
+    }
+
+    void WriteInOrder() {
+        for (std::size_t next = 1;; ++next) {
+            Judged judged;
+            {
+                std::unique_lock lock(mutex_);
+                done_.wait(lock, [&] { return results_.contains(next) || (ended_ && written_ == read_); });
+                auto it = results_.find(next);
+                if (it == results_.end()) return;
+                judged = std::move(it->second);
+                results_.erase(it);
+            }
+            const bool ok = Write(out_, judged.text);
+            std::lock_guard lock(mutex_);
+            Count(totals_, judged.kind);
+            ++written_;
+            if (!ok) failed_ = true;
+            room_.notify_all();
+            if (failed_) {
+                work_.notify_all();
+                return;
+            }
+        }
+    }
+
+    std::ostream& out_;
+    const StreamOptions& options_;
+    StreamTotals& totals_;
+    const std::size_t window_;
+
+    std::mutex mutex_;
+    std::condition_variable work_, done_, room_;
+    std::deque<Line> pending_;
+    std::map<std::size_t, Judged> results_;
+    std::size_t read_ = 0, written_ = 0;
+    bool ended_ = false, failed_ = false;
+};
+
+}  // namespace
+
+std::string VerifyLine(std::string_view line, std::size_t number, ReplayVerifier& verifier,
+                       const VerifyOptions& options) {
+    return Judge(line, number, verifier, options).text;
+}
+
+bool VerifyStream(std::istream& in, std::ostream& out, const StreamOptions& options, StreamTotals* totals) {
+    StreamTotals local;
+    StreamTotals& t = totals ? *totals : local;
+    if (options.jobs <= 1) return Serial(in, out, options, t);
+    Parallel parallel(out, options, t);
+    return parallel.Run(in);
+}
+
+}  // namespace zintra
