@@ -72,8 +72,8 @@ BENCHMARK(BM_AimingFrame20WallPoints);
 // One aiming frame as the shooter's Update runs it while the pointer is held: AimAt with its
 // hit test of the pointer against the board background, the trace through the bubble colliders,
 // the landing cell and the dots. state.range(0): 1 = the board full down to two rows above the
-// out line (the path bounces off the left wall into the bubbles), 0 = an empty board (a steep
-// aim that bounces a few times and ends on the top wall).
+// out line (the path bounces off the left wall into the bubbles), 0 = an empty board (a shallow
+// aim that bounces off both walls and ends on the top wall).
 void BM_AimingFrameAimAt(benchmark::State& state) {
     const bool full = state.range(0) != 0;
     BubbleSystemAsset asset;
@@ -88,7 +88,7 @@ void BM_AimingFrameAimAt(benchmark::State& state) {
     }
     r.scene.countdown->BeginCountDown();
     ShottingLine* s = r.scene.shooter;
-    const engine::Vec2 aim = s->startShotPosition + (full ? engine::Vec2{-300, 200} : engine::Vec2{300, 1200});
+    const engine::Vec2 aim = s->startShotPosition + (full ? engine::Vec2{-300, 200} : engine::Vec2{500, 390});
     r.world->input.PointerDown(r.scene.AimPointToScreen(aim));
     if (!s->AimAt(aim)) {
         state.SkipWithError("the aim shows no line");
