@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -114,6 +115,7 @@ bool PreferenceStore::Prepare(std::string& error) {
 }
 
 void PreferenceStore::Close() {
+    Commit();
     for (sqlite3_stmt** st : {&get_, &set_int_, &set_float_, &set_text_, &del_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
@@ -138,14 +140,45 @@ bool PreferenceStore::HasKey(std::string_view key) {
     return sqlite3_step(get_) == SQLITE_ROW;
 }
 
+void PreferenceStore::BeginWrite() {
+    if (in_transaction_ || !db_) return;
+    std::string error;
+    if (!Exec(db_, "BEGIN", error)) {
+        LogError("preference store: cannot begin a transaction: " + error);
+        return;  // the write commits by itself
+    }
+    in_transaction_ = true;
+    World* world = World::Current();
+    frame_batch_ = world && world->inFrame();
+    if (frame_batch_)
+        world->AtFrameEnd([this, alive = life_.Watch()] {
+            if (!alive.expired()) Commit();
+        });
+}
+
+void PreferenceStore::EndWrite() {
+    if (!frame_batch_) Commit();
+}
+
+void PreferenceStore::Commit() {
+    if (!in_transaction_) return;
+    in_transaction_ = frame_batch_ = false;
+    std::string error;
+    if (Exec(db_, "COMMIT", error)) return;
+    LogError("preference store: cannot commit: " + error);
+    Exec(db_, "ROLLBACK", error);
+}
+
 void PreferenceStore::Write(std::string_view key, Type type, sqlite3_stmt* st) {
     if (!st) return;
+    BeginWrite();
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, static_cast<int>(type));
     if (sqlite3_step(st) != SQLITE_DONE)
         LogError("preference store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    EndWrite();
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
@@ -185,15 +218,20 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     if (!del_) return;
+    BeginWrite();
     sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(del_) != SQLITE_DONE)
         LogError("preference store: cannot delete " + std::string(key) + ": " + sqlite3_errmsg(db_));
     sqlite3_reset(del_);
+    EndWrite();
 }
 
 void PreferenceStore::DeleteAll() {
+    if (!db_) return;
+    BeginWrite();
     std::string error;
-    if (db_ && !Exec(db_, "DELETE FROM prefs", error)) LogError("preference store: " + error);
+    if (!Exec(db_, "DELETE FROM prefs", error)) LogError("preference store: " + error);
+    EndWrite();
 }
 
 PreferenceStore& PreferenceStore::Shared() {

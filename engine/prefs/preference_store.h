@@ -1,8 +1,12 @@
 #pragma once
 // The key-value preference store: int, float and text values by key, on one SQLite file in WAL
-// mode. Every write is its own committed transaction, so a value whose setter returned survives
-// the process being killed. A file that cannot be opened as a store (corrupt, not a database) is
-// moved aside with a logged error and replaced by an empty store; the game keeps running.
+// mode. A read always sees the last write. The writes made during a frame of the current world
+// are committed together in one transaction when that frame ends (the game writes a score for
+// every bubble of a burst, and one commit each cost more than the rest of the shot): a process
+// killed mid-frame loses at most that frame's writes, and every earlier frame's are on disk.
+// Writes outside a frame are committed before the setter returns; Save() commits at once. A
+// file that cannot be opened as a store (corrupt, not a database) is moved aside with a logged
+// error and replaced by an empty store; the game keeps running.
 //
 // A value read with another type than it was written with answers the default, as a typed store
 // should. Main thread only.
@@ -11,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/life_token.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,8 +42,8 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes are durable when they return; kept for callers that ask for it explicitly.
-    void Save() {}
+    // Commits the writes of the current frame now.
+    void Save() { Commit(); }
 
     // Where a bad file was moved, if that happened when opening.
     const std::optional<std::filesystem::path>& movedAside() const { return moved_aside_; }
@@ -53,6 +59,10 @@ private:
     void Close();
     void Write(std::string_view key, Type type, sqlite3_stmt* bind_value_then_step);
     sqlite3_stmt* Lookup(std::string_view key, Type type);
+    // Opens the transaction a write goes into: the frame's, or one of its own between frames.
+    void BeginWrite();
+    void EndWrite();
+    void Commit();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
@@ -61,6 +71,9 @@ private:
     sqlite3_stmt* set_text_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
     std::optional<std::filesystem::path> moved_aside_;
+    bool in_transaction_ = false;
+    bool frame_batch_ = false;  // the open transaction commits at the end of the frame
+    LifeToken life_;
 };
 
 // Shorthand for the process-wide store.

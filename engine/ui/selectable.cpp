@@ -45,7 +45,9 @@ void Selectable::ApplyTint() {
                        : down_           ? colors.pressedColor
                        : inside_         ? colors.highlightedColor
                                          : colors.normalColor;
-    for (Graphic* g : sceneObject().GetComponents<Graphic>()) g->tintColor = tint;
+    // Every frame: walk the components in place rather than collect them.
+    for (const auto& c : sceneObject().components())
+        if (auto* g = ComponentCast<Graphic>(c.get()); g && !g->isDestroyed()) g->tintColor = tint;
 }
 
 }  // namespace engine

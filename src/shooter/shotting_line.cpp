@@ -79,9 +79,7 @@ bool ShottingLine::TraceAim(engine::Vec2 v) {
 bool ShottingLine::IsPointerOverBubbleBgObject() const {
     const engine::Input& input = world().input;
     if (input.touchCount() < 1) return false;
-    for (engine::SceneObject* o : RaycastAllUi(world(), input.GetTouch(0).position, theUiCamera))
-        if (o->name() == "BubbleBg") return true;
-    return false;
+    return IsPointOverBubbleBg(world(), input.GetTouch(0).position);
 }
 
 void ShottingLine::HideShotLine() {
