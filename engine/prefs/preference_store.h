@@ -11,10 +11,12 @@
 // A value read with another type than it was written with answers the default, as a typed store
 // should. Main thread only.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/life_token.h"
 
@@ -53,15 +55,29 @@ public:
     static void SetShared(std::unique_ptr<PreferenceStore> store);
 
 private:
-    enum class Type { Int = 1, Float = 2, String = 3 };
+    enum class Type { None = 0, Int = 1, Float = 2, String = 3 };
+    // A write not yet committed; Type::None is a deletion.
+    struct Staged {
+        Type type = Type::None;
+        int i = 0;
+        float f = 0.0f;
+        std::string s;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+    };
+
     bool OpenFile(const std::filesystem::path& file, std::string& error);
     bool Prepare(std::string& error);
     void Close();
-    void Write(std::string_view key, Type type, sqlite3_stmt* bind_value_then_step);
     sqlite3_stmt* Lookup(std::string_view key, Type type);
-    // Opens the transaction a write goes into: the frame's, or one of its own between frames.
-    void BeginWrite();
-    void EndWrite();
+    const Staged* FindStaged(std::string_view key) const;
+    void Stage(std::string_view key, Staged value);
+    // Commits at once between frames; in a frame, makes sure the frame's end commits.
+    void AfterStaging();
+    bool Step(sqlite3_stmt* st, const char* what, std::string_view key);
+    // Writes everything staged in one transaction.
     void Commit();
 
     sqlite3* db_ = nullptr;
@@ -70,9 +86,14 @@ private:
     sqlite3_stmt* set_float_ = nullptr;
     sqlite3_stmt* set_text_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
     std::optional<std::filesystem::path> moved_aside_;
-    bool in_transaction_ = false;
-    bool frame_batch_ = false;  // the open transaction commits at the end of the frame
+    // This frame's writes, each key's last one, committed together at the frame's end; reads
+    // look here first. clear_staged_: DeleteAll was called first.
+    std::unordered_map<std::string, Staged, KeyHash, std::equal_to<>> staged_;
+    bool clear_staged_ = false;
+    bool commit_scheduled_ = false;
     LifeToken life_;
 };
 

@@ -107,6 +107,18 @@ TEST(PreferenceStore, AFrameCommitsItsWritesTogetherWhenItEnds) {
     world.Frame();
     EXPECT_EQ(otherAfterSave, 7);
 
+    bool clearedInFrame = true;
+    hook->body = [&] {
+        prefs.DeleteAll();
+        prefs.SetFloat("client_sound_volume", 0.5f);
+        clearedInFrame = !prefs.HasKey("SavedScore") && prefs.GetInt("SavedScore", -1) == -1 &&
+                         prefs.GetFloat("client_sound_volume") == 0.5f && prefs.GetInt("client_sound_volume", 3) == 3;
+    };
+    world.Frame();
+    EXPECT_TRUE(clearedInFrame);
+    EXPECT_FALSE(observer.HasKey("SavedScore"));
+    EXPECT_EQ(observer.GetFloat("client_sound_volume"), 0.5f);
+
     hook->body = nullptr;
     prefs.SetInt("client_sfx", 0);
     EXPECT_EQ(observer.GetInt("client_sfx", -1), 0) << "a write between frames commits at once";
