@@ -8,6 +8,7 @@ namespace engine {
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
+    if (!CanvasGroup::anyLive()) return true;
     for (const SceneObject* o = &sceneObject(); o; o = o->parent())
         if (auto* g = o->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable) return false;
     return true;

@@ -42,7 +42,8 @@ void UIGraph::Walk(SceneObject* object, const Affine2& parentMatrix, float alpha
     if (!object->activeSelf() || object->isPendingDestroy()) return;
     objects_[object->instanceId()] = object;
     const Affine2 m = parentMatrix * object->transform().localMatrix();
-    if (auto* group = object->GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) {
+    if (auto* group = CanvasGroup::anyLive() ? object->GetComponent<CanvasGroup>() : nullptr;
+        group && group->isActiveAndEnabled()) {
         alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
         blocks = blocks && group->blocksRaycasts;
     }
@@ -104,7 +105,8 @@ bool UIGraph::Hits(const World& world, const SceneObject& object, Vec2 screen) {
         const SceneObject* o = path[i];
         if (!o->activeSelf() || o->isPendingDestroy()) return false;
         m = m * o->transform().localMatrix();
-        if (auto* group = o->GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled())
+        if (auto* group = CanvasGroup::anyLive() ? o->GetComponent<CanvasGroup>() : nullptr;
+            group && group->isActiveAndEnabled())
             blocks = blocks && group->blocksRaycasts;
     }
     const Vec3 point = CanvasPoint(entry, screen);
