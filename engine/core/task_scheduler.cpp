@@ -71,6 +71,7 @@ void TaskScheduler::Park(Record& r) {
         auto& heap = w.kind == WaitState::Kind::GameTime ? game_timers_ : real_timers_;
         heap.push_back({w.until, r.id});
         std::push_heap(heap.begin(), heap.end());
+        if (r.parked == Record::Parked::Polled) ++left_polled_;
         r.parked = Record::Parked::Timed;
         return;
     }
@@ -97,6 +98,7 @@ void TaskScheduler::Finish(Record& r) {
     }
     h.destroy();
     ++finished_;
+    if (r.parked == Record::Parked::Polled) ++left_polled_;
     // The record itself goes at the end of the next step, with the lists that point at it.
 }
 
@@ -166,7 +168,10 @@ void TaskScheduler::Step() {
 }
 
 void TaskScheduler::DropFinished() {
-    std::erase_if(polled_, [](const Record* r) { return r->finished || r->parked != Record::Parked::Polled; });
+    if (left_polled_ > 0) {
+        std::erase_if(polled_, [](const Record* r) { return r->finished || r->parked != Record::Parked::Polled; });
+        left_polled_ = 0;
+    }
     if (finished_ == 0) return;
     std::erase_if(joining_, [](const Record* r) { return r->finished; });
     std::erase_if(records_, [](const std::unique_ptr<Record>& x) { return x->finished; });

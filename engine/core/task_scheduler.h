@@ -74,7 +74,8 @@ private:
     std::vector<Timer> game_timers_;
     std::vector<Timer> real_timers_;
     std::vector<uint64_t> due_;  // scratch of Step
-    std::size_t finished_ = 0;   // records finished since they were last dropped
+    std::size_t finished_ = 0;     // records finished since they were last dropped
+    std::size_t left_polled_ = 0;  // entries of polled_ gone stale since it was last compacted
 };
 
 }  // namespace engine
