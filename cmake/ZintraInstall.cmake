@@ -23,6 +23,9 @@ add_custom_command(
   OUTPUT ${ZINTRA_CONTENT_DIR}/content.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZINTRA_CONTENT_DIR}/streaming ${ZINTRA_CONTENT_DIR}/server
   COMMAND zintra-pack ${PROJECT_SOURCE_DIR}/content ${ZINTRA_CONTENT_DIR} --key ${_zintra_content_key}
+  # The built program looks for its shipped content beside itself first, as an unpacked game
+  # does: with this link a plain `zintra` from the build tree runs the game.
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${ZINTRA_CONTENT_DIR}/streaming $<TARGET_FILE_DIR:zintra>/streaming
   COMMAND ${CMAKE_COMMAND} -E touch ${ZINTRA_CONTENT_DIR}/content.stamp
   DEPENDS zintra-pack zintra_dev_keys ${_zintra_content_sources}
   COMMENT "Building the game's content"

@@ -142,6 +142,13 @@ bool DevServer::Start(std::string* error) {
     const auto make = [this](const std::string& service) {
         auto server = std::make_unique<httplib::Server>();
         server->set_tcp_nodelay(true);
+        // The library's default adds SO_REUSEPORT, which lets a second server bind a port that a
+        // running one holds and take a share of its connections: a player's calls would reach
+        // two servers with two states. Only SO_REUSEADDR, so that a taken port fails to bind.
+        server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
         if (options_.keepAlive) {
             server->set_keep_alive_timeout(2);
         } else {

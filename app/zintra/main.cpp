@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/zintra/client_startup.h"
+#include "app/zintra/game_autoplay.h"
 #include "app/zintra/round_play.h"
 #include "engine/assets/asset_source.h"
 #include "engine/core/folders.h"
@@ -70,7 +71,10 @@ int main(int argc, char** argv) {
     cli.add_option("--prepare", roundOptions.prepare, "the round's prepare seed");
     cli.add_option("--bullet", roundOptions.bullet, "the round's bullet seed");
     cli.add_option("--colors", roundOptions.colors, "the round's colour count")->check(CLI::Range(1, 7));
-    cli.add_flag("--autoplay", roundOptions.autoplay, "let the bot aim and fire");
+    cli.add_flag("--autoplay", roundOptions.autoplay,
+                 "let the bot aim and fire; without --round, play the game through its screens unattended");
+    std::string shotsDir;
+    cli.add_option("--shots", shotsDir, "with --autoplay and no --round: save lobby.png, round.png and result.png here");
     cli.add_option("--autoplay-seed", roundOptions.autoplaySeed, "the bot's seed (default 1)");
     cli.add_option("--symbols", symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
@@ -95,7 +99,9 @@ int main(int argc, char** argv) {
     if (!symbols.empty()) zintra::client::SetColourSymbolsSetting(symbols == "on");
     roundOptions.colourSymbols = zintra::client::ColourSymbolsSetting();
 
-    if ((headless || !screenshot.empty()) && frames == 0 && execFile.empty()) frames = 120;
+    // The unattended game runs until it is through a round (or --frames ends it).
+    const bool unattendedGame = roundOptions.autoplay && !round && layout.empty();
+    if ((headless || !screenshot.empty()) && frames == 0 && execFile.empty() && !unattendedGame) frames = 120;
 
     engine::VideoSettings video;
     if (headless) video = {1080, 1920, "Zintra", false};
@@ -144,6 +150,10 @@ int main(int argc, char** argv) {
         cameraObject->AddComponent<engine::Camera>();
     }
 
+    // The unattended game: the driver taps through the screens while the bot plays the round.
+    zintra::client::GameAutoplayReport autoplayReport;
+    std::filesystem::path pendingShot;
+    const bool gameAutoplay = launchMode && roundOptions.autoplay;
     engine::LayoutLoader layouts(&content);
     bool layoutFailed = false;
     int execExit = -1;  // set when the file has run
@@ -158,6 +168,10 @@ int main(int argc, char** argv) {
             return;
         }
         if (launchMode) {
+            // Attached with the scene, as the round's bot is, so that they run with it.
+            if (gameAutoplay)
+                zintra::client::AttachGameAutoplay(w, {shotsDir, roundOptions.autoplaySeed}, autoplayReport,
+                                                   [&pendingShot](const std::filesystem::path& file) { pendingShot = file; });
             zintra::BuildLaunchScene(w, [&](zintra::GameLaunch& launch) {
                 launch.onGameStarted = [&w, &execFile, &execExit, started] {
                     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -182,11 +196,20 @@ int main(int argc, char** argv) {
         // Pointer events reach their handlers before any component's Update of this frame.
         if (engine::EventSystem* es = engine::EventSystem::current()) es->Process();
     };
+    if (gameAutoplay && !shotsDir.empty()) {
+        std::error_code madeShots;
+        std::filesystem::create_directories(shotsDir, madeShots);
+    }
     engine::UIRenderer ui;
     engine::FrameImage shot;
     long ran = 0;
     world.render = [&](engine::World& w) {
         ui.Render(w, device);
+        if (!pendingShot.empty()) {
+            if (!device.ReadPixels().SavePng(pendingShot, error))
+                std::fprintf(stderr, "zintra: screenshot not saved: %s\n", error.c_str());
+            pendingShot.clear();
+        }
         if (!screenshot.empty() && ran + 1 == frames) shot = device.ReadPixels();
         device.EndFrame();
         backend->Present();
@@ -222,6 +245,14 @@ int main(int argc, char** argv) {
     std::printf("zintra: %ld frames %s, %.3f s game time, %zu objects, %zu components, %zu tasks\n", ran,
                 headless ? "headless" : "windowed", world.time.time, world.objectCount(), world.componentCount(),
                 world.tasks().runningCount());
+    if (gameAutoplay) {
+        if (!autoplayReport.finished) {
+            std::fprintf(stderr, "zintra: --autoplay: the game did not get through a round in %ld frames\n", ran);
+            return 1;
+        }
+        std::printf("%s\n", autoplayReport.verdictLine.c_str());
+        return 0;
+    }
     if (!execFile.empty() && execExit < 0) std::fprintf(stderr, "zintra: --exec: the scripts did not start in %ld frames\n", ran);
     return execFile.empty() ? 0 : (execExit == 0 ? 0 : 1);
 }

@@ -237,5 +237,22 @@ TEST_F(GameApiTest, TheAvatarIsAPictureServedAtTheAddressGiven) {
     EXPECT_EQ(http.Get("/api/avatar/999999.png")->status, 404);
 }
 
+// A port that a running server holds is not shared: a second server (or any listener asking to
+// share the port) fails to start rather than take part of the first one's players.
+TEST_F(GameApiTest, APortInUseIsNotSharedWithASecondServer) {
+    dev::DevServerOptions o;
+    o.port = server->port();
+    dev::DevServer second(o);
+    std::string error;
+    EXPECT_FALSE(second.Start(&error));
+    EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+
+    httplib::Server sharing;  // the library's default options ask for SO_REUSEPORT
+    EXPECT_FALSE(sharing.bind_to_port("127.0.0.1", server->port()));
+
+    dev::GameClient c = Client("device-i");
+    EXPECT_EQ(c.Call("login")["code"], 0) << "the first server still answers";
+}
+
 }  // namespace
 }  // namespace zintra
