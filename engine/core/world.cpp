@@ -235,7 +235,7 @@ template <int List> void World::RunHook() {
     // Index loop: hooks add components. Those added now are not started and are skipped.
     // The components lie apart in memory; fetching a few ahead overlaps the cache misses, which
     // are nearly all of the cost of a frame of empty hooks.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     auto& list = hook_lists_[List];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
