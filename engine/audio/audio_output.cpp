@@ -16,15 +16,23 @@ std::shared_ptr<AudioBackend>& Current() {
 
 // A null output whose clip lengths come from a mixer on SDL's dummy driver, so that mp3 and ogg
 // clips last as long as they would on a device. Without even that, only WAV lengths are known.
+// The mixer opens at the first clip measured: a run that never plays a sound neither opens it
+// nor waits at exit for the thread it starts.
 std::shared_ptr<AudioBackend> TimedNullOutput() {
-    std::string error;
-    std::shared_ptr<SdlAudioBackend> decoder = SdlAudioBackend::Open("dummy", error);
-    if (!decoder) {
-        LogError("audio: no decoder for clip lengths (" + error + "); only WAV clips play");
-        return NullAudioBackend::Create();
-    }
-    return NullAudioBackend::Create(NullAudioBackend::GameTimeNow,
-                                    [decoder](const AudioClip& clip) { return decoder->MeasureLength(clip); });
+    struct Decoder {
+        std::shared_ptr<SdlAudioBackend> mixer;
+        bool tried = false;
+    };
+    auto decoder = std::make_shared<Decoder>();
+    return NullAudioBackend::Create(NullAudioBackend::GameTimeNow, [decoder](const AudioClip& clip) {
+        if (!decoder->tried) {
+            decoder->tried = true;
+            std::string error;
+            decoder->mixer = SdlAudioBackend::Open("dummy", error);
+            if (!decoder->mixer) LogError("audio: no decoder for clip lengths (" + error + "); only WAV clips play");
+        }
+        return decoder->mixer ? decoder->mixer->MeasureLength(clip) : NullAudioBackend::ProbeWavLength(clip);
+    });
 }
 
 }  // namespace

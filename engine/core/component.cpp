@@ -14,6 +14,7 @@ void Component::SetEnabled(bool on) {
     bool want = enabled_ && !destroyed_ && object_->activeInHierarchy();
     if (want && !live_) {
         live_ = true;
+        object_->world().BecameLive(this);
         OnEnable();
     } else if (!want && live_) {
         live_ = false;

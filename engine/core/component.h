@@ -5,7 +5,10 @@
 // deferred destroys. Awake runs once when the component is added to an active object (or when its
 // object first becomes active); OnEnable/OnDisable follow the active-and-enabled state.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/life_token.h"
 #include "engine/core/task.h"
@@ -15,6 +18,14 @@ namespace engine {
 class SceneObject;
 class Transform;
 class World;
+
+// The per-frame hooks a component class overrides. The world keeps a list per hook of only the
+// components that have it, so a frame costs nothing for components that would run an empty hook.
+enum ComponentHook : std::uint8_t {
+    kHookUpdate = 1,
+    kHookLateUpdate = 2,
+    kHookFixedUpdate = 4,
+};
 
 class Component {
 public:
@@ -44,6 +55,9 @@ public:
     void StopAllTasks();
 
     template <class T> T* GetComponent() const;
+    // Place among the world's components in the order they were added (changes as gone ones are
+    // dropped; the order never does).
+    std::size_t registryIndex() const { return registry_index_; }
 
     // --- hooks, called by the world only ---
     virtual void Awake() {}
@@ -58,9 +72,19 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // The hooks class T declares itself or inherits from a class between it and Component.
+    template <class T> static constexpr std::uint8_t HooksOf() {
+        using Hook = void (Component::*)();
+        return (std::is_same_v<decltype(&T::Update), Hook> ? 0 : kHookUpdate) |
+               (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0 : kHookLateUpdate) |
+               (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0 : kHookFixedUpdate);
+    }
+
 private:
     friend class SceneObject;
     friend class World;
+
+    static constexpr int kHookLists = 3;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -68,8 +92,41 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    // Which of the world's lists of components to start holds this one, and where.
+    std::uint8_t start_queue_ = 0;
+    std::size_t start_slot_ = 0;
+    std::uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
     std::size_t registry_index_ = 0;  // place in the world's component list
+    std::size_t hook_index_[kHookLists] = {};  // place in each of the world's hook lists
     LifeToken life_;
 };
+
+// dynamic_cast<T*>(c) for a component, remembered per dynamic type of `c`: where the T inside a
+// complete object sits is fixed for its class, so after the first cast of each class the answer
+// is a table look-up (components are looked up by type in every frame, up whole trees).
+template <class T> T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool is = false;
+        };
+        static thread_local Entry cache[16];
+        const std::type_info* type = &typeid(*c);
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
+        if (e.type != type) {
+            T* t = dynamic_cast<T*>(c);
+            e.type = type;
+            e.is = t != nullptr;
+            e.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+            return t;
+        }
+        return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    }
+}
+template <class T> const T* ComponentCast(const Component* c) { return ComponentCast<T>(const_cast<Component*>(c)); }
 
 }  // namespace engine

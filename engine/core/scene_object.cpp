@@ -40,6 +40,7 @@ void SceneObject::RefreshSubtree() {
         bool want = active && c->enabled_ && !c->destroyed_;
         if (want && !c->live_) {
             c->live_ = true;
+            world_->BecameLive(c);
             c->OnEnable();
         } else if (!want && c->live_) {
             c->live_ = false;
@@ -60,6 +61,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
         raw->Awake();
         if (raw->enabled_ && !raw->destroyed_ && !raw->live_ && activeInHierarchy()) {
             raw->live_ = true;
+            world_->BecameLive(raw);
             raw->OnEnable();
         }
     }
@@ -109,9 +111,14 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     assert(!parent || !parent->IsChildOf(this));  // a cycle would orphan the whole subtree
     if (parent && parent->IsChildOf(this)) return;
-    Vec3 pos = transform_.position();
-    float rot = transform_.rotationZ();
-    Vec3 scale = transform_.lossyScale();
+    // The world placement is only read when it is to be kept.
+    Vec3 pos, scale;
+    float rot = 0.0f;
+    if (worldPositionStays) {
+        pos = transform_.position();
+        rot = transform_.rotationZ();
+        scale = transform_.lossyScale();
+    }
     auto owned = DetachChild(this);
     parent_ = parent;
     (parent ? parent->children_ : world_->roots_).push_back(std::move(owned));

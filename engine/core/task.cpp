@@ -20,8 +20,14 @@ Task::~Task() {
 namespace detail {
 
 void Suspend(Task::Handle h, WaitState state) {
-    state.sinceFrame = h.promise().scheduler->time().frameCount;
-    h.promise().wait = std::move(state);
+    WaitState& w = h.promise().wait;
+    w.kind = state.kind;
+    w.sinceFrame = h.promise().scheduler->time().frameCount;
+    w.until = state.until;
+    w.waitable = state.waitable;
+    w.task = state.task;
+    // Most waits are frames and timers: leave an empty predicate alone rather than move one in.
+    if (state.predicate || w.predicate) w.predicate = std::move(state.predicate);
 }
 
 bool TaskRunning(Task::Handle h, uint64_t id) { return h.promise().scheduler->IsRunning(id); }

@@ -1,5 +1,6 @@
 #include "engine/core/transform.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "engine/core/scene_object.h"
@@ -44,8 +45,8 @@ Vec2 Transform::AnchorReference() const {
     SceneObject* p = owner_->parent();
     if (!p) return {};
     const Transform& pt = p->transform();
-    Vec2 size = pt.rectSize();
-    Vec2 min = pt.rectMin();
+    const Vec2 size = pt.rectSize();
+    const Vec2 min = pt.MinOf(size);
     float fx = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
     float fy = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
     return {min.x + size.x * fx, min.y + size.y * fy};
@@ -60,8 +61,14 @@ void Transform::SetAnchoredPosition(Vec2 p) {
 }
 
 Affine2 Transform::localMatrix() const {
-    float rad = localRotationZ * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    // Nearly nothing is rotated, and cos(+0) and sin(+0) are exactly 1 and +0: the same matrix
+    // without the two calls. (-0 goes the long way, for its sign.)
+    float cs = 1.0f, sn = 0.0f;
+    if (localRotationZ != 0.0f || std::signbit(localRotationZ)) {
+        const float rad = localRotationZ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Affine2 m;
     m.a = cs * localScale.x;
     m.b = sn * localScale.x;

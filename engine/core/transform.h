@@ -38,7 +38,9 @@ public:
     // Width and height after the anchors have stretched the size.
     Vec2 rectSize() const;
     // Lower-left corner of the rectangle in local space (relative to the pivot).
-    Vec2 rectMin() const { return {-pivot.x * rectSize().x, -pivot.y * rectSize().y}; }
+    Vec2 rectMin() const { return MinOf(rectSize()); }
+    // The same for a rectangle of this pivot and the given size.
+    Vec2 MinOf(Vec2 size) const { return {-pivot.x * size.x, -pivot.y * size.y}; }
 
     Affine2 localMatrix() const;
     Affine2 localToWorldMatrix() const;

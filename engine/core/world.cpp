@@ -7,6 +7,11 @@ namespace engine {
 
 thread_local World* World::current_ = nullptr;
 
+namespace {
+// Heap order for the pass of first runs: the earliest added on top.
+bool AddedLater(const Component* a, const Component* b) { return a->registryIndex() > b->registryIndex(); }
+}  // namespace
+
 World::World() : clock_(std::make_unique<FixedStepClock>(1.0 / 60.0)) {
     previous_ = current_;
     current_ = this;
@@ -15,6 +20,7 @@ World::World() : clock_(std::make_unique<FixedStepClock>(1.0 / 60.0)) {
 World::~World() {
     // Hooks of the departing objects still see a whole world.
     while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+    RunFrameEnd();
     if (current_ == this) current_ = previous_;
 }
 
@@ -47,12 +53,38 @@ void World::Destroy(Component* component) {
         pending_components_.push_back(component);
 }
 
+void World::Register(Component* c) {
+    c->registry_index_ = components_.size();
+    components_.push_back(c);
+    for (int h = 0; h < Component::kHookLists; ++h) {
+        if (!(c->hooks_ & (1 << h))) continue;
+        c->hook_index_[h] = hook_lists_[h].size();
+        hook_lists_[h].push_back(c);
+    }
+}
+
 void World::Unregister(Component* c) {
     std::size_t i = c->registry_index_;
     if (i < components_.size() && components_[i] == c) {
         components_[i] = nullptr;
         ++dead_components_;
     }
+    for (int h = 0; h < Component::kHookLists; ++h) {
+        auto& list = hook_lists_[h];
+        const std::size_t at = c->hook_index_[h];
+        if ((c->hooks_ & (1 << h)) && at < list.size() && list[at] == c) list[at] = nullptr;
+    }
+    switch (c->start_queue_) {
+        case kPendingStart: pending_start_[c->start_slot_] = nullptr; break;
+        case kStartDeferred: start_deferred_[c->start_slot_] = nullptr; break;
+        case kStartPass:
+            // Destroyed at once by another component's Start: rare enough to rebuild the heap.
+            std::erase(start_pass_, c);
+            std::make_heap(start_pass_.begin(), start_pass_.end(), AddedLater);
+            break;
+        default: break;
+    }
+    c->start_queue_ = kNotQueued;
 }
 
 std::size_t World::componentCount() const { return components_.size() - dead_components_; }
@@ -109,10 +141,17 @@ void World::FlushDestroys() {
             DestroyImmediate(o);
         }
     }
-    if (dead_components_ > 64 && dead_components_ * 2 > components_.size()) {
-        std::erase(components_, nullptr);
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registry_index_ = i;
-        dead_components_ = 0;
+    if (dead_components_ > 64 && dead_components_ * 2 > components_.size()) CompactRegistry();
+}
+
+void World::CompactRegistry() {
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registry_index_ = i;
+    dead_components_ = 0;
+    for (int h = 0; h < Component::kHookLists; ++h) {
+        auto& list = hook_lists_[h];
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->hook_index_[h] = i;
     }
 }
 
@@ -145,6 +184,66 @@ template <class F> void World::ForEachLive(F&& f) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->live_) f(c);
+    }
+}
+
+void World::RunPendingStarts() {
+    // Starts run in the order the components were added, as one pass over the registry would:
+    // a component that becomes live during another's Start runs in this pass when it was added
+    // after that one, else in the next frame's.
+    if (pending_start_.empty()) return;
+    start_pass_.clear();
+    start_deferred_.clear();
+    for (Component* n : pending_start_)
+        if (n) {
+            n->start_queue_ = kStartPass;
+            start_pass_.push_back(n);
+        }
+    pending_start_.clear();
+    std::make_heap(start_pass_.begin(), start_pass_.end(), AddedLater);
+    // What a Start made live joins this pass when it was added after that component.
+    auto admit = [&](std::size_t after) {
+        for (Component* n : pending_start_) {
+            if (!n) continue;
+            if (n->registry_index_ > after) {
+                n->start_queue_ = kStartPass;
+                start_pass_.push_back(n);
+                std::push_heap(start_pass_.begin(), start_pass_.end(), AddedLater);
+            } else {
+                Queue(n, kStartDeferred, start_deferred_);
+            }
+        }
+        pending_start_.clear();
+    };
+    while (!start_pass_.empty()) {
+        std::pop_heap(start_pass_.begin(), start_pass_.end(), AddedLater);
+        Component* c = start_pass_.back();
+        start_pass_.pop_back();
+        c->start_queue_ = kNotQueued;
+        if (c->started_ || !c->live_) continue;  // becoming live again queues it again
+        c->started_ = true;
+        const std::size_t at = c->registry_index_;
+        c->Start();
+        admit(at);
+    }
+    for (Component* n : start_deferred_)
+        if (n) Queue(n, kPendingStart, pending_start_);
+    start_deferred_.clear();
+}
+
+template <int List> void World::RunHook() {
+    // Index loop: hooks add components. Those added now are not started and are skipped.
+    // The components lie apart in memory; fetching a few ahead overlaps the cache misses, which
+    // are nearly all of the cost of a frame of empty hooks.
+    constexpr std::size_t kAhead = 16;
+    auto& list = hook_lists_[List];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+        Component* c = list[i];
+        if (!c || !c->live_ || !c->started_) continue;
+        if constexpr (List == 0) c->Update();
+        else if constexpr (List == 1) c->LateUpdate();
+        else c->FixedUpdate();
     }
 }
 
@@ -190,19 +289,10 @@ void World::Frame() {
     input.BeginFrame();
     if (pollInput) pollInput(*this);
 
-    ForEachLive([](Component* c) {
-        if (!c->started_) {
-            c->started_ = true;
-            c->Start();
-        }
-    });
-    ForEachLive([](Component* c) {
-        if (c->started_) c->Update();
-    });
+    RunPendingStarts();
+    RunHook<0>();
     tasks_.Step();
-    ForEachLive([](Component* c) {
-        if (c->started_) c->LateUpdate();
-    });
+    RunHook<1>();
 
     if (time.fixedDeltaTime > 0.0f) {
         fixed_accumulator_ += scaled;
@@ -211,9 +301,7 @@ void World::Frame() {
         while (fixed_accumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
             fixed_accumulator_ -= step;
             ++steps;
-            ForEachLive([](Component* c) {
-                if (c->started_) c->FixedUpdate();
-            });
+            RunHook<2>();
         }
         if (steps == maxFixedStepsPerFrame && fixed_accumulator_ >= step) fixed_accumulator_ = 0.0;
     }
@@ -226,6 +314,15 @@ void World::Frame() {
         RunSceneLoad(std::move(pending_scene_));
     }
     in_frame_ = false;
+    RunFrameEnd();
+}
+
+void World::RunFrameEnd() {
+    // An action may ask for another; that one waits for the next frame's end.
+    if (frame_end_.empty()) return;
+    auto actions = std::move(frame_end_);
+    frame_end_.clear();
+    for (auto& action : actions) action();
 }
 
 }  // namespace engine

@@ -67,6 +67,9 @@ public:
     void SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
     void Frame();
     bool inFrame() const { return in_frame_; }
+    // Runs `action` once, when the current frame has ended (after its destroys and scene load),
+    // or when the world goes, whichever comes first. Between frames it runs at the end of the next.
+    void AtFrameEnd(std::function<void()> action) { frame_end_.push_back(std::move(action)); }
     // Focus changes and quit, from the backend (or a test).
     void SetFocus(bool focused);
     void Quit();
@@ -89,13 +92,25 @@ private:
     friend class SceneObject;
     friend class Component;
 
-    void Register(Component* c) {
-        c->registry_index_ = components_.size();
-        components_.push_back(c);
-    }
+    void Register(Component* c);
     void Unregister(Component* c);
+    // The component is now active and enabled: queue it for its first run if it has not had one.
+    void BecameLive(Component* c) {
+        if (c->started_ || c->start_queue_ != kNotQueued) return;
+        Queue(c, kPendingStart, pending_start_);
+    }
+    enum : std::uint8_t { kNotQueued, kPendingStart, kStartPass, kStartDeferred };
+    static void Queue(Component* c, std::uint8_t queue, std::vector<Component*>& list) {
+        c->start_queue_ = queue;
+        c->start_slot_ = list.size();
+        list.push_back(c);
+    }
+    void RunPendingStarts();
+    template <int List> void RunHook();
+    void CompactRegistry();
     void DestroyTree(SceneObject* object);
     void RunSceneLoad(const std::string& name);
+    void RunFrameEnd();
     template <class F> void ForEachLive(F&& f);
 
     static thread_local World* current_;
@@ -106,8 +121,17 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // every component, in the order they were added
     std::size_t dead_components_ = 0;
+    // Per hook (Update, LateUpdate, FixedUpdate): the components whose class has it, in the order
+    // they were added; null where one has gone.
+    std::vector<Component*> hook_lists_[Component::kHookLists];
+    // Live components that have not run Start yet, in the order they became live; null where
+    // one has gone.
+    std::vector<Component*> pending_start_;
+    std::vector<Component*> start_pass_;      // the first runs of the current frame, as a heap
+    std::vector<Component*> start_deferred_;  // became live during it, to run next frame
     std::vector<SceneObject*> pending_objects_;
     std::vector<Component*> pending_components_;
+    std::vector<std::function<void()>> frame_end_;
     std::string scene_name_;
     std::string pending_scene_;
     bool scene_pending_ = false;

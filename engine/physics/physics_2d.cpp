@@ -22,6 +22,22 @@ bool OnMask(const CircleCollider2D* c, uint32_t mask) {
     return (Layers::MaskOf(c->sceneObject().layer()) & mask) != 0;
 }
 
+// The centres of the colliders of one world under a StillScene, by their place in its list.
+struct StillCentres {
+    const World* world = nullptr;
+    int depth = 0;
+    std::vector<std::pair<const CircleCollider2D*, Vec2>> centres;
+};
+thread_local StillCentres still;
+
+Vec2 CentreOf(const World& world, std::size_t index, const CircleCollider2D* c) {
+    if (still.depth == 0 || still.world != &world) return c->WorldCenter();
+    if (still.centres.size() <= index) still.centres.resize(index + 1, {nullptr, {}});
+    auto& slot = still.centres[index];
+    if (slot.first != c) slot = {c, c->WorldCenter()};
+    return slot.second;
+}
+
 }  // namespace
 
 Vec2 CircleCollider2D::WorldCenter() const { return transform().position().xy() + offset; }
@@ -49,9 +65,11 @@ RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, 
     Vec2 d = direction.Normalized();
     if (d == Vec2{} || !(distance >= 0.0f)) return best;
     float bestT = distance;
-    for (CircleCollider2D* c : Colliders(world)) {
+    const auto& colliders = Colliders(world);
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        CircleCollider2D* c = colliders[i];
         if (!OnMask(c, layerMask)) continue;
-        Vec2 centre = c->WorldCenter();
+        Vec2 centre = CentreOf(world, i, c);
         Vec2 m = origin - centre;
         float r = c->radius;
         float cc = Vec2::Dot(m, m) - r * r;
@@ -86,6 +104,16 @@ std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_
         if (Vec2::Dot(m, m) <= c->radius * c->radius) out.push_back(c);
     }
     return out;
+}
+
+StillScene::StillScene(World& world) {
+    if (still.depth++ > 0) return;
+    still.world = &world;
+    still.centres.clear();
+}
+
+StillScene::~StillScene() {
+    if (--still.depth == 0) still.world = nullptr;
 }
 
 }  // namespace Physics2D

@@ -33,5 +33,17 @@ std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_
 // The colliders of `world` that take part in queries, in enabling order.
 const std::vector<CircleCollider2D*>& Colliders(World& world);
 
+// While one is alive, the queries on `world` from this thread compute each collider's centre
+// once and reuse it: for a caller that casts several rays at a scene it does not move meanwhile
+// (the aim's trace). Moving, enabling or disabling a collider or any of its parents while one
+// is alive is a programming error. Nested scopes share the outermost one's centres.
+class StillScene {
+public:
+    explicit StillScene(World& world);
+    ~StillScene();
+    StillScene(const StillScene&) = delete;
+    StillScene& operator=(const StillScene&) = delete;
+};
+
 }  // namespace Physics2D
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -137,7 +138,9 @@ bool PreferenceStore::Prepare(std::string& error) {
         sqlite3_prepare_v2(db_, upsert, -1, &set_int_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, upsert, -1, &set_float_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, upsert, -1, &set_text_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &del_, nullptr) != SQLITE_OK) {
+        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &del_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
         return false;
     }
@@ -145,7 +148,8 @@ bool PreferenceStore::Prepare(std::string& error) {
 }
 
 void PreferenceStore::Close() {
-    for (sqlite3_stmt** st : {&get_, &set_int_, &set_float_, &set_text_, &del_}) {
+    Commit();
+    for (sqlite3_stmt** st : {&get_, &set_int_, &set_float_, &set_text_, &del_, &begin_, &commit_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -162,69 +166,130 @@ sqlite3_stmt* PreferenceStore::Lookup(std::string_view key, Type type) {
     return get_;
 }
 
+const PreferenceStore::Staged* PreferenceStore::FindStaged(std::string_view key) const {
+    if (staged_.empty()) return nullptr;
+    auto it = staged_.find(key);
+    return it == staged_.end() ? nullptr : &it->second;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) {
-    if (!get_) return false;
+    if (const Staged* v = FindStaged(key)) return v->type != Type::None;
+    if (clear_staged_ || !get_) return false;
     sqlite3_reset(get_);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     return sqlite3_step(get_) == SQLITE_ROW;
 }
 
-void PreferenceStore::Write(std::string_view key, Type type, sqlite3_stmt* st) {
-    if (!st) return;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 2, static_cast<int>(type));
-    if (sqlite3_step(st) != SQLITE_DONE)
-        LogError("preference store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
+void PreferenceStore::Stage(std::string_view key, Staged value) {
+    if (!db_) return;
+    auto it = staged_.find(key);
+    if (it == staged_.end())
+        staged_.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+    AfterStaging();
+}
+
+void PreferenceStore::AfterStaging() {
+    World* world = World::Current();
+    if (!world || !world->inFrame()) {
+        Commit();
+        return;
+    }
+    if (commit_scheduled_) return;
+    commit_scheduled_ = true;
+    world->AtFrameEnd([this, alive = life_.Watch()] {
+        if (!alive.expired()) Commit();
+    });
+}
+
+bool PreferenceStore::Step(sqlite3_stmt* st, const char* what, std::string_view key) {
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    if (!ok) LogError(std::string("preference store: cannot ") + what + " " + std::string(key) + ": " + sqlite3_errmsg(db_));
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    return ok;
+}
+
+void PreferenceStore::Commit() {
+    commit_scheduled_ = false;
+    if (!db_ || (staged_.empty() && !clear_staged_)) return;
+    // One transaction for everything staged; each key's last value only.
+    const bool transaction = begin_ && Step(begin_, "begin a transaction for", "");
+    if (clear_staged_) {
+        std::string error;
+        if (!Exec(db_, "DELETE FROM prefs", error)) LogError("preference store: " + error);
+    }
+    for (const auto& [key, v] : staged_) {
+        if (v.type == Type::None) {
+            sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            Step(del_, "delete", key);
+            continue;
+        }
+        sqlite3_stmt* st = v.type == Type::Int ? set_int_ : v.type == Type::Float ? set_float_ : set_text_;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, static_cast<int>(v.type));
+        if (v.type == Type::Int) sqlite3_bind_int(st, 3, v.i);
+        else if (v.type == Type::Float) sqlite3_bind_double(st, 3, static_cast<double>(v.f));
+        else sqlite3_bind_text(st, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+        Step(st, "write", key);
+    }
+    staged_.clear();
+    clear_staged_ = false;
+    if (transaction && !Step(commit_, "commit", "")) {
+        std::string error;
+        Exec(db_, "ROLLBACK", error);
+    }
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
-    sqlite3_stmt* st = Lookup(key, Type::Int);
+    if (const Staged* v = FindStaged(key)) return v->type == Type::Int ? v->i : defaultValue;
+    sqlite3_stmt* st = clear_staged_ ? nullptr : Lookup(key, Type::Int);
     return st ? sqlite3_column_int(st, 1) : defaultValue;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
-    if (!set_int_) return;
-    sqlite3_bind_int(set_int_, 3, value);
-    Write(key, Type::Int, set_int_);
+    Staged v;
+    v.type = Type::Int;
+    v.i = value;
+    Stage(key, std::move(v));
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
-    sqlite3_stmt* st = Lookup(key, Type::Float);
+    if (const Staged* v = FindStaged(key)) return v->type == Type::Float ? v->f : defaultValue;
+    sqlite3_stmt* st = clear_staged_ ? nullptr : Lookup(key, Type::Float);
     return st ? static_cast<float>(sqlite3_column_double(st, 1)) : defaultValue;
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    if (!set_float_) return;
-    sqlite3_bind_double(set_float_, 3, static_cast<double>(value));
-    Write(key, Type::Float, set_float_);
+    Staged v;
+    v.type = Type::Float;
+    v.f = value;
+    Stage(key, std::move(v));
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
-    sqlite3_stmt* st = Lookup(key, Type::String);
+    if (const Staged* v = FindStaged(key)) return v->type == Type::String ? v->s : std::string(defaultValue);
+    sqlite3_stmt* st = clear_staged_ ? nullptr : Lookup(key, Type::String);
     if (!st) return std::string(defaultValue);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 1))) : std::string();
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    if (!set_text_) return;
-    sqlite3_bind_text(set_text_, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    Write(key, Type::String, set_text_);
+    Staged v;
+    v.type = Type::String;
+    v.s = std::string(value);
+    Stage(key, std::move(v));
 }
 
-void PreferenceStore::DeleteKey(std::string_view key) {
-    if (!del_) return;
-    sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(del_) != SQLITE_DONE)
-        LogError("preference store: cannot delete " + std::string(key) + ": " + sqlite3_errmsg(db_));
-    sqlite3_reset(del_);
-}
+void PreferenceStore::DeleteKey(std::string_view key) { Stage(key, Staged{}); }
 
 void PreferenceStore::DeleteAll() {
-    std::string error;
-    if (db_ && !Exec(db_, "DELETE FROM prefs", error)) LogError("preference store: " + error);
+    if (!db_) return;
+    staged_.clear();
+    clear_staged_ = true;
+    AfterStaging();
 }
 
 PreferenceStore& PreferenceStore::Shared() {

@@ -98,6 +98,8 @@ Camera* Canvas::EventCameraOf(const SceneObject& object) {
 
 const std::vector<Canvas*>& Canvas::allCanvases() { return Registry(); }
 
+thread_local int CanvasGroup::live_count_ = 0;
+
 void Canvas::OnEnable() {
     Registry().push_back(this);
     Refresh();

@@ -69,6 +69,15 @@ public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
+
+    // Whether any group is active and enabled on this thread: when none is, nothing needs to
+    // look for one up the tree (selectables ask every frame).
+    static bool anyLive() { return live_count_ > 0; }
+    void OnEnable() override { ++live_count_; }
+    void OnDisable() override { --live_count_; }
+
+private:
+    static thread_local int live_count_;
 };
 
 }  // namespace engine

@@ -18,7 +18,7 @@ constexpr double kMultiClickSeconds = 0.3;
 
 template <class H> bool Handles(const SceneObject* o) {
     for (const auto& c : o->components())
-        if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+        if (c->isActiveAndEnabled() && ComponentCast<H>(c.get())) return true;
     return false;
 }
 
@@ -34,9 +34,9 @@ template <class H, class F> void Execute(SceneObject* o, F&& call) {
     if (!o) return;
     std::vector<Component*> targets;
     for (const auto& c : o->components())
-        if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.push_back(c.get());
+        if (c->isActiveAndEnabled() && ComponentCast<H>(c.get())) targets.push_back(c.get());
     for (Component* c : targets)
-        if (c->isActiveAndEnabled()) call(*dynamic_cast<H*>(c));
+        if (c->isActiveAndEnabled()) call(*ComponentCast<H>(c));
 }
 
 }  // namespace

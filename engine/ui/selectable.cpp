@@ -8,6 +8,7 @@ namespace engine {
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
+    if (!CanvasGroup::anyLive()) return true;
     for (const SceneObject* o = &sceneObject(); o; o = o->parent())
         if (auto* g = o->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable) return false;
     return true;
@@ -45,7 +46,9 @@ void Selectable::ApplyTint() {
                        : down_           ? colors.pressedColor
                        : inside_         ? colors.highlightedColor
                                          : colors.normalColor;
-    for (Graphic* g : sceneObject().GetComponents<Graphic>()) g->tintColor = tint;
+    // Every frame: walk the components in place rather than collect them.
+    for (const auto& c : sceneObject().components())
+        if (auto* g = ComponentCast<Graphic>(c.get()); g && !g->isDestroyed()) g->tintColor = tint;
 }
 
 }  // namespace engine

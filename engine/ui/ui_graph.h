@@ -57,6 +57,10 @@ public:
     // An active object below a live canvas, by its instance id; null once it is gone.
     SceneObject* Resolve(std::uint64_t instanceId) const;
 
+    // Whether Raycast, on a graph of `world` built now, would list `object` for the point: the
+    // same test, with the same arithmetic, for the one element, without laying out the rest.
+    static bool Hits(const World& world, const SceneObject& object, Vec2 screen);
+
 private:
     void Walk(SceneObject* object, const Affine2& parentMatrix, float alpha, bool blocks);
 

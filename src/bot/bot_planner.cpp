@@ -123,10 +123,7 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
         for (float length = 300.0f; length >= 20.0f && cell < 0; length *= 0.5f) {
             const engine::Vec2 local = shooter.startShotPosition + dir * length;
             const engine::Vec2 screen = WorldToScreen(content.transform().TransformPoint(local).xy(), shooter.theUiCamera);
-            bool overBoard = false;
-            for (engine::SceneObject* o : RaycastAllUi(world, screen, shooter.theUiCamera))
-                overBoard = overBoard || o->name() == "BubbleBg";
-            if (!overBoard) continue;
+            if (!IsPointOverBubbleBg(world, screen)) continue;
             const engine::Vec2 held = ScreenPointToLocalPoint(content, screen, shooter.theUiCamera);
             cell = TraceCell(shooter, held - shooter.startShotPosition);
             aim = held;

@@ -34,11 +34,10 @@ engine::SceneObject* CloneLabel(engine::SceneObject* templ, engine::SceneObject*
     return o;
 }
 
-void SetOpacity(engine::SceneObject* o, float opacity) {
-    if (auto* label = o->GetComponent<RoundText>()) {
-        float a = opacity < 0.0f ? 0.0f : opacity > 1.0f ? 1.0f : opacity;
-        label->color.a = static_cast<uint8_t>(a * 255.0f + 0.5f);
-    }
+void SetOpacity(RoundText* label, float opacity) {
+    if (!label) return;
+    float a = opacity < 0.0f ? 0.0f : opacity > 1.0f ? 1.0f : opacity;
+    label->color.a = static_cast<uint8_t>(a * 255.0f + 0.5f);
 }
 }  // namespace
 
@@ -53,12 +52,14 @@ void FlyTxt::ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum) {
 }
 
 engine::Task FlyTxt::FlyAnimation(engine::SceneObject* number) {
+    // Looked up once: the pooled numbers keep their label for life.
+    RoundText* label = number->GetComponent<RoundText>();
     number->SetActive(false);
     co_await engine::WaitForSeconds{0.1f};
     number->SetActive(true);
     float scale = 0.2f;
     number->transform().localScale = {scale, scale, 1.0f};
-    SetOpacity(number, 1.0f);
+    SetOpacity(label, 1.0f);
     while (scale < 1.0f) {
         co_await engine::NextFrame{};
         scale += 2.5f * world().time.deltaTime;
@@ -73,10 +74,10 @@ engine::Task FlyTxt::FlyAnimation(engine::SceneObject* number) {
         offset += 200.0f * world().time.deltaTime;
         if (offset >= 50.0f) break;
         number->transform().SetAnchoredPosition(start + engine::Vec2{0.0f, offset});
-        SetOpacity(number, flyTxtFadeCurve.Evaluate(offset / 50.0f));
+        SetOpacity(label, flyTxtFadeCurve.Evaluate(offset / 50.0f));
     }
     number->transform().SetAnchoredPosition(start + engine::Vec2{0.0f, 50.0f});
-    SetOpacity(number, flyTxtFadeCurve.Evaluate(1.0f));
+    SetOpacity(label, flyTxtFadeCurve.Evaluate(1.0f));
     number->SetParent(flyTxtPoolRect, false);
     number->SetActive(false);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
@@ -79,9 +80,7 @@ bool ShottingLine::TraceAim(engine::Vec2 v) {
 bool ShottingLine::IsPointerOverBubbleBgObject() const {
     const engine::Input& input = world().input;
     if (input.touchCount() < 1) return false;
-    for (engine::SceneObject* o : RaycastAllUi(world(), input.GetTouch(0).position, theUiCamera))
-        if (o->name() == "BubbleBg") return true;
-    return false;
+    return IsPointOverBubbleBg(world(), input.GetTouch(0).position);
 }
 
 void ShottingLine::HideShotLine() {
@@ -98,6 +97,12 @@ void ShottingLine::HideShotLine() {
 void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
     hasFinalShotLocation = false;
     const uint32_t mask = engine::Layers::MaskOf(engine::Layers::Bubble);
+    // Nothing but the probe rectangle moves during the trace: the bubbles' centres are worked
+    // out once for all its rays, unless the probe could carry a collider along.
+    std::optional<engine::Physics2D::StillScene> still;
+    if (!detectPositionRect ||
+        (detectPositionRect->childCount() == 0 && !detectPositionRect->GetComponent<engine::CircleCollider2D>()))
+        still.emplace(world());
     for (;;) {
         engine::Vec2 origin = S;
         engine::Vec2 worldDir = d;

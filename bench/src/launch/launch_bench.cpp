@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -28,10 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game's content built once, and the local game server on the port the build settings name.
+// `error` says why the content could not be built, `serverError` why the server did not start.
 struct LaunchSetup {
     fs::path root = fs::temp_directory_path() / ("zintra-bench-launch-" + std::to_string(::getpid()));
     std::unique_ptr<zintra::dev::DevServer> server;
     std::string error;
+    std::string serverError;
 
     LaunchSetup() {
         fs::remove_all(root);
@@ -46,7 +49,7 @@ struct LaunchSetup {
         options.port = PortOf(std::string(zintra::GameConst::SERVER_URL()));
         options.content = root / "out/server";
         server = std::make_unique<zintra::dev::DevServer>(options);
-        if (!server->Start(&error)) error = "the game server's port is taken (" + error + ")";
+        if (!server->Start(&serverError)) serverError = "the game server's port is taken (" + serverError + ")";
     }
     ~LaunchSetup() {
         if (server) server->Stop();
@@ -64,12 +67,22 @@ LaunchSetup& Setup() {
     return setup;
 }
 
+// The client this build made, or the one ZINTRA_BENCH_CLIENT names: another build of it timed
+// against the same content and server.
+std::string ClientExe() {
+    const char* other = std::getenv("ZINTRA_BENCH_CLIENT");
+    return other && *other ? other : ZINTRA_EXE;
+}
+
+std::vector<std::string> ClientArgs(const LaunchSetup& setup, const char* frames) {
+    return {ClientExe(), "--headless", "--frames", frames, "--streaming", (setup.root / "out/streaming").string(),
+            "--persistent", (setup.root / "persistent").string(), "--cache", (setup.root / "cache").string()};
+}
+
 // Starts the client and returns the seconds until it reports the hand-over; negative when it
 // ended or stopped talking first. The client is killed afterwards either way.
 double TimeOneLaunch(const LaunchSetup& setup) {
-    const std::vector<std::string> args = {
-        ZINTRA_EXE, "--headless", "--frames", "600", "--streaming", (setup.root / "out/streaming").string(),
-        "--persistent", (setup.root / "persistent").string(), "--cache", (setup.root / "cache").string()};
+    const std::vector<std::string> args = ClientArgs(setup, "600");
     int out[2];
     if (::pipe(out) != 0) return -1;
     const auto start = std::chrono::steady_clock::now();
@@ -110,8 +123,8 @@ double TimeOneLaunch(const LaunchSetup& setup) {
 
 void BM_LaunchToScriptHandOver(benchmark::State& state) {
     LaunchSetup& setup = Setup();
-    if (!setup.error.empty()) {
-        state.SkipWithError(setup.error.c_str());
+    if (!setup.error.empty() || !setup.serverError.empty()) {
+        state.SkipWithError((setup.error + setup.serverError).c_str());
         return;
     }
     for (auto _ : state) {
@@ -124,5 +137,47 @@ void BM_LaunchToScriptHandOver(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LaunchToScriptHandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The whole life of `zintra --headless --frames 1` on the shipped content, wall clock: loading
+// the program, opening video and audio, one frame of the launch, and quitting. No server is
+// needed: one frame ends long before the update check could be answered.
+double TimeOneFrameRun(const LaunchSetup& setup) {
+    const std::vector<std::string> args = ClientArgs(setup, "1");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+void BM_HeadlessOneFrameProcess(benchmark::State& state) {
+    LaunchSetup& setup = Setup();
+    if (!setup.error.empty()) {
+        state.SkipWithError(setup.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = TimeOneFrameRun(setup);
+        if (seconds < 0) {
+            state.SkipWithError("zintra --headless --frames 1 failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_HeadlessOneFrameProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,7 +1,11 @@
 // What a player feels and what a verifier pays: one aiming frame, one resolved shot, one round.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/zintra-sim/round_runner.h"
 #include "engine/core/world.h"
@@ -18,14 +22,32 @@ namespace {
 
 using namespace zintra;
 
+namespace fs = std::filesystem;
+
+// The round scene in a fresh world. With `preferenceFile` the shared store is a real SQLite file
+// in WAL mode in a temporary folder, as the game opens it; otherwise an in-memory one.
 struct Round {
-    Round() {
-        engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
+    explicit Round(bool preferenceFile = false, const BubbleSystemAsset& asset = {}) {
+        if (preferenceFile) {
+            folder = fs::temp_directory_path() / ("zintra-bench-round-" + std::to_string(::getpid()));
+            fs::remove_all(folder);
+            engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>(folder / "prefs.sqlite"));
+        } else {
+            engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
+        }
         world = std::make_unique<engine::World>();
-        scene = BuildRoundScene(*world);
+        world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+        scene = BuildRoundScene(*world, asset);
+    }
+    ~Round() {
+        scene = {};
+        world.reset();
+        engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
+        if (!folder.empty()) fs::remove_all(folder);
     }
     std::unique_ptr<engine::World> world;
     RoundScene scene;
+    fs::path folder;
 };
 
 // A shallow aim on an empty board: the path takes all 20 wall points, then the dots are laid.
@@ -47,10 +69,45 @@ void BM_AimingFrame20WallPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_AimingFrame20WallPoints);
 
+// One aiming frame as the shooter's Update runs it while the pointer is held: AimAt with its
+// hit test of the pointer against the board background, the trace through the bubble colliders,
+// the landing cell and the dots. state.range(0): 1 = the board full down to two rows above the
+// out line (the path bounces off the left wall into the bubbles), 0 = an empty board (a shallow
+// aim that bounces off both walls and ends on the top wall).
+void BM_AimingFrameAimAt(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    BubbleSystemAsset asset;
+    Round r(false, asset);
+    std::string stage;
+    const std::string codes = "12345A";
+    if (full)
+        for (int i = 0; i < 11 * (asset.maxRowCount - 2); ++i) stage += codes[static_cast<std::size_t>(i * 7 % 6)];
+    if (!r.scene.board->StartGame(stage, "12345", "1234512345", 5)) {
+        state.SkipWithError("seeds refused");
+        return;
+    }
+    r.scene.countdown->BeginCountDown();
+    ShottingLine* s = r.scene.shooter;
+    const engine::Vec2 aim = s->startShotPosition + (full ? engine::Vec2{-300, 200} : engine::Vec2{500, 390});
+    r.world->input.PointerDown(r.scene.AimPointToScreen(aim));
+    if (!s->AimAt(aim)) {
+        state.SkipWithError("the aim shows no line");
+        return;
+    }
+    for (auto _ : state) {
+        const bool shows = s->AimAt(aim);
+        benchmark::DoNotOptimize(shows);
+    }
+    state.counters["pathPoints"] = static_cast<double>(s->shottingLinePositionList.size());
+    state.counters["dots"] = static_cast<double>(s->shottingLineDotParent->childCount());
+}
+BENCHMARK(BM_AimingFrameAimAt)->ArgName("fullBoard")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 // Four rows; the shot bursts a 12-bubble chain in row 0 (blue, with a rainbow
 // bridge) and drops the 30 bubbles that hung from it. Measured from landing to the drop rule.
+// state.range(0): 1 = the preference store is a WAL file, as in the game; 0 = in memory.
 void BM_ResolvedShot12Burst30Drop(benchmark::State& state) {
-    Round r;
+    Round r(state.range(0) != 0);
     const std::string stage = std::string(11, '1') + std::string(11, '2') + std::string(11, '3') +
                               std::string(8, '4') + std::string(3, '5');
     int points = 0;
@@ -72,7 +129,7 @@ void BM_ResolvedShot12Burst30Drop(benchmark::State& state) {
     }
     state.counters["points"] = points;  // 570 for the chain + 30 × 100 for the drop
 }
-BENCHMARK(BM_ResolvedShot12Burst30Drop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResolvedShot12Burst30Drop)->ArgName("prefsFile")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole 120-second round with shots every two seconds, headless at 60 frames per second.
 void BM_WholeRoundHeadless(benchmark::State& state) {

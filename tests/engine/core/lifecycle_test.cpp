@@ -47,6 +47,78 @@ TEST_F(LifecycleTest, AComponentAddedDuringAFrameStartsBeforeItsFirstUpdate) {
     EXPECT_EQ(journal[1], "late.Update");
 }
 
+// First runs go in the order components were added, whatever order they became live in: one
+// activated by an earlier component's Start runs in the same pass when it was added after that
+// component, and in the next frame when it was added before.
+TEST_F(LifecycleTest, FirstRunsFollowTheOrderOfAddingEvenWhenActivatedByAStart) {
+    struct Activator : Component {
+        Journal* journal = nullptr;
+        std::vector<SceneObject*> wake;
+        void Start() override {
+            journal->push_back("act.Start");
+            for (SceneObject* o : wake) o->SetActive(true);
+        }
+    };
+    SceneObject* early = world.CreateObject("early");
+    early->SetActive(false);
+    early->AddComponent<Recorder>(journal, "early");
+    SceneObject* b = world.CreateObject("b");
+    b->SetActive(false);
+    b->AddComponent<Recorder>(journal, "b");
+    auto* act = world.CreateObject("act")->AddComponent<Activator>();
+    act->journal = &journal;
+    SceneObject* late = world.CreateObject("late");
+    late->SetActive(false);
+    late->AddComponent<Recorder>(journal, "late");
+    world.CreateObject("a")->AddComponent<Recorder>(journal, "a");
+    b->SetActive(true);  // live after a, added before it
+    act->wake = {late, early};
+    journal.clear();
+    world.Frame();
+    const Journal starts = [&] {
+        Journal s;
+        for (const auto& e : journal)
+            if (e.ends_with("Start")) s.push_back(e);
+        return s;
+    }();
+    EXPECT_EQ(starts, (Journal{"b.Start", "act.Start", "late.Start", "a.Start"}));
+    journal.clear();
+    world.Frame();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal[0], "early.Start") << "added before the activator: its pass had gone by";
+}
+
+// Only the hooks a class has are called, including those it inherits from a class between it
+// and Component; a component destroyed at once by another's Start is never started.
+TEST_F(LifecycleTest, HookListsHoldWhatEachClassOverridesAndLoseTheDestroyed) {
+    struct LateOnly : Component {
+        Journal* journal = nullptr;
+        void LateUpdate() override { journal->push_back("late.LateUpdate"); }
+    };
+    struct Ticker : Component {
+        Journal* journal = nullptr;
+        void Update() override { journal->push_back(tag + ".Update"); }
+        std::string tag = "ticker";
+    };
+    struct DerivedTicker : Ticker {};
+    struct Killer : Component {
+        SceneObject* victim = nullptr;
+        void Start() override { world().DestroyImmediate(victim); }
+    };
+    world.CreateObject("late")->AddComponent<LateOnly>()->journal = &journal;
+    auto* derived = world.CreateObject("derived")->AddComponent<DerivedTicker>();
+    derived->journal = &journal;
+    derived->tag = "derived";
+    world.CreateObject("killer")->AddComponent<Killer>()->victim = world.CreateObject("victim");
+    // Added after the killer, destroyed by its Start before its own turn.
+    auto* victimObject = world.Find("victim");
+    victimObject->AddComponent<Recorder>(journal, "victim");
+    journal.clear();
+    world.Frame();
+    EXPECT_EQ(journal, (Journal{"victim.OnDisable", "victim.OnDestroy", "derived.Update", "late.LateUpdate"}));
+    EXPECT_EQ(world.componentCount(), 3u);
+}
+
 TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndDisableEnableFollowTheTree) {
     SceneObject* parent = world.CreateObject("parent");
     parent->SetActive(false);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
 
@@ -66,6 +70,48 @@ TEST(SceneObject, ComponentsByTypeHereAndAnywhere) {
     world.Destroy(m1);
     world.FlushDestroys();
     EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+}
+
+// Looking components up by a base or a second base class answers what dynamic_cast answers,
+// however often and for however many classes (more than the cast cache has room for).
+struct Clickable {
+    virtual ~Clickable() = default;
+    int clicks = 0;
+};
+template <int N> struct Numbered : Component {
+    int n = N;
+};
+template <int N> struct NumberedClickable : Numbered<N>, Clickable {};
+
+template <int... N> void AddAll(SceneObject* o, std::integer_sequence<int, N...>) {
+    (o->AddComponent<NumberedClickable<N>>(), ...);
+    (o->AddComponent<Numbered<N + 100>>(), ...);
+}
+template <int... N> void CheckAll(SceneObject* o, std::integer_sequence<int, N...>) {
+    auto one = [o](auto* exact) {
+        using T = std::remove_pointer_t<decltype(exact)>;
+        T* got = o->GetComponent<T>();
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->n, T{}.n);
+        EXPECT_EQ(static_cast<Clickable*>(got), dynamic_cast<Clickable*>(static_cast<Component*>(got)));
+    };
+    (one(static_cast<NumberedClickable<N>*>(nullptr)), ...);
+}
+
+TEST(SceneObject, ComponentsFoundThroughAnyBaseAreTheOnesDynamicCastFinds) {
+    World world;
+    SceneObject* o = world.CreateObject("many");
+    AddAll(o, std::make_integer_sequence<int, 20>{});
+    for (int round = 0; round < 3; ++round) {
+        CheckAll(o, std::make_integer_sequence<int, 20>{});
+        std::vector<Clickable*> viaCast;
+        for (const auto& c : o->components())
+            if (auto* k = dynamic_cast<Clickable*>(c.get())) viaCast.push_back(k);
+        EXPECT_EQ(o->GetComponents<Clickable>(), viaCast);
+        EXPECT_EQ(viaCast.size(), 20u);
+        EXPECT_EQ(o->GetComponent<Numbered<105>>()->n, 105);
+        EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    }
 }
 
 TEST(Layers, NamesMasksAndUnknowns) {

@@ -59,6 +59,42 @@ TEST_F(TaskTest, GameTimeWaitsCountScaledFramesAndAZeroWaitLastsAFrame) {
     }
 }
 
+// Timed tasks wait apart from the polled ones, yet a frame resumes everything due in start order;
+// a task stopped by an earlier one in the same frame does not run, and one that moves between
+// timed and polled waits keeps its place.
+TEST_F(TaskTest, DueTasksResumeInStartOrderAcrossTimedAndPolledWaits) {
+    TaskHandle victim;
+    bool flag = false;
+    auto timed = [this](std::string name, float seconds) -> Task {
+        co_await WaitForSeconds{seconds};
+        steps.push_back(At(name));
+        co_await NextFrame{};
+        steps.push_back(At(name + "+frame"));
+        co_await WaitForRealSeconds{seconds};
+        steps.push_back(At(name + "+real"));
+    };
+    auto polled = [this, &flag](std::string name) -> Task {
+        co_await WaitUntil{[&flag] { return flag; }};
+        steps.push_back(At(name));
+    };
+    auto stopper = [this, &victim]() -> Task {
+        co_await WaitForSeconds{0.1f};
+        steps.push_back(At("stopper"));
+        owner->StopTask(victim);
+    };
+    owner->StartTask(timed("t1", 0.1f));
+    owner->StartTask(polled("p2"));
+    owner->StartTask(stopper());
+    victim = owner->StartTask(timed("victim", 0.1f));
+    owner->StartTask(timed("t5", 0.1f));
+    owner->StartTask(timed("long", 3600.0f));
+    Frames(5);
+    flag = true;
+    Frames(20);
+    EXPECT_EQ(steps, (Steps{"t1@6", "p2@6", "stopper@6", "t5@6", "t1+frame@7", "t5+frame@7", "t1+real@13", "t5+real@13"}));
+    EXPECT_EQ(world.tasks().runningCount(), 1u) << "the long wait is still waiting";
+}
+
 TEST_F(TaskTest, GameTimeStandsStillAtTimeScaleZeroButRealTimeGoesOn) {
     bool game = false, real = false;
     auto gameWait = [&]() -> Task { co_await WaitForSeconds{0.05f}; game = true; };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -66,3 +69,34 @@ TEST_F(Physics2DTest, StartInsideHitsAtTheOriginAndTiesGoToTheFirstEnabled) {
 }
 
 }  // namespace
+
+// Under a still scene the casts answer exactly as without one; once it ends, a moved collider is
+// seen where it went, and a scene of another world is never taken for this one's.
+TEST_F(Physics2DTest, AStillSceneReusesCentresOnlyWhileItLasts) {
+    engine::SceneObject* holder = world.CreateObject("holder");
+    holder->transform().localPosition = {3.25f, 7.5f, 0.0f};
+    holder->transform().localRotationZ = 17.0f;
+    holder->transform().localScale = {1.25f, 0.8f, 1.0f};
+    std::vector<engine::CircleCollider2D*> circles;
+    for (int i = 0; i < 12; ++i) {
+        auto* c = Circle({-300.0f + 55.0f * i, 200.0f + 13.0f * (i % 4)});
+        c->sceneObject().SetParent(holder, false);
+        circles.push_back(c);
+    }
+    std::vector<engine::RaycastHit2D> free;
+    for (int i = 0; i < 20; ++i) free.push_back(engine::Physics2D::Raycast(world, {0, 0}, {-1.0f + 0.1f * i, 1}, 5000, bubble));
+    for (const bool nested : {false, true}) {
+        engine::World other;
+        std::optional<engine::Physics2D::StillScene> outer;
+        if (nested) outer.emplace(other);
+        engine::Physics2D::StillScene scene(world);
+        for (int i = 0; i < 20; ++i) {
+            const auto hit = engine::Physics2D::Raycast(world, {0, 0}, {-1.0f + 0.1f * i, 1}, 5000, bubble);
+            EXPECT_EQ(hit.collider, free[i].collider) << i;
+            EXPECT_EQ(hit.point, free[i].point) << i;
+        }
+    }
+    circles[5]->transform().localPosition = {5000, 5000, 0};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(engine::Physics2D::Raycast(world, {0, 0}, {-1.0f + 0.1f * i, 1}, 5000, bubble).collider, circles[5]);
+}

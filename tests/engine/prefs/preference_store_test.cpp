@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,6 +69,99 @@ TEST(PreferenceStore, AWriteThatReturnedSurvivesSigkill) {
     EXPECT_EQ(reopened.GetString("gameVideo"), "last round");
     EXPECT_EQ(reopened.GetInt("shot49", -1), 49);
     EXPECT_EQ(reopened.GetInt("shot0", -1), 0);
+}
+
+// Runs `body` as the every-frame hook of one component.
+struct FrameBody : Component {
+    std::function<void()> body;
+    void Update() override { if (body) body(); }
+};
+
+// Inside a frame the writes wait for the frame's end: the writer reads its own writes at once, a
+// second connection to the same file sees them only once the frame has ended. Outside a frame,
+// and on Save, a write is committed before the call returns.
+TEST(PreferenceStore, AFrameCommitsItsWritesTogetherWhenItEnds) {
+    zintra::test::TempDir dir;
+    PreferenceStore prefs(dir / "prefs.sqlite");
+    PreferenceStore observer(dir / "prefs.sqlite");
+    World world;
+    auto* hook = world.CreateObject("writer")->AddComponent<FrameBody>();
+    int ownRead = -1, otherRead = -1, otherAfterSave = -1;
+    hook->body = [&] {
+        for (int i = 1; i <= 42; ++i) prefs.SetInt("SavedScore", i);
+        prefs.SetString("gameVideo", "frame");
+        ownRead = prefs.GetInt("SavedScore");
+        otherRead = observer.GetInt("SavedScore", -1);
+        prefs.DeleteKey("gameVideo");
+        EXPECT_FALSE(prefs.HasKey("gameVideo"));
+    };
+    world.Frame();
+    EXPECT_EQ(ownRead, 42);
+    EXPECT_EQ(otherRead, -1) << "committed before the frame ended";
+    EXPECT_EQ(observer.GetInt("SavedScore", -1), 42);
+    EXPECT_FALSE(observer.HasKey("gameVideo"));
+
+    hook->body = [&] {
+        prefs.SetInt("SavedScore", 7);
+        prefs.Save();
+        otherAfterSave = observer.GetInt("SavedScore", -1);
+    };
+    world.Frame();
+    EXPECT_EQ(otherAfterSave, 7);
+
+    bool clearedInFrame = true;
+    hook->body = [&] {
+        prefs.DeleteAll();
+        prefs.SetFloat("client_sound_volume", 0.5f);
+        clearedInFrame = !prefs.HasKey("SavedScore") && prefs.GetInt("SavedScore", -1) == -1 &&
+                         prefs.GetFloat("client_sound_volume") == 0.5f && prefs.GetInt("client_sound_volume", 3) == 3;
+    };
+    world.Frame();
+    EXPECT_TRUE(clearedInFrame);
+    EXPECT_FALSE(observer.HasKey("SavedScore"));
+    EXPECT_EQ(observer.GetFloat("client_sound_volume"), 0.5f);
+
+    hook->body = nullptr;
+    prefs.SetInt("client_sfx", 0);
+    EXPECT_EQ(observer.GetInt("client_sfx", -1), 0) << "a write between frames commits at once";
+}
+
+// Killed in the middle of a frame, the child loses that frame's writes and keeps every earlier
+// frame's.
+TEST(PreferenceStore, AKillMidFrameLosesOnlyThatFramesWrites) {
+    zintra::test::TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        PreferenceStore prefs(file);
+        World world;
+        auto* hook = world.CreateObject("writer")->AddComponent<FrameBody>();
+        hook->body = [&] {
+            prefs.SetInt("frame" + std::to_string(world.time.frameCount), 1);
+            if (world.time.frameCount < 3) return;
+            const char ok = 'k';
+            (void)!write(ready[1], &ok, 1);
+            for (;;) pause();
+        };
+        for (;;) world.Frame();
+    }
+    close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    PreferenceStore reopened(file);
+    EXPECT_FALSE(reopened.movedAside());
+    EXPECT_EQ(reopened.GetInt("frame1", -1), 1);
+    EXPECT_EQ(reopened.GetInt("frame2", -1), 1);
+    EXPECT_FALSE(reopened.HasKey("frame3"));
 }
 
 TEST(PreferenceStore, ACorruptFileIsMovedAsideAndTheGameGoesOn) {

@@ -2,6 +2,7 @@
 // backend would feed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,65 @@ TEST(UIRaycast, LetterboxBarsHitNothingAndACameraCanvasConvertsThroughItsCamera)
     EXPECT_EQ(Names(ui.events->RaycastAll(Vec2{60, 90}))[0], "corner");
     ui.world.DestroyImmediate(camObject);  // the canvas falls back to overlay, never dangles
     EXPECT_EQ(Names(ui.events->RaycastAll(Vec2{60, 90}))[0], "corner");
+}
+
+// The one-element hit test agrees with the full raycast at every point of a grid, for elements
+// hidden, disabled, collapsed, under a group that lets hits through, below a rotated and scaled
+// parent, outside any canvas, in a letterboxed canvas and in a camera canvas.
+TEST(UIRaycast, TheOneElementTestAgreesWithTheFullRaycastEverywhere) {
+    for (const bool camera : {false, true}) {
+        UIFixture ui(120, 100);
+        ui.canvas->referenceResolution = {100, 100};
+        ui.canvas->letterbox = true;
+        if (camera) {
+            SceneObject* camObject = ui.world.CreateObject("UICamera");
+            camObject->transform().localPosition = {300, 20, -10};
+            Camera* cam = camObject->AddComponent<Camera>();
+            cam->orthographicSize = 2.5f;
+            ui.canvas->renderMode = RenderMode::ScreenSpaceCamera;
+            ui.canvas->worldCamera = cam;
+        }
+        std::vector<SceneObject*> all;
+        auto add = [&](const std::string& name, Vec2 c, Vec2 size, SceneObject* parent = nullptr) {
+            all.push_back(ui.AddBox(name, c, size, Color::White(), parent));
+            return all.back();
+        };
+        add("wide", {0, 0}, {140, 90});
+        SceneObject* bubble = add("bubble", {10, -5}, {40, 40});
+        add("tip", {3, 3}, {20, 20}, bubble);
+        add("hidden", {0, 0}, {30, 30})->SetActive(false);
+        add("off", {0, 0}, {30, 30})->GetComponent<Image>()->SetEnabled(false);
+        add("flat", {0, 0}, {30, 30})->transform().localScale = {1, 0, 1};
+        add("dot", {0, 0}, {30, 30})->GetComponent<Image>()->raycastTarget = false;
+        SceneObject* glass = ui.world.CreateObject("glass", &ui.canvas->sceneObject());
+        glass->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+        add("under glass", {0, 0}, {30, 30}, glass);
+        SceneObject* turned = ui.world.CreateObject("turned", &ui.canvas->sceneObject());
+        turned->transform().localRotationZ = 30.0f;
+        turned->transform().localScale = {1.5f, 0.75f, 1.0f};
+        turned->transform().localPosition = {-7.5f, 12.25f, 0.0f};
+        add("in turned", {10, 10}, {20, 10}, turned);
+        add("doomed", {-20, -20}, {20, 20});
+        ui.world.Destroy(all.back());
+        SceneObject* loose = ui.world.CreateObject("loose");
+        loose->AddComponent<Image>();
+        loose->transform().sizeDelta = {500, 500};
+        all.push_back(loose);
+        int listedCount = 0;
+        for (int y = -2; y <= 102; y += 3)
+            for (int x = -2; x <= 122; x += 3) {
+                const Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+                const std::vector<RaycastResult> hits = ui.events->RaycastAll(p);
+                for (SceneObject* o : all) {
+                    const bool listed = std::any_of(hits.begin(), hits.end(),
+                                                    [&](const RaycastResult& r) { return r.sceneObject == o; });
+                    listedCount += listed;
+                    ASSERT_EQ(UIGraph::Hits(ui.world, *o, p), listed)
+                        << o->name() << " at " << x << "," << y << (camera ? " (camera canvas)" : "");
+                }
+            }
+        EXPECT_GT(listedCount, 500) << "the grid must cross the elements";
+    }
 }
 
 TEST(UIEvents, PressAndReleaseOverOneElementClick) {
