@@ -42,9 +42,9 @@ std::string CellText(int cell) {
     return std::to_string(cell) + " (row " + std::to_string(cell / 11) + ", column " + std::to_string(cell % 11) + ")";
 }
 
-// Why the board string is not one the board could write: its first character that is not a
-// cell code, or none.
-std::optional<std::string> BoardAlphabetProblem(const std::string& board) {
+// Whether the board string is one the board could write; if not, its first character that is
+// not a cell code in `error`.
+bool BoardAlphabetFits(const std::string& board, std::string& error) {
     const auto& table = CellCodeTable();
     for (std::size_t i = 0; i < board.size(); ++i) {
         if (board[i] == '8') continue;
@@ -52,10 +52,12 @@ std::optional<std::string> BoardAlphabetProblem(const std::string& board) {
             ++i;
             continue;
         }
-        if (!table.contains(std::string(1, board[i])) || board[i] == '0')
-            return "character " + std::to_string(i) + " is not a cell code";
+        if (!table.contains(std::string(1, board[i])) || board[i] == '0') {
+            error = "character " + std::to_string(i) + " is not a cell code";
+            return false;
+        }
     }
-    return std::nullopt;
+    return true;
 }
 
 // Fires the start slot along the straight line from the shooter towards cell (row, column),
@@ -457,8 +459,8 @@ struct ReplayVerifier::Playthrough {
     bool CheckEnd(ClockSpan& left, std::string& error) const {
         const std::string& board_text = board->gameVideo.remainBoard;
         if (rec.remainBoard != board_text) {
-            if (auto problem = BoardAlphabetProblem(rec.remainBoard)) {
-                error = "final board: " + *problem;
+            if (std::string problem; !BoardAlphabetFits(rec.remainBoard, problem)) {
+                error = "final board: " + problem;
                 return false;
             }
             std::size_t k = 0;
