@@ -212,7 +212,8 @@ GameAnswer GameApi::SubmitRound(int64_t player, const Json& forms) const {
     record.setup.settings.lifeNum = issued->lifeNum;
     record.setup.settings.timeCountdownMaxNum = issued->seconds;
     if (video->size() > kMaxRecordBytes) return Refuse(kGameBadParams, "\"gameVideo\" is too long");
-    if (auto problem = ParseGameVideoText(*video, record)) return Refuse(kGameBadParams, "\"gameVideo\": " + *problem);
+    if (std::string problem; !ParseGameVideoText(*video, record, problem))
+        return Refuse(kGameBadParams, "\"gameVideo\": " + problem);
 
     switch (store_->ClaimRound(*id, player)) {
         case Claim::Claimed: break;

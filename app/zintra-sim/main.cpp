@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     }
 
     zintra::sim::Scenario scenario;
-    if (auto problem = zintra::sim::ParseScenarioText(*text, scenario)) {
-        std::fprintf(stderr, "zintra-sim: malformed scenario: %s\n", problem->c_str());
+    if (!zintra::sim::ParseScenarioText(*text, scenario, error)) {
+        std::fprintf(stderr, "zintra-sim: malformed scenario: %s\n", error.c_str());
         return 2;
     }
     zintra::sim::RunResult result = zintra::sim::RunScenario(scenario);

@@ -62,7 +62,7 @@ void ParseEvent(const nlohmann::json& e, std::size_t index, Scenario& s) {
 
 }  // namespace
 
-std::optional<std::string> ParseScenario(const nlohmann::json& j, Scenario& s) {
+bool ParseScenario(const nlohmann::json& j, Scenario& s, std::string& error) {
     try {
         RoundSetup setup;
         json_read::ReadRoundSetup(j, setup);
@@ -103,15 +103,19 @@ std::optional<std::string> ParseScenario(const nlohmann::json& j, Scenario& s) {
             for (std::size_t i = 0; i < in.size(); ++i) ParseEvent(in[i], i, s);
         }
     } catch (const Bad& b) {
-        return b.why;
+        error = b.why;
+        return false;
     }
-    return std::nullopt;
+    return true;
 }
 
-std::optional<std::string> ParseScenarioText(const std::string& text, Scenario& out) {
+bool ParseScenarioText(const std::string& text, Scenario& out, std::string& error) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return std::string("the scenario is not valid JSON");
-    return ParseScenario(j, out);
+    if (j.is_discarded()) {
+        error = "the scenario is not valid JSON";
+        return false;
+    }
+    return ParseScenario(j, out, error);
 }
 
 }  // namespace zintra::sim

@@ -37,8 +37,8 @@ struct Scenario {
     std::optional<AutoplaySettings> bot;
 };
 
-// The scenario, or a one-line reason why the JSON is not one.
-std::optional<std::string> ParseScenario(const nlohmann::json& j, Scenario& out);
-std::optional<std::string> ParseScenarioText(const std::string& text, Scenario& out);
+// Reads the scenario; false, with a one-line reason in `error`, when the JSON is not one.
+bool ParseScenario(const nlohmann::json& j, Scenario& out, std::string& error);
+bool ParseScenarioText(const std::string& text, Scenario& out, std::string& error);
 
 }  // namespace zintra::sim

@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
     }
 
     zintra::ReplayRecord record;
-    if (auto problem = zintra::LoadReplayFile(path, record)) {
-        std::fprintf(stderr, "zintra-verify: %s\n", problem->c_str());
+    std::string error;
+    if (!zintra::LoadReplayFile(path, record, error)) {
+        std::fprintf(stderr, "zintra-verify: %s\n", error.c_str());
         return 2;
     }
 

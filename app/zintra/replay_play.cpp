@@ -33,8 +33,9 @@ void AddReplayOptions(CLI::App& cli, ReplayCommand& command) {
 
 int RunReplay(const ReplayCommand& command, const ReplayRunSettings& settings) {
     ReplayRecord record;
-    if (auto problem = LoadReplayFile(command.file, record)) {
-        std::fprintf(stderr, "zintra: %s\n", problem->c_str());
+    std::string loadError;
+    if (!LoadReplayFile(command.file, record, loadError)) {
+        std::fprintf(stderr, "zintra: %s\n", loadError.c_str());
         return 2;
     }
     const bool exporting = !command.exportDir.empty() || !command.sheet.empty();

@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool wholeFile = (data[0] & 1) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     zintra::ReplayRecord record;
+    std::string error;
     if (wholeFile) {
-        if (zintra::ParseReplayFile(text, record)) return 0;
+        if (!zintra::ParseReplayFile(text, record, error)) return 0;
         // Keep the round small enough for a fuzzing run: a short stage and round.
         if (record.setup.stage.size() > 11 * 20 || record.setup.settings.timeCountdownMaxNum > 600.0f) return 0;
     } else {
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         record.setup.prepare = "3412534125";
         record.setup.bullet = "21435214352";
         record.setup.colors = 5;
-        if (zintra::ParseGameVideoText(text, record)) return 0;
+        if (!zintra::ParseGameVideoText(text, record, error)) return 0;
     }
     if (record.actions.size() > 400) return 0;
     zintra::VerifyOptions options;

@@ -5,20 +5,25 @@
 
 namespace zintra {
 
-std::optional<std::string> LoadReplayFile(const std::string& path, ReplayRecord& out) {
+bool LoadReplayFile(const std::string& path, ReplayRecord& out, std::string& error) {
     // Read no more than a record may hold, so a huge file costs nothing; only a regular file.
-    std::string error;
     const std::optional<std::string> text = engine::ReadInputFile(path, kMaxRecordBytes, error);
-    if (!text) return error;
-    return ReadReplayText(*text, out);
+    if (!text) return false;
+    return ReadReplayText(*text, out, error);
 }
 
-std::optional<std::string> ReadReplayText(const std::string& text, ReplayRecord& out) {
-    if (auto problem = ParseReplayFile(text, out)) return "malformed file: " + *problem;
+bool ReadReplayText(const std::string& text, ReplayRecord& out, std::string& error) {
+    std::string problem;
+    if (!ParseReplayFile(text, out, problem)) {
+        error = "malformed file: " + problem;
+        return false;
+    }
     const RoundSetup& s = out.setup;
-    if (auto problem = ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount))
-        return "malformed seeds: " + problem->Message();
-    return std::nullopt;
+    if (auto seeds = ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount)) {
+        error = "malformed seeds: " + seeds->Message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zintra

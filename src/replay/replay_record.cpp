@@ -39,30 +39,43 @@ void ReadGameVideo(const nlohmann::json& video, ReplayRecord& out) {
 
 }  // namespace
 
-std::optional<std::string> ParseGameVideo(const nlohmann::json& video, ReplayRecord& out) {
+bool ParseGameVideo(const nlohmann::json& video, ReplayRecord& out, std::string& error) {
     try {
         ReadGameVideo(video, out);
     } catch (const Bad& b) {
-        return b.why;
+        error = b.why;
+        return false;
     }
-    return std::nullopt;
+    return true;
 }
 
-std::optional<std::string> ParseGameVideoText(const std::string& text, ReplayRecord& out) {
-    if (text.size() > kMaxRecordBytes) return std::string("gameVideo is larger than the largest record allowed");
+bool ParseGameVideoText(const std::string& text, ReplayRecord& out, std::string& error) {
+    if (text.size() > kMaxRecordBytes) {
+        error = "gameVideo is larger than the largest record allowed";
+        return false;
+    }
     nlohmann::json video = nlohmann::json::parse(text, nullptr, false);
-    if (video.is_discarded()) return std::string("gameVideo is not valid JSON");
-    return ParseGameVideo(video, out);
+    if (video.is_discarded()) {
+        error = "gameVideo is not valid JSON";
+        return false;
+    }
+    return ParseGameVideo(video, out, error);
 }
 
-std::optional<std::string> ParseReplayFile(const std::string& text, ReplayRecord& out) {
-    if (text.size() > kMaxRecordBytes) return std::string("the file is larger than the largest record allowed");
+bool ParseReplayFile(const std::string& text, ReplayRecord& out, std::string& error) {
+    if (text.size() > kMaxRecordBytes) {
+        error = "the file is larger than the largest record allowed";
+        return false;
+    }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return std::string("the file is not valid JSON");
-    return ParseReplayValue(j, out);
+    if (j.is_discarded()) {
+        error = "the file is not valid JSON";
+        return false;
+    }
+    return ParseReplayValue(j, out, error);
 }
 
-std::optional<std::string> ParseReplayValue(const nlohmann::json& j, ReplayRecord& out) {
+bool ParseReplayValue(const nlohmann::json& j, ReplayRecord& out, std::string& error) {
     try {
         if (!j.is_object()) throw Bad{"the file must be a JSON object"};
         json_read::ReadRoundSetup(j, out.setup, "file");
@@ -70,14 +83,16 @@ std::optional<std::string> ParseReplayValue(const nlohmann::json& j, ReplayRecor
             throw Bad{"settings.maxRowCount must be at most " + std::to_string(kMaxReplayRows) + " for a replay"};
         const nlohmann::json& video = json_read::Member(j, "gameVideo", "file");
         if (video.is_string()) {
-            if (auto problem = ParseGameVideoText(video.get_ref<const std::string&>(), out)) throw Bad{*problem};
+            std::string problem;
+            if (!ParseGameVideoText(video.get_ref<const std::string&>(), out, problem)) throw Bad{problem};
         } else {
             ReadGameVideo(video, out);
         }
     } catch (const Bad& b) {
-        return b.why;
+        error = b.why;
+        return false;
     }
-    return std::nullopt;
+    return true;
 }
 
 }  // namespace zintra

@@ -4,7 +4,6 @@
 // the parser checks every shape and bound and never trusts a size it has not counted.
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +35,14 @@ inline constexpr int kMaxReplayRows = 60;
 
 // Reads a "gameVideo" value (the JSON text, or the object itself) into the record's actions and
 // remain. The numbers must be whole and fit 32 bits; what they mean is the verifier's business.
-std::optional<std::string> ParseGameVideo(const nlohmann::json& video, ReplayRecord& out);
-std::optional<std::string> ParseGameVideoText(const std::string& text, ReplayRecord& out);
+// False, with a one-line reason in `error`, when it is malformed.
+bool ParseGameVideo(const nlohmann::json& video, ReplayRecord& out, std::string& error);
+bool ParseGameVideoText(const std::string& text, ReplayRecord& out, std::string& error);
 
 // Reads a whole submitted round: {"seeds": {...}, "colors": N, "settings": {...}, "scene": {...},
-// "gameVideo": "..."}. A one-line reason when it is malformed.
-std::optional<std::string> ParseReplayFile(const std::string& text, ReplayRecord& out);
+// "gameVideo": "..."}. False, with a one-line reason in `error`, when it is malformed.
+bool ParseReplayFile(const std::string& text, ReplayRecord& out, std::string& error);
 // The same, from the parsed value.
-std::optional<std::string> ParseReplayValue(const nlohmann::json& file, ReplayRecord& out);
+bool ParseReplayValue(const nlohmann::json& file, ReplayRecord& out, std::string& error);
 
 }  // namespace zintra

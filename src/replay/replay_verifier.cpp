@@ -42,9 +42,9 @@ std::string CellText(int cell) {
     return std::to_string(cell) + " (row " + std::to_string(cell / 11) + ", column " + std::to_string(cell % 11) + ")";
 }
 
-// Why the board string is not one the board could write: its first character that is not a
-// cell code, or none.
-std::optional<std::string> BoardAlphabetProblem(const std::string& board) {
+// Whether the board string is one the board could write; if not, its first character that is
+// not a cell code in `error`.
+bool BoardAlphabetFits(const std::string& board, std::string& error) {
     const auto& table = CellCodeTable();
     for (std::size_t i = 0; i < board.size(); ++i) {
         if (board[i] == '8') continue;
@@ -52,10 +52,12 @@ std::optional<std::string> BoardAlphabetProblem(const std::string& board) {
             ++i;
             continue;
         }
-        if (!table.contains(std::string(1, board[i])) || board[i] == '0')
-            return "character " + std::to_string(i) + " is not a cell code";
+        if (!table.contains(std::string(1, board[i])) || board[i] == '0') {
+            error = "character " + std::to_string(i) + " is not a cell code";
+            return false;
+        }
     }
-    return std::nullopt;
+    return true;
 }
 
 // Fires the start slot along the straight line from the shooter towards cell (row, column),
@@ -229,66 +231,93 @@ VerifyResult ReplayVerifier::Verify(const ReplayRecord& rec, const VerifyOptions
     return result;
 }
 
-VerifyResult ReplayVerifier::Play(const ReplayRecord& rec, const VerifyOptions& options, Pass& pass) {
+// One play of a record through the verifier's round: the stages in the order they run, and
+// what they carry from one action to the next. Each stage that can refuse the record returns
+// false with the reason; the action's "action N: " prefix is added by the caller.
+struct ReplayVerifier::Playthrough {
+    Round& r;
+    const ReplayRecord& rec;
+    const VerifyOptions& options;
+    Pass& pass;
     VerifyResult result;
-    const RoundSetup& setup = rec.setup;
-    auto fail = [&](std::optional<std::size_t> action, std::string reason) {
-        result.verdict = Verdict::Invalid;
-        result.action = action;
-        result.reason = std::move(reason);
-        return result;
-    };
-    if (auto problem =
-            ValidateRoundSeeds(setup.stage, setup.prepare, setup.bullet, setup.colors, setup.settings.maxRowCount))
-        return fail(std::nullopt, "malformed seeds: " + problem->Message());
-
-    Round& r = *round_;
-    if (!r.Owns() || !SameLayout(r.settings, setup.settings, r.values, setup.scene)) r.Build(setup.settings, setup.scene);
-    else r.Adopt(setup.settings);
-    RoundFx::ClearRecord();
-    BubbleSystem* board = r.scene.board;
-    ShottingLine* shooter = r.scene.shooter;
-    GameCountdown* clock = r.scene.countdown;
-
-    // A fresh board: lives and settings from the settings, as a round in a new scene has them.
-    board->RestartGame();
-    if (!board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors))
-        return fail(std::nullopt, "the round could not start from its seeds");
-    clock->BeginCountDown();
-    // One frame of play before the first shot, as a player has: the round's canvas is shown
-    // now, so the shooter's first-frame hook (the swap button's binding) runs.
-    r.world->Frame();
-    if (!r.Ready() && r.SettleSwap() < 0) return fail(std::nullopt, "the shooter never became ready");
-
-    const float length = clock->timeCountdownMaxNum;
-    const int T = RoundFrames(length);
-    const double secondsPerFrame = 1.0 / r.world->time.targetFrameRate;
+    BubbleSystem* board = nullptr;
+    ShottingLine* shooter = nullptr;
+    GameCountdown* clock = nullptr;
+    float length = 0.0f;
+    int T = 0;
+    double secondsPerFrame = 0.0;
     int previous = 0;
-    long tracesLeft = options.maxTracesPerRecord;
+    long tracesLeft = 0;
     int awarded = 0;
     std::optional<ShotFrames> previousShot;
     std::vector<double> thinking;
 
-    for (std::size_t i = 0; i < rec.actions.size(); ++i) {
-        const ReplayAction& a = rec.actions[i];
-        const std::string at = "action " + std::to_string(i) + ": ";
+    VerifyResult Fail(std::optional<std::size_t> action, std::string reason) {
+        result.verdict = Verdict::Invalid;
+        result.action = action;
+        result.reason = std::move(reason);
+        return result;
+    }
+
+    // The seeds, a scene that fits them, a fresh board and one frame of play before the first
+    // shot.
+    bool Start(std::string& error) {
+        const RoundSetup& setup = rec.setup;
+        if (auto problem =
+                ValidateRoundSeeds(setup.stage, setup.prepare, setup.bullet, setup.colors, setup.settings.maxRowCount)) {
+            error = "malformed seeds: " + problem->Message();
+            return false;
+        }
+        if (!r.Owns() || !SameLayout(r.settings, setup.settings, r.values, setup.scene)) r.Build(setup.settings, setup.scene);
+        else r.Adopt(setup.settings);
+        RoundFx::ClearRecord();
+        board = r.scene.board;
+        shooter = r.scene.shooter;
+        clock = r.scene.countdown;
+
+        // A fresh board: lives and settings from the settings, as a round in a new scene has them.
+        board->RestartGame();
+        if (!board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors)) {
+            error = "the round could not start from its seeds";
+            return false;
+        }
+        clock->BeginCountDown();
+        // One frame of play before the first shot, as a player has: the round's canvas is shown
+        // now, so the shooter's first-frame hook (the swap button's binding) runs.
+        r.world->Frame();
+        if (!r.Ready() && r.SettleSwap() < 0) {
+            error = "the shooter never became ready";
+            return false;
+        }
+        length = clock->timeCountdownMaxNum;
+        T = RoundFrames(length);
+        secondsPerFrame = 1.0 / r.world->time.targetFrameRate;
+        tracesLeft = options.maxTracesPerRecord;
+        return true;
+    }
+
+    // The round still runs, and the action's frame count follows the one before within the round.
+    bool CheckFrameCount(const ReplayAction& a, std::string& error) const {
         if (board->isGameOver) {
             const char* why = board->isOutSpace     ? "a bubble reached the last row"
                               : board->isAllCleared ? "the board was cleared"
                                                     : "the time ran out";
-            return fail(i, at + "the round was already over (" + why + ")");
+            error = std::string("the round was already over (") + why + ")";
+            return false;
         }
-        if (a.elapsedFrames < 0) return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames are negative");
-        if (a.elapsedFrames < previous)
-            return fail(i, at + "elapsed frames run backwards (" + std::to_string(a.elapsedFrames) + " after " +
-                               std::to_string(previous) + ")");
-        if (a.elapsedFrames > T)
-            return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames, beyond the round's " +
-                               std::to_string(T));
+        if (a.elapsedFrames < 0) error = std::to_string(a.elapsedFrames) + " elapsed frames are negative";
+        else if (a.elapsedFrames < previous)
+            error = "elapsed frames run backwards (" + std::to_string(a.elapsedFrames) + " after " +
+                    std::to_string(previous) + ")";
+        else if (a.elapsedFrames > T)
+            error = std::to_string(a.elapsedFrames) + " elapsed frames, beyond the round's " + std::to_string(T);
+        else return true;
+        return false;
+    }
 
-        // The bullet is the start slot's, or the change slot's after a swap. When both hold the
-        // same number, the pass says which one was fired.
-        ShotFrames shot;
+    // The bullet is the start slot's, or the change slot's after a swap. When both hold the
+    // same number, the pass says which one was fired.
+    bool LoadBullet(std::size_t i, const ReplayAction& a, ShotFrames& shot, std::string& error) {
         const int b1 = board->bulletIndex_1 % 10000, b2 = board->bulletIndex_2 % 10000;
         bool swap = a.bullet != b1;
         if (a.bullet == b1 && a.bullet == b2) {
@@ -296,141 +325,214 @@ VerifyResult ReplayVerifier::Play(const ReplayRecord& rec, const VerifyOptions& 
             swap = it != pass.forced.end() && it->second;
             pass.ambiguous.push_back({i, swap});
         }
-        if (swap) {
-            if (a.bullet != b2)
-                return fail(i, at + "bullet " + std::to_string(a.bullet) + " recorded, the shooter holds " +
-                                   std::to_string(b1) + " and " + std::to_string(b2));
-            RoundButton* button = shooter->changeShotSingBubbleBtn;
-            button->PointerDown();
-            button->PointerUp();
-            button->Click();
-            shot.swap = r.SettleSwap();
-            if (shot.swap < 0 || board->bulletIndex_1 % 10000 != a.bullet)
-                return fail(i, at + "the shooter could not swap to bullet " + std::to_string(a.bullet));
+        if (!swap) return true;
+        if (a.bullet != b2) {
+            error = "bullet " + std::to_string(a.bullet) + " recorded, the shooter holds " + std::to_string(b1) +
+                    " and " + std::to_string(b2);
+            return false;
         }
+        RoundButton* button = shooter->changeShotSingBubbleBtn;
+        button->PointerDown();
+        button->PointerUp();
+        button->Click();
+        shot.swap = r.SettleSwap();
+        if (shot.swap < 0 || board->bulletIndex_1 % 10000 != a.bullet) {
+            error = "the shooter could not swap to bullet " + std::to_string(a.bullet);
+            return false;
+        }
+        return true;
+    }
 
-        // The landing cell: on the board, free, and held by row 0 or a neighbour.
+    // The landing cell: on the board, free, and held by row 0 or a neighbour.
+    bool CheckLanding(const ReplayAction& a, std::string& error) const {
         const int rows = board->maxRowCount;
-        if (a.cell < 0 || a.cell >= rows * BubbleSystem::kColumnCount)
-            return fail(i, at + "landing cell " + std::to_string(a.cell) + " is outside the board");
+        if (a.cell < 0 || a.cell >= rows * BubbleSystem::kColumnCount) {
+            error = "landing cell " + std::to_string(a.cell) + " is outside the board";
+            return false;
+        }
         const int row = a.cell / BubbleSystem::kColumnCount, column = a.cell % BubbleSystem::kColumnCount;
-        if (board->DetectIsExist(row, column)) return fail(i, at + "landing cell " + CellText(a.cell) + " is occupied");
+        if (board->DetectIsExist(row, column)) {
+            error = "landing cell " + CellText(a.cell) + " is occupied";
+            return false;
+        }
         bool held = row == 0;
         for (auto [nr, nc] : board->Neighbours(row, column)) held = held || board->DetectIsExist(nr, nc);
-        if (!held) return fail(i, at + "landing cell " + CellText(a.cell) + " touches no bubble");
-
-        result.aimWindows.push_back(-1.0);
-        std::optional<std::string> unreachable;
-        if (options.searchReachability) {
-            if (tracesLeft <= 0) {
-                unreachable = at + "not searched: the reachability search ran out of its budget";
-            } else {
-                const int budget = static_cast<int>(std::min<long>(tracesLeft, options.maxTracesPerAction));
-                AimSearchResult found = FindAimInto(*shooter, row, column, budget, options.pointerResolution);
-                tracesLeft -= found.traces;
-                result.traces += found.traces;
-                if (found.found) {
-                    result.aimWindows.back() = found.widestWindow;
-                } else {
-                    unreachable = at + "no aim from the shooter lands in cell " + CellText(a.cell);
-                }
-            }
+        if (!held) {
+            error = "landing cell " + CellText(a.cell) + " touches no bubble";
+            return false;
         }
+        return true;
+    }
 
-        // The clock as it stood when the shot was resolved. A shot resolved at the very end
-        // was fired while the clock still ran and saw it run out in flight.
+    // Whether the search finds an aim into the cell, within what is left of the record's budget;
+    // not searching counts as found. False with the flag's reason, which makes the record
+    // suspicious, not invalid.
+    bool SearchAim(const std::string& at, const ReplayAction& a, std::string& why) {
+        result.aimWindows.push_back(-1.0);
+        if (!options.searchReachability) return true;
+        if (tracesLeft <= 0) {
+            why = at + "not searched: the reachability search ran out of its budget";
+            return false;
+        }
+        const int row = a.cell / BubbleSystem::kColumnCount, column = a.cell % BubbleSystem::kColumnCount;
+        const int budget = static_cast<int>(std::min<long>(tracesLeft, options.maxTracesPerAction));
+        AimSearchResult found = FindAimInto(*shooter, row, column, budget, options.pointerResolution);
+        tracesLeft -= found.traces;
+        result.traces += found.traces;
+        if (!found.found) {
+            why = at + "no aim from the shooter lands in cell " + CellText(a.cell);
+            return false;
+        }
+        result.aimWindows.back() = found.widestWindow;
+        return true;
+    }
+
+    // Fires the quickest flight any aim into the cell can have, with the clock as it stood when
+    // the shot was resolved, lets the board resolve it, and compares the points.
+    bool FireAndResolve(const ReplayAction& a, ShotFrames& shot, std::string& error) {
+        // A shot resolved at the very end was fired while the clock still ran and saw it run
+        // out in flight.
         const bool timeUp = a.elapsedFrames == T;
         const ClockSpan clockAt = ClockForElapsed(a.elapsedFrames, length);
-        if (clockAt.empty)
-            return fail(i, at + std::to_string(a.elapsedFrames) + " elapsed frames cannot be read off the clock");
+        if (clockAt.empty) {
+            error = std::to_string(a.elapsedFrames) + " elapsed frames cannot be read off the clock";
+            return false;
+        }
         clock->timeCountdownNum = timeUp ? length : Middle(clockAt);
         const std::size_t before = board->gameVideo.actions.size();
-        // The quickest flight any aim into the cell can have: straight from the shooter, and
-        // stopping where touching a neighbour of the cell could first stop it. The flight is the
-        // shooter's own, so its speed, frames and landing are the round's.
-        const bool fired = FlyStraightInto(*shooter, *board, row, column);
-        if (!fired) return fail(i, at + "the shot could not be fired");
+        // Straight from the shooter, and stopping where touching a neighbour of the cell could
+        // first stop it. The flight is the shooter's own, so its speed, frames and landing are
+        // the round's.
+        const int row = a.cell / BubbleSystem::kColumnCount, column = a.cell % BubbleSystem::kColumnCount;
+        if (!FlyStraightInto(*shooter, *board, row, column)) {
+            error = "the shot could not be fired";
+            return false;
+        }
         if (timeUp) clock->timeCountdownNum = 0.0f;
-        if (!r.SettleShot(before, shot) || board->gameVideo.actions.size() != before + 1)
-            return fail(i, at + "the board did not resolve the shot");
+        if (!r.SettleShot(before, shot) || board->gameVideo.actions.size() != before + 1) {
+            error = "the board did not resolve the shot";
+            return false;
+        }
+        const int computed = board->gameVideo.actions.back()[3];
+        if (computed != a.points) {
+            error = std::to_string(a.points) + " points recorded, " + std::to_string(computed) + " computed";
+            return false;
+        }
+        return true;
+    }
 
-        const auto& computed = board->gameVideo.actions.back();
-        if (computed[3] != a.points)
-            return fail(i, at + std::to_string(a.points) + " points recorded, " + std::to_string(computed[3]) +
-                               " computed");
-
-        // Time: no sooner than the shots can be played, less the clock's rounding.
+    // Time: no sooner than the shots can be played, less the clock's rounding. What is left
+    // over is the player's think time.
+    bool JudgeTimeBound(std::size_t i, const ReplayAction& a, const ShotFrames& shot, std::string& error) {
         const int least = LeastFramesBetween(previousShot ? &*previousShot : nullptr, shot);
         const int gap = a.elapsedFrames - previous;
         result.leastFrames.push_back(least);
-        if (gap < least - kFrameTolerance)
-            return fail(i, at + "resolved " + std::to_string(gap) + " frames after " +
-                               (i == 0 ? std::string("the start of play") : "action " + std::to_string(i - 1)) +
-                               ", at least " + std::to_string(least) + " needed");
+        if (gap < least - kFrameTolerance) {
+            error = "resolved " + std::to_string(gap) + " frames after " +
+                    (i == 0 ? std::string("the start of play") : "action " + std::to_string(i - 1)) + ", at least " +
+                    std::to_string(least) + " needed";
+            return false;
+        }
         thinking.push_back(std::max(0, gap - least) * secondsPerFrame);
+        return true;
+    }
 
-        if (unreachable) result.unreachable.push_back({i, a.points, *unreachable});
+    bool PlayAction(std::size_t i, std::string& error) {
+        const ReplayAction& a = rec.actions[i];
+        const std::string at = "action " + std::to_string(i) + ": ";
+        ShotFrames shot;
+        if (!CheckFrameCount(a, error) || !LoadBullet(i, a, shot, error) || !CheckLanding(a, error)) return false;
+        std::string unreachable;
+        const bool reached = SearchAim(at, a, unreachable);
+        if (!FireAndResolve(a, shot, error) || !JudgeTimeBound(i, a, shot, error)) return false;
+
+        if (!reached) result.unreachable.push_back({i, a.points, unreachable});
         else if (a.points > 0 && result.aimWindows.back() >= 0.0 && result.aimWindows.back() < options.pointerResolution)
             result.narrowAims.push_back({i, a.points, {}});
-        awarded += computed[3];
+        awarded += a.points;
         previous = a.elapsedFrames;
         previousShot = shot;
+        return true;
     }
 
     // The end: the board and the time left as the last save wrote them.
-    const std::string& board_text = board->gameVideo.remainBoard;
-    if (rec.remainBoard != board_text) {
-        if (auto problem = BoardAlphabetProblem(rec.remainBoard))
-            return fail(std::nullopt, "final board: " + *problem);
-        std::size_t k = 0;
-        while (k < rec.remainBoard.size() && k < board_text.size() && rec.remainBoard[k] == board_text[k]) ++k;
-        return fail(std::nullopt, "final board: the recorded board string differs from the computed one at character " +
-                                      std::to_string(k));
-    }
-    ClockSpan left = ClockForRemain(rec.remainFrames, length);
-    if (!rec.actions.empty()) left = left.Intersect(ClockForElapsed(rec.actions.back().elapsedFrames, length));
-    else if (rec.remainFrames != T) left = {};
-    if (left.empty) {
-        std::string expect = rec.actions.empty() ? "a round with no shot keeps all " + std::to_string(T)
-                                                 : "not possible after the last action at " +
-                                                       std::to_string(rec.actions.back().elapsedFrames) + " elapsed";
-        return fail(std::nullopt, "remaining frames: " + std::to_string(rec.remainFrames) + " recorded, " + expect);
+    bool CheckEnd(ClockSpan& left, std::string& error) const {
+        const std::string& board_text = board->gameVideo.remainBoard;
+        if (rec.remainBoard != board_text) {
+            if (std::string problem; !BoardAlphabetFits(rec.remainBoard, problem)) {
+                error = "final board: " + problem;
+                return false;
+            }
+            std::size_t k = 0;
+            while (k < rec.remainBoard.size() && k < board_text.size() && rec.remainBoard[k] == board_text[k]) ++k;
+            error = "final board: the recorded board string differs from the computed one at character " +
+                    std::to_string(k);
+            return false;
+        }
+        left = ClockForRemain(rec.remainFrames, length);
+        if (!rec.actions.empty()) left = left.Intersect(ClockForElapsed(rec.actions.back().elapsedFrames, length));
+        else if (rec.remainFrames != T) left = {};
+        if (left.empty) {
+            std::string expect = rec.actions.empty() ? "a round with no shot keeps all " + std::to_string(T)
+                                                     : "not possible after the last action at " +
+                                                           std::to_string(rec.actions.back().elapsedFrames) + " elapsed";
+            error = "remaining frames: " + std::to_string(rec.remainFrames) + " recorded, " + expect;
+            return false;
+        }
+        return true;
     }
 
     // The score: the shots' points, and the bonuses of the way the round ended. A cleared board
-    // earns the time left (known to a fraction of a frame) and the clear bonus; an out-of-space round and
-    // a round that ran out of time earn nothing more.
-    result.gameScore = awarded;
-    if (board->isAllCleared && !board->isOutSpace) {
-        result.timeBonusScore = TimeBonusRange(left);
-        result.clearBoardScore = GameCountdown::CLEAR_BOARD_SCORE;
+    // earns the time left (known to a fraction of a frame) and the clear bonus; an out-of-space
+    // round and a round that ran out of time earn nothing more.
+    void Score(const ClockSpan& left) {
+        result.gameScore = awarded;
+        if (board->isAllCleared && !board->isOutSpace) {
+            result.timeBonusScore = TimeBonusRange(left);
+            result.clearBoardScore = GameCountdown::CLEAR_BOARD_SCORE;
+        }
+        result.score = {awarded + result.timeBonusScore.min + result.clearBoardScore,
+                        awarded + result.timeBonusScore.max + result.clearBoardScore};
+        result.thinkTime = SummariseThinkTime(std::move(thinking));
     }
-    result.score = {awarded + result.timeBonusScore.min + result.clearBoardScore,
-                    awarded + result.timeBonusScore.max + result.clearBoardScore};
-    result.thinkTime = SummariseThinkTime(std::move(thinking));
 
     // Suspicion: every flag, in this order, each with the actions it names.
-    std::vector<std::string> reasons;
-    for (const FlaggedAction& f : result.unreachable) reasons.push_back(f.reason);
-    if (!result.narrowAims.empty()) {
-        std::string list;
-        for (const FlaggedAction& f : result.narrowAims)
-            list += (list.empty() ? "" : ", ") + std::to_string(f.action) + " (" + std::to_string(f.points) + " points)";
-        char limit[32];
-        std::snprintf(limit, sizeof limit, "%g", options.pointerResolution);
-        reasons.push_back("actions " + list + ": landed only through aim windows narrower than " + limit + " rad");
-    }
-    if (std::string think = SuperhumanThinkReason(result.thinkTime); !think.empty()) reasons.push_back(think);
-    if (reasons.empty()) {
-        result.verdict = Verdict::Valid;
+    VerifyResult Judge() {
+        std::vector<std::string> reasons;
+        for (const FlaggedAction& f : result.unreachable) reasons.push_back(f.reason);
+        if (!result.narrowAims.empty()) {
+            std::string list;
+            for (const FlaggedAction& f : result.narrowAims)
+                list += (list.empty() ? "" : ", ") + std::to_string(f.action) + " (" + std::to_string(f.points) +
+                        " points)";
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", options.pointerResolution);
+            reasons.push_back("actions " + list + ": landed only through aim windows narrower than " + limit + " rad");
+        }
+        if (std::string think = SuperhumanThinkReason(result.thinkTime); !think.empty()) reasons.push_back(think);
+        if (reasons.empty()) {
+            result.verdict = Verdict::Valid;
+            return result;
+        }
+        result.verdict = Verdict::Suspicious;
+        result.action = !result.unreachable.empty()  ? std::optional<std::size_t>(result.unreachable.front().action)
+                        : !result.narrowAims.empty() ? std::optional<std::size_t>(result.narrowAims.front().action)
+                                                     : std::nullopt;
+        for (const std::string& why : reasons) result.reason += (result.reason.empty() ? "" : "; ") + why;
         return result;
     }
-    result.verdict = Verdict::Suspicious;
-    result.action = !result.unreachable.empty()   ? std::optional<std::size_t>(result.unreachable.front().action)
-                    : !result.narrowAims.empty() ? std::optional<std::size_t>(result.narrowAims.front().action)
-                                                  : std::nullopt;
-    for (const std::string& why : reasons) result.reason += (result.reason.empty() ? "" : "; ") + why;
-    return result;
+};
+
+VerifyResult ReplayVerifier::Play(const ReplayRecord& rec, const VerifyOptions& options, Pass& pass) {
+    Playthrough play{*round_, rec, options, pass};
+    std::string error;
+    if (!play.Start(error)) return play.Fail(std::nullopt, error);
+    for (std::size_t i = 0; i < rec.actions.size(); ++i)
+        if (!play.PlayAction(i, error)) return play.Fail(i, "action " + std::to_string(i) + ": " + error);
+    ClockSpan left;
+    if (!play.CheckEnd(left, error)) return play.Fail(std::nullopt, error);
+    play.Score(left);
+    return play.Judge();
 }
 
 }  // namespace zintra

@@ -89,6 +89,7 @@ public:
 private:
     struct Round;
     struct Pass;
+    struct Playthrough;
     VerifyResult Play(const ReplayRecord& record, const VerifyOptions& options, Pass& pass);
     std::unique_ptr<Round> round_;
 };

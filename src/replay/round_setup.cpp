@@ -86,13 +86,14 @@ void ReadRoundSetup(const nlohmann::json& j, RoundSetup& s, const std::string& w
 
 }  // namespace json_read
 
-std::optional<std::string> ParseRoundSetup(const nlohmann::json& j, RoundSetup& out, const std::string& what) {
+bool ParseRoundSetup(const nlohmann::json& j, RoundSetup& out, std::string& error, const std::string& what) {
     try {
         json_read::ReadRoundSetup(j, out, what);
     } catch (const json_read::Bad& b) {
-        return b.why;
+        error = b.why;
+        return false;
     }
-    return std::nullopt;
+    return true;
 }
 
 }  // namespace zintra

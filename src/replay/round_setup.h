@@ -28,10 +28,10 @@ struct RoundSetup {
 };
 
 // Reads the members above from a JSON object into `out` (members that are absent keep their
-// defaults). Returns a one-line reason when they are not well formed. Seeds are only checked to
-// be texts here; ValidateRoundSeeds judges what they say.
-std::optional<std::string> ParseRoundSetup(const nlohmann::json& j, RoundSetup& out,
-                                           const std::string& what = "scenario");
+// defaults). False, with a one-line reason in `error`, when they are not well formed. Seeds are
+// only checked to be texts here; ValidateRoundSeeds judges what they say.
+bool ParseRoundSetup(const nlohmann::json& j, RoundSetup& out, std::string& error,
+                     const std::string& what = "scenario");
 
 namespace json_read {
 // Small readers that throw Bad with a message naming the member; shared by the tools' parsers.

@@ -41,7 +41,7 @@ Judged Judge(std::string_view line, std::size_t number, ReplayVerifier& verifier
     const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded()) return Malformed(number, "the line is not valid JSON");
     ReplayRecord record;
-    if (auto problem = ParseReplayValue(j, record)) return Malformed(number, *problem);
+    if (std::string problem; !ParseReplayValue(j, record, problem)) return Malformed(number, problem);
     std::string id;
     if (auto it = j.find("id"); it != j.end()) {
         const bool fits = it->is_number_integer() || (it->is_string() && it->get_ref<const std::string&>().size() <=

@@ -75,7 +75,7 @@ std::optional<std::string> ReplayHost::Open(const std::string& text, std::functi
     if (IsOpen()) return std::string("a replay is already shown");
     if (BubbleSystem::instance) return std::string("a round is being played");
     ReplayRecord record;
-    if (auto problem = ReadReplayText(text, record)) return problem;
+    if (std::string problem; !ReadReplayText(text, record, problem)) return problem;
     s.pending = std::move(record);
     s.onClosed = std::move(onClosed);
     s.closeAsked = false;

@@ -31,10 +31,7 @@ std::optional<ReplayView> OpenReplayFile(engine::World& world, const std::filesy
                                          std::function<std::unique_ptr<engine::Clock>()> makeClock,
                                          std::string& error) {
     ReplayRecord record;
-    if (auto problem = LoadReplayFile(file.string(), record)) {
-        error = *problem;
-        return std::nullopt;
-    }
+    if (!LoadReplayFile(file.string(), record, error)) return std::nullopt;
     return OpenReplay(world, record, std::move(makeClock));
 }
 

@@ -40,7 +40,7 @@ inline const std::vector<ReplayRecord>& Records() {
             ReplayRecord rec;
             rec.setup = RandomSetup(1000 + static_cast<uint64_t>(i), 3 + i % 4);
             BotRoundResult round = PlayBotRound(rec.setup, {static_cast<uint64_t>(i + 1), 0.4f});
-            if (ParseGameVideoText(round.gameVideo, rec)) continue;
+            if (std::string e; !ParseGameVideoText(round.gameVideo, rec, e)) continue;
             out.push_back(std::move(rec));
         }
         return out;

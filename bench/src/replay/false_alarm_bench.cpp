@@ -70,7 +70,7 @@ void PlayAndVerify(benchmark::State& state, uint64_t firstRound, float think, bo
         if (think < 0.0f) bot.thinkTime = 0.2f + 0.1f * static_cast<float>(round % 9);
         bot.quickestAim = quickestAim;
         BotRoundResult played = PlayBotRound(rec.setup, bot);
-        if (ParseGameVideoText(played.gameVideo, rec)) {
+        if (std::string e; !ParseGameVideoText(played.gameVideo, rec, e)) {
             ++tally.invalid;
         } else {
             tally.Add(round, rec, verifier.Verify(rec));

@@ -39,7 +39,8 @@ ReplayRecord BotRound120() {
         rec.setup.settings.bubbleTypeAmount = 5;
         rec.setup.settings.timeCountdownMaxNum = 120.0f;
         BotRoundResult round = PlayBotRound(rec.setup, {seed, 0.4f});
-        if (!ParseGameVideoText(round.gameVideo, rec) && rec.actions.size() > best.actions.size()) best = rec;
+        if (std::string e; ParseGameVideoText(round.gameVideo, rec, e) && rec.actions.size() > best.actions.size())
+            best = rec;
     }
     return best;
 }

@@ -274,7 +274,8 @@ TEST_F(GameApiTest, AJudgedRoundsRecordIsHandedToItsPlayerOnly) {
     EXPECT_EQ(answer["data"]["round_id"], id);
     // The file zintra-verify reads: the seeds the server issued and the record it judged.
     ReplayRecord file;
-    ASSERT_FALSE(ParseReplayFile(answer["data"]["record"], file));
+    std::string parseError;
+    ASSERT_TRUE(ParseReplayFile(answer["data"]["record"], file, parseError)) << parseError;
     EXPECT_EQ(file.setup.stage, round["stage"]);
     EXPECT_EQ(file.setup.prepare, round["prepare"]);
     EXPECT_EQ(file.setup.bullet, round["bullet"]);
@@ -282,7 +283,7 @@ TEST_F(GameApiTest, AJudgedRoundsRecordIsHandedToItsPlayerOnly) {
     EXPECT_EQ(file.setup.settings.lifeNum, round["lifeNum"]);
     EXPECT_EQ(file.setup.settings.timeCountdownMaxNum, round["seconds"].get<float>());
     ReplayRecord played_;
-    ASSERT_FALSE(ParseGameVideoText(played.gameVideo, played_));
+    ASSERT_TRUE(ParseGameVideoText(played.gameVideo, played_, parseError)) << parseError;
     EXPECT_EQ(file.actions.size(), played_.actions.size());
     EXPECT_EQ(file.remainBoard, played_.remainBoard);
     EXPECT_EQ(a.Call("round/history")["data"]["rounds"][0]["watch"], true);

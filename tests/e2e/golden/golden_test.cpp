@@ -56,8 +56,8 @@ struct Observed {
 Observed Observe(const std::string& scenarioText) {
     Observed o;
     Scenario s;
-    if (auto problem = ParseScenarioText(scenarioText, s)) {
-        ADD_FAILURE() << *problem;
+    if (std::string problem; !ParseScenarioText(scenarioText, s, problem)) {
+        ADD_FAILURE() << problem;
         return o;
     }
     const RunResult run = RunScenario(s);
@@ -74,8 +74,8 @@ Observed Observe(const std::string& scenarioText) {
     record.setup.prepare = s.prepare;
     record.setup.bullet = s.bullet;
     record.setup.colors = s.colors;
-    if (auto problem = ParseGameVideoText(out["gameVideo"].get<std::string>(), record)) {
-        ADD_FAILURE() << *problem;
+    if (std::string problem; !ParseGameVideoText(out["gameVideo"].get<std::string>(), record, problem)) {
+        ADD_FAILURE() << problem;
         return o;
     }
     o.shots = record.actions.size();

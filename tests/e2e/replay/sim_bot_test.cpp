@@ -16,8 +16,9 @@ const std::string kSeeds =
 
 TEST(SimBot, TheBotPlaysTheRoundRepeatablyAndItsRecordVerifies) {
     Scenario s;
-    auto problem = ParseScenarioText("{" + kSeeds + R"(,"until":140,"bot":{"seed":4,"thinkTime":0.3}})", s);
-    ASSERT_FALSE(problem) << *problem;
+    std::string problem;
+    ASSERT_TRUE(ParseScenarioText("{" + kSeeds + R"(,"until":140,"bot":{"seed":4,"thinkTime":0.3}})", s, problem))
+        << problem;
     ASSERT_TRUE(s.bot);
     EXPECT_EQ(s.bot->seed, 4u);
     EXPECT_FLOAT_EQ(s.bot->thinkTime, 0.3f);
@@ -32,7 +33,8 @@ TEST(SimBot, TheBotPlaysTheRoundRepeatablyAndItsRecordVerifies) {
     rec.setup.prepare = s.prepare;
     rec.setup.bullet = s.bullet;
     rec.setup.colors = s.colors;
-    ASSERT_FALSE(ParseGameVideoText(out["gameVideo"].get<std::string>(), rec));
+    std::string parseError;
+    ASSERT_TRUE(ParseGameVideoText(out["gameVideo"].get<std::string>(), rec, parseError)) << parseError;
     EXPECT_GT(rec.actions.size(), 10u);
     ReplayVerifier verifier;
     VerifyResult r = verifier.Verify(rec);
@@ -53,12 +55,13 @@ TEST(SimBot, BotSettingsAreChecked) {
     };
     for (const Case& c : cases) {
         Scenario s;
-        auto problem = ParseScenarioText("{" + kSeeds + R"(,"until":10,)" + c.extra + "}", s);
-        ASSERT_TRUE(problem) << c.extra;
-        EXPECT_EQ(*problem, c.reason);
+        std::string problem;
+        ASSERT_FALSE(ParseScenarioText("{" + kSeeds + R"(,"until":10,)" + c.extra + "}", s, problem)) << c.extra;
+        EXPECT_EQ(problem, c.reason);
     }
     Scenario defaults;
-    ASSERT_FALSE(ParseScenarioText("{" + kSeeds + R"(,"until":10,"bot":{}})", defaults));
+    std::string parseError;
+    ASSERT_TRUE(ParseScenarioText("{" + kSeeds + R"(,"until":10,"bot":{}})", defaults, parseError)) << parseError;
     EXPECT_EQ(defaults.bot->seed, 1u);
     EXPECT_FLOAT_EQ(defaults.bot->thinkTime, 0.4f);
 }

@@ -17,8 +17,8 @@ std::string ScenarioText(const std::string& input, const std::string& extra = ""
 
 nlohmann::json RunText(const std::string& text) {
     Scenario s;
-    auto problem = ParseScenarioText(text, s);
-    EXPECT_FALSE(problem) << *problem;
+    std::string problem;
+    EXPECT_TRUE(ParseScenarioText(text, s, problem)) << problem;
     RunResult r = RunScenario(s);
     EXPECT_TRUE(r.ran) << r.error;
     return nlohmann::json::parse(r.json);
@@ -29,7 +29,8 @@ TEST(Sim, AWholeRoundRunsToItsEndAndRepeatsByteForByte) {
         R"({"t":1.0,"shoot":[0,-500]},{"t":3.0,"shoot":[-300,-500]},{"t":5.0,"swap":true},{"t":6,"land":[3,3]},)"
         R"({"t":8,"aim":[400,-900]},{"t":8.5,"release":true})");
     Scenario s;
-    ASSERT_FALSE(ParseScenarioText(text, s));
+    std::string parseError;
+    ASSERT_TRUE(ParseScenarioText(text, s, parseError)) << parseError;
     RunResult a = RunScenario(s), b = RunScenario(s);
     ASSERT_TRUE(a.ran);
     EXPECT_EQ(a.json, b.json);
@@ -86,12 +87,13 @@ TEST(Sim, MalformedScenariosAndSeedsAreRefusedWithAReason) {
     };
     for (const Case& k : cases) {
         Scenario s;
-        auto problem = ParseScenarioText(k.text, s);
-        ASSERT_TRUE(problem) << k.text;
-        EXPECT_EQ(*problem, k.expect);
+        std::string problem;
+        ASSERT_FALSE(ParseScenarioText(k.text, s, problem)) << k.text;
+        EXPECT_EQ(problem, k.expect);
     }
     Scenario s;
-    ASSERT_FALSE(ParseScenarioText(R"({"seeds":{"stage":"1","prepare":"1","bullet":"111"},"colors":5,"until":1})", s));
+    std::string parseError;
+    ASSERT_TRUE(ParseScenarioText(R"({"seeds":{"stage":"1","prepare":"1","bullet":"111"},"colors":5,"until":1})", s, parseError)) << parseError;
     RunResult r = RunScenario(s);
     EXPECT_FALSE(r.ran);
     EXPECT_EQ(r.error, "malformed seeds: stage seed, position 0: holds 1 cell codes, not a whole number of 11-cell rows");

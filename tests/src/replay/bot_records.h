@@ -39,8 +39,8 @@ inline ReplayRecord BotRecord(uint64_t seed, int colors, float length, BotRoundR
     rec.setup = BotSetup(seed, colors, length);
     BotRoundResult round = PlayBotRound(rec.setup, {seed, 0.4f});
     EXPECT_TRUE(round.started);
-    auto problem = ParseGameVideoText(round.gameVideo, rec);
-    EXPECT_FALSE(problem) << *problem;
+    std::string problem;
+    EXPECT_TRUE(ParseGameVideoText(round.gameVideo, rec, problem)) << problem;
     if (played) *played = round;
     return rec;
 }

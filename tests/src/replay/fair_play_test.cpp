@@ -92,7 +92,8 @@ TEST(ThinkTime, ABotThatBarelyThinksIsSuspiciousAndOneThatThinksIsNot) {
         AutoplaySettings bot{5, c.think};
         bot.quickestAim = true;
         BotRoundResult played = PlayBotRound(rec.setup, bot);
-        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
+        std::string parseError;
+        ASSERT_TRUE(ParseGameVideoText(played.gameVideo, rec, parseError)) << parseError;
         ASSERT_GE(rec.actions.size(), 5u);
         const VerifyResult r = Verifier().Verify(rec);
         EXPECT_LE(r.thinkTime.min, r.thinkTime.median);
@@ -119,7 +120,8 @@ TEST_P(FreshBotRounds, AreAllValid) {
         rec.setup = test::BotSetup(seed, colors, 20.0f);
         const float think = 0.2f + 0.1f * static_cast<float>(seed % 9);
         BotRoundResult played = PlayBotRound(rec.setup, {seed, think});
-        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
+        std::string parseError;
+        ASSERT_TRUE(ParseGameVideoText(played.gameVideo, rec, parseError)) << parseError;
         const VerifyResult r = Verifier().Verify(rec);
         EXPECT_EQ(r.verdict, Verdict::Valid) << "seed " << seed << ", think " << think << ": " << r.reason;
     }
@@ -226,7 +228,8 @@ TEST(Reachability, AWindowBetweenTwoSweepDirectionsIsFound) {
         rec.setup.bullet = c.bullet;
         rec.setup.colors = rec.setup.settings.bubbleTypeAmount = c.colors;
         const BotRoundResult played = PlayBotRound(rec.setup, {c.bot, c.think});
-        ASSERT_FALSE(ParseGameVideoText(played.gameVideo, rec));
+        std::string parseError;
+        ASSERT_TRUE(ParseGameVideoText(played.gameVideo, rec, parseError)) << parseError;
         const VerifyResult r = Verifier().Verify(rec);
         EXPECT_EQ(r.verdict, Verdict::Valid) << c.bot << ": " << r.reason;
         EXPECT_TRUE(r.unreachable.empty());

@@ -69,8 +69,8 @@ inline HandPlayed PlayByHand(const RoundSetup& setup, const HandPlay& play) {
         settle();
     }
     frames(1);
-    auto problem = ParseGameVideoText(scene.board->gameVideo.ToJson(), out.record);
-    EXPECT_FALSE(problem) << *problem;
+    std::string problem;
+    EXPECT_TRUE(ParseGameVideoText(scene.board->gameVideo.ToJson(), out.record, problem)) << problem;
     return out;
 }
 

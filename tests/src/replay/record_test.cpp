@@ -20,8 +20,8 @@ TEST(ReplayFile, ReadsTheRecordAsTextOrAsAnObject) {
     const std::string video = R"({"actions":[[100,0,11,570],[160,1,12,0]],"remain":[7099,"1888"]})";
     for (const std::string& form : {Quoted(video), video}) {
         ReplayRecord rec;
-        auto problem = ParseReplayFile(File(form), rec);
-        ASSERT_FALSE(problem) << *problem;
+        std::string problem;
+        ASSERT_TRUE(ParseReplayFile(File(form), rec, problem)) << problem;
         ASSERT_EQ(rec.actions.size(), 2u);
         EXPECT_EQ(rec.actions[1].elapsedFrames, 160);
         EXPECT_EQ(rec.actions[1].bullet, 1);
@@ -33,10 +33,12 @@ TEST(ReplayFile, ReadsTheRecordAsTextOrAsAnObject) {
         EXPECT_EQ(rec.setup.colors, 5);
     }
     ReplayRecord rec;
-    ASSERT_FALSE(ParseReplayFile(
+    std::string problem;
+    ASSERT_TRUE(ParseReplayFile(
         "{" + kSeeds + R"(,"settings":{"maxRowCount":12,"timeCountdownMaxNum":90},"scene":{"borderNum_left":-400},)"
                        R"("gameVideo":{"actions":[],"remain":[5400,""]}})",
-        rec));
+        rec, problem))
+        << problem;
     EXPECT_EQ(rec.setup.settings.maxRowCount, 12);
     EXPECT_EQ(rec.setup.settings.timeCountdownMaxNum, 90.0f);
     EXPECT_EQ(rec.setup.scene.borderNum_left, -400.0f);
@@ -57,9 +59,10 @@ TEST(ReplayFile, LivesAtTheStartDefaultToFourAndMayStandBesideTheSettings) {
     };
     for (const Case& c : cases) {
         ReplayRecord rec;
-        auto problem = ParseReplayFile("{" + kSeeds + "," + c.members + video + "}", rec);
-        EXPECT_EQ(!problem, c.lives != 0) << c.members;
-        if (!problem) {
+        std::string problem;
+        const bool parsed = ParseReplayFile("{" + kSeeds + "," + c.members + video + "}", rec, problem);
+        EXPECT_EQ(parsed, c.lives != 0) << c.members;
+        if (parsed) {
             EXPECT_EQ(rec.setup.settings.lifeNum, c.lives) << c.members;
         }
     }
@@ -92,9 +95,9 @@ TEST(ReplayFile, MalformedAndHostileFilesAreRefusedWithAReason) {
     };
     for (const Case& c : cases) {
         ReplayRecord rec;
-        auto problem = ParseReplayFile(c.text, rec);
-        ASSERT_TRUE(problem) << c.text;
-        EXPECT_EQ(*problem, c.reason) << c.text;
+        std::string problem;
+        ASSERT_FALSE(ParseReplayFile(c.text, rec, problem)) << c.text;
+        EXPECT_EQ(problem, c.reason) << c.text;
     }
 }
 
@@ -103,15 +106,17 @@ TEST(ReplayFile, HugeInputIsRefusedBeforeItIsStored) {
     for (std::size_t i = 0; i <= kMaxActions; ++i) many += i ? ",[0,0,0,0]" : "[0,0,0,0]";
     many += R"(],"remain":[0,""]})";
     ReplayRecord rec;
-    EXPECT_EQ(*ParseReplayFile(File(many), rec), "gameVideo.actions holds 20001 actions, more than 20000");
+    std::string problem;
+    EXPECT_FALSE(ParseReplayFile(File(many), rec, problem));
+    EXPECT_EQ(problem, "gameVideo.actions holds 20001 actions, more than 20000");
     EXPECT_TRUE(rec.actions.empty());
 
-    EXPECT_EQ(*ParseReplayFile(std::string(kMaxRecordBytes + 1, ' '), rec),
-              "the file is larger than the largest record allowed");
+    EXPECT_FALSE(ParseReplayFile(std::string(kMaxRecordBytes + 1, ' '), rec, problem));
+    EXPECT_EQ(problem, "the file is larger than the largest record allowed");
     // Deep nesting is refused as a wrong shape, without recursion trouble.
     std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    EXPECT_EQ(*ParseReplayFile(File(R"({"actions":)" + deep + R"(,"remain":[0,""]})"), rec),
-              "gameVideo.actions[0] must be an array of four whole numbers");
+    EXPECT_FALSE(ParseReplayFile(File(R"({"actions":)" + deep + R"(,"remain":[0,""]})"), rec, problem));
+    EXPECT_EQ(problem, "gameVideo.actions[0] must be an array of four whole numbers");
 }
 
 }  // namespace
