@@ -87,8 +87,9 @@ int RunReplay(const ReplayCommand& command, const ReplayRunSettings& settings) {
 
     if (!command.sheet.empty()) {
         int tiles = 0;
-        if (auto problem = ExportReplaySheet(world, *view.playback, device, command.sheet, tiles)) {
-            std::fprintf(stderr, "zintra: contact sheet not written: %s\n", problem->c_str());
+        std::string problem;
+        if (!ExportReplaySheet(world, *view.playback, device, command.sheet, tiles, problem)) {
+            std::fprintf(stderr, "zintra: contact sheet not written: %s\n", problem.c_str());
             return 1;
         }
         std::printf("zintra: contact sheet of %d boards written to %s\n", tiles, command.sheet.c_str());
@@ -98,9 +99,9 @@ int RunReplay(const ReplayCommand& command, const ReplayRunSettings& settings) {
     if (!command.exportDir.empty()) {
         int written = 0;
         auto progress = [](int n) { std::fprintf(stderr, "zintra: %d frames written\n", n); };
-        if (auto problem = ExportReplayFrames(world, *view.playback, device, command.exportDir, command.fps, written,
-                                              progress)) {
-            std::fprintf(stderr, "zintra: export stopped after %d frames: %s\n", written, problem->c_str());
+        std::string problem;
+        if (!ExportReplayFrames(world, *view.playback, device, command.exportDir, command.fps, written, problem, progress)) {
+            std::fprintf(stderr, "zintra: export stopped after %d frames: %s\n", written, problem.c_str());
             return 1;
         }
         std::printf("zintra: %d frames written to %s\n", written, command.exportDir.c_str());

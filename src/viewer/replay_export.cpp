@@ -64,16 +64,21 @@ void Paste(engine::FrameImage& sheet, const engine::FrameImage& tile, int left, 
     }
 }
 
+bool Fail(std::string& error, std::string why) {
+    error = std::move(why);
+    return false;
+}
+
 }  // namespace
 
-std::optional<std::string> ExportReplayFrames(engine::World& world, ReplayPlayback& playback,
-                                              engine::RenderDevice& device, const std::filesystem::path& dir, int fps,
-                                              int& written, const std::function<void(int)>& progress) {
+bool ExportReplayFrames(engine::World& world, ReplayPlayback& playback, engine::RenderDevice& device,
+                        const std::filesystem::path& dir, int fps, int& written, std::string& error,
+                        const std::function<void(int)>& progress) {
     written = 0;
-    if (fps < 1 || fps > 240) return "the frame rate must be from 1 to 240";
+    if (fps < 1 || fps > 240) return Fail(error, "the frame rate must be from 1 to 240");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) return "cannot create the folder " + dir.string();
+    if (ec || !std::filesystem::is_directory(dir)) return Fail(error, "cannot create the folder " + dir.string());
 
     world.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / fps));
     playback.SetSpeedIndex(kNormalSpeedIndex);
@@ -87,24 +92,22 @@ std::optional<std::string> ExportReplayFrames(engine::World& world, ReplayPlayba
     int tail = -1;
     while (tail != 0) {
         world.Frame();
-        if (grab.last.empty()) return "no frame was drawn";
+        if (grab.last.empty()) return Fail(error, "no frame was drawn");
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06d.png", written + 1);
-        std::string error;
-        if (!grab.last.SavePng(dir / name, error)) return error;
+        if (!grab.last.SavePng(dir / name, error)) return false;
         ++written;
         if (progress && written % 100 == 0) progress(written);
         if (tail > 0) --tail;
         // The end holds for a second so the final score shows; a stop for review is one frame.
         else if (tail < 0 && playback.finished()) tail = playback.ended() ? fps : 0;
-        if (written >= limit) return "the round did not end";
+        if (written >= limit) return Fail(error, "the round did not end");
     }
-    return std::nullopt;
+    return true;
 }
 
-std::optional<std::string> ExportReplaySheet(engine::World& world, ReplayPlayback& playback,
-                                             engine::RenderDevice& device, const std::filesystem::path& file,
-                                             int& tiles, int tileWidth) {
+bool ExportReplaySheet(engine::World& world, ReplayPlayback& playback, engine::RenderDevice& device,
+                       const std::filesystem::path& file, int& tiles, std::string& error, int tileWidth) {
     tiles = 0;
     FrameGrabber grab(world, device);
     std::vector<engine::FrameImage> shots;
@@ -113,14 +116,14 @@ std::optional<std::string> ExportReplaySheet(engine::World& world, ReplayPlaybac
         playback.SeekTo(k);
         if (playback.shotsDone() != k) break;  // a rejected shot ends what can be shown
         world.Frame();
-        if (grab.last.empty()) return "no frame was drawn";
+        if (grab.last.empty()) return Fail(error, "no frame was drawn");
         shots.push_back(Shrink(grab.last, tileWidth));
     }
     if (shots.empty()) {
         // Not even the first shot may be shown: the board it would have been fired at.
         playback.SeekTo(0);
         world.Frame();
-        if (grab.last.empty()) return "no frame was drawn";
+        if (grab.last.empty()) return Fail(error, "no frame was drawn");
         shots.push_back(Shrink(grab.last, tileWidth));
     }
     const int columns = std::min<int>(kSheetColumns, static_cast<int>(shots.size()));
@@ -134,10 +137,9 @@ std::optional<std::string> ExportReplaySheet(engine::World& world, ReplayPlaybac
         const int c = static_cast<int>(i) % columns, r = static_cast<int>(i) / columns;
         Paste(sheet, shots[i], gap + c * (w + gap), gap + r * (h + gap));
     }
-    std::string error;
-    if (!sheet.SavePng(file, error)) return error;
+    if (!sheet.SavePng(file, error)) return false;
     tiles = static_cast<int>(shots.size());
-    return std::nullopt;
+    return true;
 }
 
 }  // namespace zintra

@@ -24,8 +24,9 @@ TEST_F(Export, FramesRunToTheStopOneEveryTenthOfASecond) {
     // The shot at 4 s (240 frames) claims 10 points more than it scores: 40 frames at 10 a second.
     Open(BlueRow({{240, 0, 11, 580}}, 7000, ""));
     int written = 0;
-    auto problem = ExportReplayFrames(*world, *playback, backend->device(), tmp.path() / "frames", 10, written);
-    ASSERT_FALSE(problem) << *problem;
+    std::string problem;
+    ASSERT_TRUE(ExportReplayFrames(*world, *playback, backend->device(), tmp.path() / "frames", 10, written, problem))
+        << problem;
     EXPECT_EQ(written, 40);
     EXPECT_EQ(CountPngs(tmp.path() / "frames"), 40);
     EXPECT_TRUE(std::filesystem::exists(tmp.path() / "frames" / "frame_000001.png"));
@@ -44,7 +45,8 @@ TEST_F(Export, AnEndedRoundHoldsItsLastFrameForASecond) {
     Open(BlueRow({{100, 0, 11, 570}}, 7099, ""));
     ASSERT_EQ(view.verdict.verdict, Verdict::Valid) << view.verdict.reason;
     int written = 0;
-    ASSERT_FALSE(ExportReplayFrames(*world, *playback, backend->device(), tmp.path(), 20, written));
+    std::string problem;
+    ASSERT_TRUE(ExportReplayFrames(*world, *playback, backend->device(), tmp.path(), 20, written, problem)) << problem;
     EXPECT_TRUE(playback->ended());
     // 100 frames to the shot, then its flight and bursts, 2 s to the end, 1 s held.
     EXPECT_GT(written, 20 * 100 / 60 + 2 * 20 + 20);
@@ -57,8 +59,9 @@ TEST_F(Export, TheSheetHasOneTilePerShotThatMayBeShown) {
     const ReplayRecord rec = BotRecord(9, 4, 30.0f);
     Open(rec);
     int tiles = 0;
-    auto problem = ExportReplaySheet(*world, *playback, backend->device(), tmp.path() / "sheet.png", tiles, 54);
-    ASSERT_FALSE(problem) << *problem;
+    std::string problem;
+    ASSERT_TRUE(ExportReplaySheet(*world, *playback, backend->device(), tmp.path() / "sheet.png", tiles, problem, 54))
+        << problem;
     EXPECT_EQ(tiles, static_cast<int>(rec.actions.size()));
     std::string error;
     auto sheet = engine::FrameImage::LoadPng(tmp.path() / "sheet.png", error);
@@ -69,10 +72,10 @@ TEST_F(Export, TheSheetHasOneTilePerShotThatMayBeShown) {
 
     // A rejected shot ends the sheet before it; with none to show, the start is the sheet.
     Open(BlueRow({{100, 0, 11, 570}, {240, 1, 0, 10}}, 7000, ""));
-    ASSERT_FALSE(ExportReplaySheet(*world, *playback, backend->device(), tmp.path() / "short.png", tiles));
+    ASSERT_TRUE(ExportReplaySheet(*world, *playback, backend->device(), tmp.path() / "short.png", tiles, problem)) << problem;
     EXPECT_EQ(tiles, 1);
     Open(BlueRow({{100, 0, 11, 580}}, 7000, ""));
-    ASSERT_FALSE(ExportReplaySheet(*world, *playback, backend->device(), tmp.path() / "start.png", tiles));
+    ASSERT_TRUE(ExportReplaySheet(*world, *playback, backend->device(), tmp.path() / "start.png", tiles, problem)) << problem;
     EXPECT_EQ(tiles, 1);
     EXPECT_EQ(playback->shotsDone(), 0u);
 }
