@@ -95,4 +95,16 @@ bool ParseReplayValue(const nlohmann::json& j, ReplayRecord& out, std::string& e
     return true;
 }
 
+std::string ReplayFileText(const ReplayRecord& rec) {
+    nlohmann::ordered_json j;
+    const RoundSetup& s = rec.setup;
+    j["seeds"] = {{"stage", s.stage}, {"prepare", s.prepare}, {"bullet", s.bullet}};
+    j["colors"] = s.colors;
+    j["settings"] = {{"timeCountdownMaxNum", s.settings.timeCountdownMaxNum}};
+    auto actions = nlohmann::json::array();
+    for (const ReplayAction& a : rec.actions) actions.push_back({a.elapsedFrames, a.bullet, a.cell, a.points});
+    j["gameVideo"] = {{"actions", actions}, {"remain", {rec.remainFrames, rec.remainBoard}}};
+    return j.dump();
+}
+
 }  // namespace zintra

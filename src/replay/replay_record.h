@@ -45,4 +45,8 @@ bool ParseReplayFile(const std::string& text, ReplayRecord& out, std::string& er
 // The same, from the parsed value.
 bool ParseReplayValue(const nlohmann::json& file, ReplayRecord& out, std::string& error);
 
+// The record as such a file, one line: seeds, colours, the round length and the record as a JSON
+// value (which the parser takes as well as its text).
+std::string ReplayFileText(const ReplayRecord& rec);
+
 }  // namespace zintra

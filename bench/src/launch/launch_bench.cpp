@@ -79,6 +79,24 @@ std::vector<std::string> ClientArgs(const LaunchSetup& setup, const char* frames
             "--persistent", (setup.root / "persistent").string(), "--cache", (setup.root / "cache").string()};
 }
 
+// Starts the client on SDL's dummy drivers with standard error silenced; standard output goes to
+// `stdoutFd` (-1: silenced too), and the child closes `closeInChild` (the pipe's other end).
+pid_t SpawnClient(const std::vector<std::string>& args, int stdoutFd, int closeInChild) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(stdoutFd >= 0 ? stdoutFd : null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    if (closeInChild >= 0) ::close(closeInChild);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
 // Starts the client and returns the seconds until it reports the hand-over; negative when it
 // ended or stopped talking first. The client is killed afterwards either way.
 double TimeOneLaunch(const LaunchSetup& setup) {
@@ -86,20 +104,7 @@ double TimeOneLaunch(const LaunchSetup& setup) {
     int out[2];
     if (::pipe(out) != 0) return -1;
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDERR_FILENO);
-        ::close(out[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const pid_t child = SpawnClient(args, out[1], out[0]);
     ::close(out[1]);
     double seconds = -1;
     std::string line;
@@ -144,19 +149,7 @@ BENCHMARK(BM_LaunchToScriptHandOver)->UseManualTime()->Unit(benchmark::kMillisec
 double TimeOneFrameRun(const LaunchSetup& setup) {
     const std::vector<std::string> args = ClientArgs(setup, "1");
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const pid_t child = SpawnClient(args, -1, -1);
     int status = 0;
     ::waitpid(child, &status, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

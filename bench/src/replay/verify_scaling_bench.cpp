@@ -13,7 +13,6 @@
 
 #include <time.h>
 
-#include <nlohmann/json.hpp>
 
 #include "bench/src/replay/bench_records.h"
 #include "src/replay/verify_stream.h"
@@ -27,17 +26,7 @@ const std::string& Input() {
         std::string text;
         const auto& records = bench::Records();
         for (int copy = 0; copy < 16; ++copy)
-            for (const ReplayRecord& rec : records) {
-                nlohmann::ordered_json j;
-                const RoundSetup& s = rec.setup;
-                j["seeds"] = {{"stage", s.stage}, {"prepare", s.prepare}, {"bullet", s.bullet}};
-                j["colors"] = s.colors;
-                j["settings"] = {{"timeCountdownMaxNum", s.settings.timeCountdownMaxNum}};
-                auto actions = nlohmann::json::array();
-                for (const ReplayAction& a : rec.actions) actions.push_back({a.elapsedFrames, a.bullet, a.cell, a.points});
-                j["gameVideo"] = {{"actions", actions}, {"remain", {rec.remainFrames, rec.remainBoard}}};
-                text += j.dump() + "\n";
-            }
+            for (const ReplayRecord& rec : records) text += ReplayFileText(rec) + "\n";
         return text;
     }();
     return input;

@@ -4,35 +4,20 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/zintra-devserver/dev_server.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra::dev {
 namespace {
 
-struct Outcome {
-    int exit = -1;
-    std::string output;
-};
-
 // The program's exit code and what it printed; `timeout` ends it if it listens after all.
-Outcome RunProgram(const std::string& args) {
-    const std::string command = "timeout 5 '" ZINTRA_DEVSERVER "' " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-    const int status = ::pclose(pipe);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+test::ProgramOutcome RunDevServer(const std::string& args) {
+    return test::RunProgram("timeout 5 '" ZINTRA_DEVSERVER "' " + args);
 }
 
 TEST(Listen, ATakenPortFailsTheStartLoudly) {
@@ -59,9 +44,9 @@ TEST(Listen, ATakenPortFailsTheStartLoudly) {
     httplib::Server sharing;
     EXPECT_FALSE(sharing.bind_to_port("127.0.0.1", first.port()));
 
-    const Outcome program = RunProgram("--port " + port + " --content '" + content.path().string() + "'");
-    EXPECT_EQ(program.exit, 1) << program.output;
-    EXPECT_EQ(program.output, "zintra-devserver: cannot listen on 127.0.0.1:" + port + "\n");
+    const test::ProgramOutcome program = RunDevServer("--port " + port + " --content '" + content.path().string() + "'");
+    EXPECT_EQ(program.exit, 1) << program.out;
+    EXPECT_EQ(program.out, "zintra-devserver: cannot listen on 127.0.0.1:" + port + "\n");
 }
 
 TEST(Listen, APortIsFreeAgainOnceItsServerStopped) {

@@ -16,15 +16,11 @@ namespace zintra {
 namespace {
 
 std::string RecordLine(const ReplayRecord& rec, const nlohmann::json& id = nullptr) {
+    if (id.is_null()) return ReplayFileText(rec);
     nlohmann::ordered_json j;
-    if (!id.is_null()) j["id"] = id;
-    const RoundSetup& s = rec.setup;
-    j["seeds"] = {{"stage", s.stage}, {"prepare", s.prepare}, {"bullet", s.bullet}};
-    j["colors"] = s.colors;
-    j["settings"] = {{"timeCountdownMaxNum", s.settings.timeCountdownMaxNum}};
-    auto actions = nlohmann::json::array();
-    for (const ReplayAction& a : rec.actions) actions.push_back({a.elapsedFrames, a.bullet, a.cell, a.points});
-    j["gameVideo"] = {{"actions", actions}, {"remain", {rec.remainFrames, rec.remainBoard}}};
+    j["id"] = id;
+    const nlohmann::ordered_json file = nlohmann::ordered_json::parse(ReplayFileText(rec));
+    for (auto it = file.begin(); it != file.end(); ++it) j[it.key()] = it.value();
     return j.dump();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/video/ui_renderer.h"
 #include "engine/video/frame_compare.h"
+#include "tests/support/reference_frame.h"
 #include "engine/video/video_backend.h"
 #include "src/round/art/round_art.h"
 #include "tests/src/round/round_fixture.h"
@@ -74,25 +75,7 @@ protected:
     }
 
     // Compares the last frame with reference/<name>.png within a small per-pixel tolerance.
-    void ExpectFrame(const std::string& name) {
-        ASSERT_FALSE(frame.empty()) << "no frame drawn";
-        const std::filesystem::path ref = std::filesystem::path(ZINTRA_ROUND_REFERENCE_DIR) / (name + ".png");
-        std::string error;
-        if (std::getenv("ZINTRA_UPDATE_REFERENCES")) {
-            ASSERT_TRUE(frame.SavePng(ref, error)) << error;
-            return;
-        }
-        auto reference = engine::FrameImage::LoadPng(ref, error);
-        ASSERT_TRUE(reference) << "reference " << ref.filename() << ": " << error;
-        engine::FrameDiff d = engine::CompareFrames(frame, *reference, 8);
-        // A few pixels of glyph edges may round differently between font builds.
-        if (d.sameSize && d.differingPixels <= 40) return;
-        const std::filesystem::path out = std::filesystem::current_path() / (name + ".diff.png");
-        const std::filesystem::path got = std::filesystem::current_path() / (name + ".actual.png");
-        if (!d.diff.empty()) (void)d.diff.SavePng(out, error);
-        (void)frame.SavePng(got, error);
-        ADD_FAILURE() << name << ": " << d.Describe() << "; diff saved to " << out << ", frame to " << got;
-    }
+    void ExpectFrame(const std::string& name) { ExpectFrameMatchesReference(frame, ZINTRA_ROUND_REFERENCE_DIR, name); }
 
     engine::Vec2 Screen(engine::Vec2 aimPoint) const { return scene.AimPointToScreen(aimPoint); }
 

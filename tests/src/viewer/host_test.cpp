@@ -14,22 +14,7 @@ class Host : public ViewerFixture {
 protected:
     // A world like the game's: its own camera root, and the host's call after every frame.
     void StartGame() {
-        world = std::make_unique<engine::World>();
-        world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-        world->render = [this](engine::World& w) {
-            ui.Render(w, backend->device());
-            frame = backend->device().ReadPixels();
-            backend->device().EndFrame();
-        };
-        world->CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
-        world->pollInput = [this](engine::World& w) {
-            if (inject) {
-                auto once = std::move(inject);
-                inject = nullptr;
-                once(w.input);
-            }
-            if (engine::EventSystem* es = engine::EventSystem::current()) es->Process();
-        };
+        NewWorld();
         gameCamera = world->CreateObject("UICamera");
         gameCamera->AddComponent<engine::Camera>();
     }

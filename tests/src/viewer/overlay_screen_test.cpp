@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/video/frame_compare.h"
+#include "tests/support/reference_frame.h"
 #include "tests/src/viewer/viewer_fixture.h"
 
 #ifndef ZINTRA_VIEWER_REFERENCE_DIR
@@ -20,25 +21,7 @@ namespace {
 
 class OverlayScreen : public ViewerFixture {
 protected:
-    void ExpectFrame(const std::string& name) {
-        ASSERT_FALSE(frame.empty()) << "no frame drawn";
-        const std::filesystem::path ref = std::filesystem::path(ZINTRA_VIEWER_REFERENCE_DIR) / (name + ".png");
-        std::string error;
-        if (std::getenv("ZINTRA_UPDATE_REFERENCES")) {
-            ASSERT_TRUE(frame.SavePng(ref, error)) << error;
-            return;
-        }
-        auto reference = engine::FrameImage::LoadPng(ref, error);
-        ASSERT_TRUE(reference) << "reference " << ref.filename() << ": " << error;
-        engine::FrameDiff d = engine::CompareFrames(frame, *reference, 8);
-        // A few pixels of glyph edges may round differently between font builds.
-        if (d.sameSize && d.differingPixels <= 40) return;
-        const std::filesystem::path out = std::filesystem::current_path() / (name + ".diff.png");
-        const std::filesystem::path got = std::filesystem::current_path() / (name + ".actual.png");
-        if (!d.diff.empty()) (void)d.diff.SavePng(out, error);
-        (void)frame.SavePng(got, error);
-        ADD_FAILURE() << name << ": " << d.Describe() << "; diff saved to " << out << ", frame to " << got;
-    }
+    void ExpectFrame(const std::string& name) { ExpectFrameMatchesReference(frame, ZINTRA_VIEWER_REFERENCE_DIR, name); }
 };
 
 TEST_F(OverlayScreen, ATamperedRecordStopsAtTheRejectedShotWithItsReason) {

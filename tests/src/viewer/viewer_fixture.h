@@ -56,7 +56,9 @@ protected:
         engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
     }
 
-    void Open(const ReplayRecord& record) {
+    // A fresh world at 60 frames a second that keeps its last drawn frame in `frame` and feeds
+    // `inject` to its input once.
+    void NewWorld() {
         world.reset();
         world = std::make_unique<engine::World>();
         world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
@@ -74,6 +76,10 @@ protected:
             }
             if (engine::EventSystem* es = engine::EventSystem::current()) es->Process();
         };
+    }
+
+    void Open(const ReplayRecord& record) {
+        NewWorld();
         view = OpenReplay(*world, record, [] { return std::make_unique<engine::FixedStepClock>(1.0 / 60.0); });
         playback = view.playback;
         board = playback->scene().board;
