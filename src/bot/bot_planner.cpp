@@ -113,7 +113,6 @@ double BotPlanner::ScoreLanding(const BubbleSystem& board, const BubbleTypeArray
 
 std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSystem& board, bool maySwap) {
     if (!shooter.shottingLineContent || !shooter.startShotSingleBubble) return std::nullopt;
-    engine::World& world = shooter.world();
     const engine::SceneObject& content = *shooter.shottingLineContent;
 
     // A point the finger can hold along `dir`: over the board, reached through the screen as a
@@ -123,7 +122,7 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
         for (float length = 300.0f; length >= 20.0f && cell < 0; length *= 0.5f) {
             const engine::Vec2 local = shooter.startShotPosition + dir * length;
             const engine::Vec2 screen = WorldToScreen(content.transform().TransformPoint(local).xy(), shooter.theUiCamera);
-            if (!IsPointOverBubbleBg(world, screen)) continue;
+            if (!shooter.IsPointOverBubbleBg(screen)) continue;
             const engine::Vec2 held = ScreenPointToLocalPoint(content, screen, shooter.theUiCamera);
             cell = TraceCell(shooter, held - shooter.startShotPosition);
             aim = held;

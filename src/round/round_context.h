@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <memory>
 
+namespace engine {
+class SceneObject;
+}  // namespace engine
+
 namespace zintra {
 
 class BubbleSystem;
@@ -30,6 +34,7 @@ struct RoundContext {
     ScoreSystem* score = nullptr;
     FlyTxt* flyTxt = nullptr;
     FlyParticle* flyParticle = nullptr;
+    engine::SceneObject* bubbleBg = nullptr;  // the board background, where aiming is allowed
 };
 
 class RoundLink {
@@ -45,6 +50,7 @@ public:
     ScoreSystem* score() const { return Peer(&RoundContext::score, "ScoreSystem"); }
     FlyTxt* flyTxt() const { return Peer(&RoundContext::flyTxt, "FlyTxt"); }
     FlyParticle* flyParticle() const { return Peer(&RoundContext::flyParticle, "FlyParticle"); }
+    engine::SceneObject* bubbleBg() const { return Peer(&RoundContext::bubbleBg, "BubbleBg"); }
 
     // A component going away empties its own place, so that nobody reaches a destroyed peer.
     template <class T>

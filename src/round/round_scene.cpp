@@ -264,7 +264,7 @@ void AddShooter(const RoundSceneValues& values, RoundScene& scene, const RoundPa
 void LinkRound(RoundScene& scene, const RoundParts& p) {
     scene.context = std::make_shared<RoundContext>(RoundContext{scene.board, scene.shooter, scene.changeShotBtn,
                                                                 scene.countdown, scene.score, scene.flyTxt,
-                                                                scene.flyParticle});
+                                                                scene.flyParticle, scene.bubbleBg});
     for (RoundLink* link : {&scene.board->round, &scene.shooter->round, &scene.changeShotBtn->round,
                             &scene.countdown->round, &scene.score->round, &scene.flyTxt->round,
                             &scene.flyParticle->round, &p.templateBubble->round, &p.startBubble->round,

@@ -100,37 +100,6 @@ std::vector<engine::SceneObject*> RaycastAllUi(engine::World& world, engine::Vec
     return hits;
 }
 
-namespace {
-// The first object of that name in the world, inactive ones included, depth first.
-engine::SceneObject* FindAnywhere(const engine::World& world, std::string_view name) {
-    std::vector<engine::SceneObject*> stack;
-    for (std::size_t i = world.rootCount(); i-- > 0;) stack.push_back(world.GetRoot(i));
-    while (!stack.empty()) {
-        engine::SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o->name() == name) return o;
-        for (std::size_t i = o->childCount(); i-- > 0;) stack.push_back(o->GetChild(i));
-    }
-    return nullptr;
-}
-}  // namespace
-
-bool IsPointOverBubbleBg(engine::World& world, engine::Vec2 screen) {
-    constexpr std::string_view kName = "BubbleBg";
-    struct Remembered {
-        const engine::World* world = nullptr;
-        engine::SceneObject* object = nullptr;
-        std::weak_ptr<const void> alive;
-    };
-    thread_local Remembered remembered;
-    if (remembered.world != &world || remembered.alive.expired() || remembered.object->name() != kName) {
-        remembered = {&world, FindAnywhere(world, kName), {}};
-        if (!remembered.object) return false;
-        remembered.alive = remembered.object->life().Watch();
-    }
-    return engine::UIGraph::Hits(world, *remembered.object, screen);
-}
-
 void RegisterRoundUiComponents(engine::ComponentRegistry& registry) {
     using Json = nlohmann::ordered_json;
     namespace lv = engine::layout_values;

@@ -105,10 +105,6 @@ engine::Vec2 WorldToScreen(engine::Vec2 world, const UiCamera* camera);
 // system). Each canvas converts through its own camera; `camera` is kept for the callers.
 std::vector<engine::SceneObject*> RaycastAllUi(engine::World& world, engine::Vec2 screen, const UiCamera* camera);
 
-// Whether RaycastAllUi at the point would list the board background ("BubbleBg"), answered for
-// that one element without laying out the whole UI (the aim asks it every frame). The object
-// is looked up by name once and remembered while it lives.
-bool IsPointOverBubbleBg(engine::World& world, engine::Vec2 screen);
 
 // Lets layout templates name RoundImage, RoundText and RoundButton.
 void RegisterRoundUiComponents(engine::ComponentRegistry& registry);

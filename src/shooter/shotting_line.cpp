@@ -9,6 +9,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_graph.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/physics_2d.h"
 #include "src/board/bubble_system.h"
@@ -80,7 +81,12 @@ bool ShottingLine::TraceAim(engine::Vec2 v) {
 bool ShottingLine::IsPointerOverBubbleBgObject() const {
     const engine::Input& input = world().input;
     if (input.touchCount() < 1) return false;
-    return IsPointOverBubbleBg(world(), input.GetTouch(0).position);
+    return IsPointOverBubbleBg(input.GetTouch(0).position);
+}
+
+bool ShottingLine::IsPointOverBubbleBg(engine::Vec2 screen) const {
+    engine::SceneObject* board = round.bubbleBg();
+    return board && engine::UIGraph::Hits(world(), *board, screen);
 }
 
 void ShottingLine::HideShotLine() {

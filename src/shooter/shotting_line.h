@@ -79,6 +79,9 @@ public:
     void UpdateShotLine();
     Rgba GetShottingLineColor() const;
     bool IsPointerOverBubbleBgObject() const;
+    // Whether RaycastAllUi at the screen point would list the board background, answered for
+    // that one element without laying out the whole UI (the aim asks it every frame).
+    bool IsPointOverBubbleBg(engine::Vec2 screen) const;
     engine::TaskHandle DelayAction(float delayTime, std::function<void()> action);
     void HideShotLine();
     // The aim of one frame for an aim-space point: traces and shows the line when the aim is
