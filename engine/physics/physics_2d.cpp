@@ -22,20 +22,29 @@ bool OnMask(const CircleCollider2D* c, uint32_t mask) {
     return (Layers::MaskOf(c->sceneObject().layer()) & mask) != 0;
 }
 
-// The centres of the colliders of one world under a StillScene, by their place in its list.
-struct StillCentres {
+// What the queries read of each collider of one world under a StillScene, by its place in the
+// world's list, packed so that a ray walks one array rather than the colliders and their owners.
+struct StillEntry {
+    const CircleCollider2D* collider = nullptr;
+    uint32_t mask = 0;
+    float radius = 0.0f;
+    bool hasCentre = false;
+    Vec2 centre;
+};
+struct StillColliders {
     const World* world = nullptr;
     int depth = 0;
-    std::vector<std::pair<const CircleCollider2D*, Vec2>> centres;
+    std::vector<StillEntry> entries;
 };
-thread_local StillCentres still;
+thread_local StillColliders still;
 
-Vec2 CentreOf(const World& world, std::size_t index, const CircleCollider2D* c) {
-    if (still.depth == 0 || still.world != &world) return c->WorldCenter();
-    if (still.centres.size() <= index) still.centres.resize(index + 1, {nullptr, {}});
-    auto& slot = still.centres[index];
-    if (slot.first != c) slot = {c, c->WorldCenter()};
-    return slot.second;
+bool IsStill(const World& world) { return still.depth > 0 && still.world == &world; }
+
+StillEntry& StillEntryOf(std::size_t index, const CircleCollider2D* c) {
+    if (still.entries.size() <= index) still.entries.resize(index + 1);
+    StillEntry& e = still.entries[index];
+    if (e.collider != c) e = {c, Layers::MaskOf(c->sceneObject().layer()), c->radius, false, {}};
+    return e;
 }
 
 }  // namespace
@@ -66,12 +75,23 @@ RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, 
     if (d == Vec2{} || !(distance >= 0.0f)) return best;
     float bestT = distance;
     const auto& colliders = Colliders(world);
+    const bool fromStill = IsStill(world);
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         CircleCollider2D* c = colliders[i];
-        if (!OnMask(c, layerMask)) continue;
-        Vec2 centre = CentreOf(world, i, c);
+        Vec2 centre;
+        float r;
+        if (fromStill) {
+            StillEntry& e = StillEntryOf(i, c);
+            if ((e.mask & layerMask) == 0) continue;
+            if (!e.hasCentre) e.centre = c->WorldCenter(), e.hasCentre = true;
+            centre = e.centre;
+            r = e.radius;
+        } else {
+            if (!OnMask(c, layerMask)) continue;
+            centre = c->WorldCenter();
+            r = c->radius;
+        }
         Vec2 m = origin - centre;
-        float r = c->radius;
         float cc = Vec2::Dot(m, m) - r * r;
         float t;
         if (cc <= 0.0f) {
@@ -109,7 +129,8 @@ std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_
 StillScene::StillScene(World& world) {
     if (still.depth++ > 0) return;
     still.world = &world;
-    still.centres.clear();
+    // One slot per collider up front: a search traces thousands of rays at one scene.
+    still.entries.assign(Colliders(world).size(), {});
 }
 
 StillScene::~StillScene() {

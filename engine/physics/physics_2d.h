@@ -36,7 +36,7 @@ const std::vector<CircleCollider2D*>& Colliders(World& world);
 // While one is alive, the queries on `world` from this thread compute each collider's centre
 // once and reuse it: for a caller that casts several rays at a scene it does not move meanwhile
 // (the aim's trace). Moving, enabling or disabling a collider or any of its parents while one
-// is alive is a programming error. Nested scopes share the outermost one's centres.
+// is alive, or changing its radius or layer, is a programming error. Nested scopes share the outermost one's centres.
 class StillScene {
 public:
     explicit StillScene(World& world);

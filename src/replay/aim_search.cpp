@@ -6,8 +6,10 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <vector>
 
+#include "engine/physics/physics_2d.h"
 #include "src/board/bubble_system.h"
 #include "src/shooter/shotting_line.h"
 
@@ -187,6 +189,10 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
     const BubbleSystem* board = BubbleSystem::instance;
     if (!board || maxTraces <= 0) return {};
     Search search(shooter, row * BubbleSystem::kColumnCount + column, maxTraces);
+    // Nothing moves between the traces of one search: the bubbles' centres are worked out once
+    // for all of them rather than once a trace.
+    std::optional<engine::Physics2D::StillScene> still;
+    if (shooter.TraceKeepsCollidersStill()) still.emplace(shooter.world());
 
     // Straight at the cell, and at its images in the walls (one to six reflections, starting on
     // either side), each with a few small offsets around it.

@@ -100,15 +100,18 @@ void ShottingLine::HideShotLine() {
 
 // --- the trace ------------------------------------------------------------------------------
 
+bool ShottingLine::TraceKeepsCollidersStill() const {
+    return !detectPositionRect ||
+           (detectPositionRect->childCount() == 0 && !detectPositionRect->GetComponent<engine::CircleCollider2D>());
+}
+
 void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
     hasFinalShotLocation = false;
     const uint32_t mask = engine::Layers::MaskOf(engine::Layers::Bubble);
     // Nothing but the probe rectangle moves during the trace: the bubbles' centres are worked
     // out once for all its rays, unless the probe could carry a collider along.
     std::optional<engine::Physics2D::StillScene> still;
-    if (!detectPositionRect ||
-        (detectPositionRect->childCount() == 0 && !detectPositionRect->GetComponent<engine::CircleCollider2D>()))
-        still.emplace(world());
+    if (TraceKeepsCollidersStill()) still.emplace(world());
     for (;;) {
         engine::Vec2 origin = S;
         engine::Vec2 worldDir = d;

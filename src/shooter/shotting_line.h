@@ -93,6 +93,9 @@ public:
     // The trace of one aim without the dots: rebuilds the path for aim vector `v` and predicts
     // the landing cell. Returns `hasFinalShotLocation`. Bots and the replay check call it too.
     bool TraceAim(engine::Vec2 v);
+    // Whether a trace leaves every collider where it is: the probe rectangle it moves carries
+    // none. Then the bubbles' centres may be worked out once for any number of traces.
+    bool TraceKeepsCollidersStill() const;
     // Fires along the last traced path (the release of a showing line).
     void Fire();
     // Fires the start-slot bubble straight into an empty cell of the board, as a replay
