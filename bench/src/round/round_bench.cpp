@@ -110,7 +110,7 @@ void BM_ResolvedShot12Burst30Drop(benchmark::State& state) {
     Round r(state.range(0) != 0);
     const std::string stage = std::string(11, '1') + std::string(11, '2') + std::string(11, '3') +
                               std::string(8, '4') + std::string(3, '5');
-    int points = 0;
+    int points = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         RoundFx::ClearRecord();
@@ -124,9 +124,11 @@ void BM_ResolvedShot12Burst30Drop(benchmark::State& state) {
         }
         state.ResumeTiming();
         r.scene.shooter->FireIntoCell(1, 10);
-        while (r.scene.shooter->isShotting) r.world->Frame();
+        frames = 0;
+        while (r.scene.shooter->isShotting) r.world->Frame(), ++frames;
         points = b->gameVideo.actions.back()[3];
     }
+    state.counters["frames"] = frames;
     state.counters["points"] = points;  // 570 for the chain + 30 × 100 for the drop
 }
 BENCHMARK(BM_ResolvedShot12Burst30Drop)->ArgName("prefsFile")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
