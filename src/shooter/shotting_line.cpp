@@ -112,6 +112,12 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
     // out once for all its rays, unless the probe could carry a collider along.
     std::optional<engine::Physics2D::StillScene> still;
     if (TraceKeepsCollidersStill()) still.emplace(world());
+    // The aim space's placement, once for all rays, unless moving the probe moves it too.
+    std::optional<engine::Affine2> content, contentInverse;
+    if (shottingLineContent && !(detectPositionRect && shottingLineContent->IsChildOf(detectPositionRect))) {
+        content = shottingLineContent->transform().localToWorldMatrix();
+        contentInverse = content->Inverse();
+    }
     for (;;) {
         engine::Vec2 origin = S;
         engine::Vec2 worldDir = d;
@@ -119,13 +125,17 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
             detectPositionRect->transform().SetAnchoredPosition(S);
             origin = detectPositionRect->transform().position().xy();
         }
-        if (shottingLineContent) worldDir = shottingLineContent->transform().localToWorldMatrix().ApplyVector(d);
+        if (shottingLineContent)
+            worldDir = (content ? *content : shottingLineContent->transform().localToWorldMatrix()).ApplyVector(d);
         engine::RaycastHit2D hit = engine::Physics2D::Raycast(world(), origin, worldDir, 5000.0f, mask);
         if (hit) {
             engine::Vec2 P = hit.point;
             // Straight into the aim space, not through screen pixels: the window's size must not
             // move the hit point by a rounding step.
-            if (shottingLineContent) P = shottingLineContent->transform().InverseTransformPoint({P.x, P.y, 0.0f}).xy();
+            if (shottingLineContent)
+                P = (contentInverse ? *contentInverse : shottingLineContent->transform().worldToLocalMatrix())
+                        .Apply({P.x, P.y, 0.0f})
+                        .xy();
             shottingLinePositionList.push_back(P);
             targetSingleBubble = hit.collider->GetComponent<SingleBubble>();
             if (targetSingleBubble)
