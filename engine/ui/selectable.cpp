@@ -42,21 +42,19 @@ void Selectable::OnDisable() {
 
 bool Selectable::TintTargetsCurrent() const {
     const auto& list = sceneObject().components();
-    if (list.size() != seen_components_ || list.empty() || list.back().get() != seen_last_ || seen_last_life_.expired())
-        return false;
-    for (const TintTarget& t : tint_targets_)
-        if (t.life.expired()) return false;
-    return true;
+    if (list.size() != seen_components_ || list.empty() || list.back().get() != seen_last_) return false;
+    // This component is alive while it runs; any other last one may have been replaced.
+    return seen_last_ == this || !seen_last_life_.expired();
 }
 
 void Selectable::FindTintTargets() {
     const auto& list = sceneObject().components();
     tint_targets_.clear();
     for (const auto& c : list)
-        if (auto* g = ComponentCast<Graphic>(c.get())) tint_targets_.push_back({g, g->life().Watch()});
+        if (auto* g = ComponentCast<Graphic>(c.get())) tint_targets_.push_back(g);
     seen_components_ = list.size();
     seen_last_ = list.empty() ? nullptr : list.back().get();
-    seen_last_life_ = list.empty() ? std::weak_ptr<const void>{} : list.back()->life().Watch();
+    seen_last_life_ = list.empty() || seen_last_ == this ? std::weak_ptr<const void>{} : list.back()->life().Watch();
 }
 
 void Selectable::ApplyTint() {
@@ -67,8 +65,8 @@ void Selectable::ApplyTint() {
                                          : colors.normalColor;
     // Every frame: the graphics are found again only when the object's components changed.
     if (!TintTargetsCurrent()) FindTintTargets();
-    for (const TintTarget& t : tint_targets_)
-        if (!t.graphic->isDestroyed()) t.graphic->tintColor = tint;
+    for (Graphic* g : tint_targets_)
+        if (!g->isDestroyed()) g->tintColor = tint;
 }
 
 }  // namespace engine

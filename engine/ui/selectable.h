@@ -52,18 +52,15 @@ protected:
 
 private:
     // The graphics on this object, found once and found again only when the object's list of
-    // components has changed since: the same length, the same last component still alive (a new
-    // one is always added last, and may sit where a deleted one was), every graphic still alive.
-    struct TintTarget {
-        Graphic* graphic;
-        std::weak_ptr<const void> life;
-    };
+    // components has changed since. Components are only ever added last, so while the last one
+    // seen is still there and still last, and the length is the same, nothing came or went; a
+    // component added where a deleted one was shows as the deleted one's expired life.
     bool TintTargetsCurrent() const;
     void FindTintTargets();
 
     bool inside_ = false;
     bool down_ = false;
-    std::vector<TintTarget> tint_targets_;
+    std::vector<Graphic*> tint_targets_;
     std::size_t seen_components_ = 0;
     const Component* seen_last_ = nullptr;
     std::weak_ptr<const void> seen_last_life_;

@@ -137,21 +137,25 @@ engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list)
         SingleBubble* bubble;
         engine::Vec2 start, drift;
         int row;
+        float delay;  // 0.02 s for each row it hung above the lowest one
     };
     std::vector<Faller> fallers;
+    fallers.reserve(list.size());
     int lowest = 0;
     for (SingleBubble* b : list) {
         float dx = random.Range(-100.0f, 100.0f);
         float dy = random.Range(0.0f, 100.0f);
-        fallers.push_back({b, b->GetAnchoredPosition(), {dx, dy}, b->location[0]});
+        fallers.push_back({b, b->GetAnchoredPosition(), {dx, dy}, b->location[0], 0.0f});
         lowest = std::max(lowest, b->location[0]);
     }
+    // Worked out once, not on every frame of the fall: the same product each time.
+    for (Faller& f : fallers) f.delay = 0.02f * static_cast<float>(lowest - f.row);
     const float half = acceleration * 0.5f;  // 2500
     co_await engine::NextFrame{};
     for (;;) {
         t += world().time.deltaTime;
         for (const Faller& f : fallers) {
-            float ti = std::max(0.0f, t - 0.02f * static_cast<float>(lowest - f.row));
+            float ti = std::max(0.0f, t - f.delay);
             engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};
             f.bubble->SetAnchoredPosition(p);
         }

@@ -42,7 +42,7 @@ void SetOpacity(RoundText* label, float opacity) {
 }  // namespace
 
 void FlyTxt::ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum) {
-    if (!theObject || !flyTxtPoolRect || !flyTxtParentRect || !flyTxtTemplate) return;
+    if (!isShown || !theObject || !flyTxtPoolRect || !flyTxtParentRect || !flyTxtTemplate) return;
     if (flyTxtPoolRect->childCount() == 0) CloneLabel(flyTxtTemplate, flyTxtPoolRect);
     engine::SceneObject* number = flyTxtPoolRect->GetChild(0);
     if (auto* label = number->GetComponent<RoundText>()) label->text = std::to_string(theScoreNum);

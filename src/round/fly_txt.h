@@ -31,6 +31,9 @@ public:
     engine::SceneObject* flyTxtPoolRect = nullptr;
     engine::SceneObject* flyTxtTemplate = nullptr;  // a rectangle with a RoundText
     FadeCurve flyTxtFadeCurve;
+    // Whether the numbers are shown at all. A headless replay check, which draws nothing, turns it
+    // off: nothing the round counts, records or judges depends on them.
+    bool isShown = true;
 
     void Awake() override;
     void OnDestroy() override {
