@@ -14,6 +14,8 @@ class SceneObject;
 
 namespace zintra {
 
+class RoundText;
+
 // Opacity over the rise, as linear keys (progress 0..1 → opacity), evaluated clamped.
 struct FadeCurve {
     std::vector<engine::Vec2> keys{{0.0f, 1.0f}, {1.0f, 0.0f}};
@@ -43,7 +45,7 @@ public:
     void ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum);
 
 private:
-    engine::Task FlyAnimation(engine::SceneObject* number);
+    engine::Task FlyAnimation(engine::SceneObject* number, RoundText* label);
 };
 
 }  // namespace zintra
