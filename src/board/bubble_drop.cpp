@@ -158,10 +158,12 @@ engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list)
     co_await engine::NextFrame{};
     for (;;) {
         t += world().time.deltaTime;
-        for (const Faller& f : fallers) {
-            float ti = std::max(0.0f, t - f.delay);
-            engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};
-            f.rect->SetAnchoredPosition(p);
+        if (isFallShown) {
+            for (const Faller& f : fallers) {
+                float ti = std::max(0.0f, t - f.delay);
+                engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};
+                f.rect->SetAnchoredPosition(p);
+            }
         }
         if (initialSpeed * t + t * (t * half) >= dropDistance) break;
         co_await engine::NextFrame{};
