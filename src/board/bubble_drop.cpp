@@ -57,32 +57,35 @@ engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<Sing
     float elapsed = 0.0f;
     const engine::Vec2 d = theShotDirection.Normalized();
     const engine::Vec2 start = GetAnchoredPosition(theBubble->location);
+    // The bubbles' rectangles are taken once: they are moved on every frame of the shake.
     struct Ring {
-        SingleBubble* bubble;
+        engine::Transform* rect;
         engine::Vec2 centre, push;
     };
     std::vector<Ring> rings;
+    rings.reserve(inner.size() + outer.size());
     for (SingleBubble* b : inner) {
         engine::Vec2 P = GetAnchoredPosition(b->location);
-        rings.push_back({b, P, ((P - start).Normalized() + d).Normalized() * 0.6f});
+        rings.push_back({&b->bubbleRect(), P, ((P - start).Normalized() + d).Normalized() * 0.6f});
     }
     for (SingleBubble* b : outer) {
         engine::Vec2 P = GetAnchoredPosition(b->location);
-        rings.push_back({b, P, ((P - start).Normalized() * 2.0f + d).Normalized() * 0.3f});
+        rings.push_back({&b->bubbleRect(), P, ((P - start).Normalized() * 2.0f + d).Normalized() * 0.3f});
     }
+    engine::Transform& shot = theBubble->bubbleRect();
     co_await engine::NextFrame{};
     for (;;) {
         elapsed += world().time.deltaTime;
         float s = elapsed * 700.0f;
         if (s >= 100.0f) {
-            theBubble->SetAnchoredPosition(start);
-            for (const Ring& ring : rings) ring.bubble->SetAnchoredPosition(ring.centre);
+            shot.SetAnchoredPosition(start);
+            for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre);
             DetectCanEliminate(theBubble, 0.0f);
             co_return;
         }
         float a = s <= 50.0f ? s : 100.0f - s;
-        theBubble->SetAnchoredPosition(start + d * a);
-        for (const Ring& ring : rings) ring.bubble->SetAnchoredPosition(ring.centre + ring.push * a);
+        shot.SetAnchoredPosition(start + d * a);
+        for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre + ring.push * a);
         co_await engine::NextFrame{};
     }
 }
@@ -135,25 +138,32 @@ engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list)
     float t = 0.0f;
     struct Faller {
         SingleBubble* bubble;
+        engine::Transform* rect;  // the bubble's, taken once: it is moved on every frame of the fall
         engine::Vec2 start, drift;
         int row;
+        float delay;  // 0.02 s for each row it hung above the lowest one
     };
     std::vector<Faller> fallers;
+    fallers.reserve(list.size());
     int lowest = 0;
     for (SingleBubble* b : list) {
         float dx = random.Range(-100.0f, 100.0f);
         float dy = random.Range(0.0f, 100.0f);
-        fallers.push_back({b, b->GetAnchoredPosition(), {dx, dy}, b->location[0]});
+        fallers.push_back({b, &b->bubbleRect(), b->GetAnchoredPosition(), {dx, dy}, b->location[0], 0.0f});
         lowest = std::max(lowest, b->location[0]);
     }
+    // Worked out once, not on every frame of the fall: the same product each time.
+    for (Faller& f : fallers) f.delay = 0.02f * static_cast<float>(lowest - f.row);
     const float half = acceleration * 0.5f;  // 2500
     co_await engine::NextFrame{};
     for (;;) {
         t += world().time.deltaTime;
-        for (const Faller& f : fallers) {
-            float ti = std::max(0.0f, t - 0.02f * static_cast<float>(lowest - f.row));
-            engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};
-            f.bubble->SetAnchoredPosition(p);
+        if (isFallShown) {
+            for (const Faller& f : fallers) {
+                float ti = std::max(0.0f, t - f.delay);
+                engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};
+                f.rect->SetAnchoredPosition(p);
+            }
         }
         if (initialSpeed * t + t * (t * half) >= dropDistance) break;
         co_await engine::NextFrame{};

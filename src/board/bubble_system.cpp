@@ -120,8 +120,40 @@ void BubbleSystem::AddExistSingleBubble(std::vector<SingleBubble*>& list, int x,
     if (DetectIsExist(x, y)) list.push_back(allSingleBubbles[x][y]);
 }
 
+namespace {
+// A place per kind that a board can hold (one colour 0 to 6, rainbow, bomb, or an ordered pair
+// of colours), or -1 for anything else.
+constexpr std::size_t kKindSlots = 9 + 7 * 7;
+int KindSlot(const BubbleTypeArray& kind) {
+    auto colour = [](BubbleType t) { return ToInt(t) >= 0 && ToInt(t) <= 6 ? ToInt(t) : -1; };
+    if (kind.size() == 1) {
+        if (kind[0] == BubbleType::rainbow) return 7;
+        if (kind[0] == BubbleType::boom) return 8;
+        return colour(kind[0]);
+    }
+    if (kind.size() == 2) {
+        const int a = colour(kind[0]), b = colour(kind[1]);
+        if (a >= 0 && b >= 0) return 9 + 7 * a + b;
+    }
+    return -1;
+}
+}  // namespace
+
 void BubbleSystem::SetAllBallLocation() {
+    // The code map is looked up once per kind and call, not once per bubble: nothing can change
+    // it during the call, and a board holds a few kinds many times over.
+    static const std::string kEmpty = "8";
+    std::array<const std::string*, kKindSlots> codes{};
+    auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
+        const int slot = KindSlot(kind);
+        if (slot >= 0 && codes[static_cast<std::size_t>(slot)]) return *codes[static_cast<std::size_t>(slot)];
+        auto it = translateBubbleTypeStrDic.find(KindKey(kind));
+        const std::string* code = it != translateBubbleTypeStrDic.end() ? &it->second : &kEmpty;
+        if (slot >= 0) codes[static_cast<std::size_t>(slot)] = code;
+        return *code;
+    };
     std::string text;
+    text.reserve(allSingleBubbles.size() * kColumnCount);
     for (const BubbleRow& row : allSingleBubbles) {
         if (std::none_of(row.begin(), row.end(), [](SingleBubble* b) { return b != nullptr; })) break;
         for (SingleBubble* b : row) {
@@ -129,8 +161,7 @@ void BubbleSystem::SetAllBallLocation() {
                 text += '8';
                 continue;
             }
-            auto it = translateBubbleTypeStrDic.find(KindKey(b->typeArray));
-            text += it != translateBubbleTypeStrDic.end() ? it->second : std::string("8");
+            text += codeOf(b->typeArray);
         }
     }
     allBallLocation = std::move(text);
@@ -148,6 +179,7 @@ std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) con
                 for (BubbleType t : b->typeArray)
                     if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
     std::vector<int> list;
+    list.reserve(static_cast<std::size_t>(std::count(present.begin(), present.end(), true)));
     for (int t = 0; t < 100; ++t)
         if (present[static_cast<std::size_t>(t)]) list.push_back(t);
     return list;

@@ -103,6 +103,10 @@ public:
     // replay check turns it off: it compares the record in memory and must not overwrite the
     // player's stored one.
     bool isGameVideoStored = true;
+    // Whether falling bubbles are moved on their way down. A headless replay check, which draws
+    // nothing, turns it off: a falling bubble is on the Abyss layer, where no ray looks, until it
+    // is back in the pool, and the fall takes as many frames either way.
+    bool isFallShown = true;
 
     // --- lifecycle ---
     void Awake() override;

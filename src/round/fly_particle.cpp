@@ -13,7 +13,7 @@ void FlyParticle::Awake() { instance = this; }
 void FlyParticle::ShowExplosion(engine::SceneObject* theObject, bool isBoom) {
     engine::SceneObject* pool = isBoom ? boomPoolRect : explosionPoolRect;
     engine::SceneObject* templ = isBoom ? templateRect_boom : templateRect_explosion;
-    if (!theObject || !pool || !templ || !parentRect) return;
+    if (!isShown || !theObject || !pool || !templ || !parentRect) return;
     if (pool->childCount() == 0) {
         engine::SceneObject* o = world().CreateObject(templ->name(), pool);
         o->transform().sizeDelta = templ->transform().sizeDelta;

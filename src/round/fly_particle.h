@@ -23,6 +23,9 @@ public:
     engine::SceneObject* parentRect = nullptr;
     engine::SceneObject* explosionPoolRect = nullptr;
     engine::SceneObject* boomPoolRect = nullptr;
+    // Whether explosions are shown at all. A headless replay check, which draws nothing, turns it
+    // off: nothing the round counts, records or judges depends on them.
+    bool isShown = true;
 
     void Awake() override;
     void OnDestroy() override {

@@ -42,18 +42,18 @@ void SetOpacity(RoundText* label, float opacity) {
 }  // namespace
 
 void FlyTxt::ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum) {
-    if (!theObject || !flyTxtPoolRect || !flyTxtParentRect || !flyTxtTemplate) return;
+    if (!isShown || !theObject || !flyTxtPoolRect || !flyTxtParentRect || !flyTxtTemplate) return;
     if (flyTxtPoolRect->childCount() == 0) CloneLabel(flyTxtTemplate, flyTxtPoolRect);
     engine::SceneObject* number = flyTxtPoolRect->GetChild(0);
-    if (auto* label = number->GetComponent<RoundText>()) label->text = std::to_string(theScoreNum);
+    // Looked up once a number: the pooled numbers keep their label for life.
+    RoundText* label = number->GetComponent<RoundText>();
+    if (label) label->text = std::to_string(theScoreNum);
     number->transform().SetPosition(theObject->transform().position());
     number->SetParent(flyTxtParentRect, true);
-    StartTask(FlyAnimation(number));
+    StartTask(FlyAnimation(number, label));
 }
 
-engine::Task FlyTxt::FlyAnimation(engine::SceneObject* number) {
-    // Looked up once: the pooled numbers keep their label for life.
-    RoundText* label = number->GetComponent<RoundText>();
+engine::Task FlyTxt::FlyAnimation(engine::SceneObject* number, RoundText* label) {
     number->SetActive(false);
     co_await engine::WaitForSeconds{0.1f};
     number->SetActive(true);

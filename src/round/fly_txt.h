@@ -14,6 +14,8 @@ class SceneObject;
 
 namespace zintra {
 
+class RoundText;
+
 // Opacity over the rise, as linear keys (progress 0..1 → opacity), evaluated clamped.
 struct FadeCurve {
     std::vector<engine::Vec2> keys{{0.0f, 1.0f}, {1.0f, 0.0f}};
@@ -31,6 +33,9 @@ public:
     engine::SceneObject* flyTxtPoolRect = nullptr;
     engine::SceneObject* flyTxtTemplate = nullptr;  // a rectangle with a RoundText
     FadeCurve flyTxtFadeCurve;
+    // Whether the numbers are shown at all. A headless replay check, which draws nothing, turns it
+    // off: nothing the round counts, records or judges depends on them.
+    bool isShown = true;
 
     void Awake() override;
     void OnDestroy() override {
@@ -40,7 +45,7 @@ public:
     void ShowFlyScoreTxt(engine::SceneObject* theObject, int theScoreNum);
 
 private:
-    engine::Task FlyAnimation(engine::SceneObject* number);
+    engine::Task FlyAnimation(engine::SceneObject* number, RoundText* label);
 };
 
 }  // namespace zintra

@@ -33,8 +33,13 @@ void GameCountdown::Awake() {
 
 void GameCountdown::Start() {}
 
-void GameCountdown::SetClockText(const std::string& text) {
-    if (countdownTimeTxtPro) countdownTimeTxtPro->text = text;
+void GameCountdown::ShowClock(int wholeSeconds) {
+    if (wholeSeconds != clockSeconds_) {
+        clockText_ = FormatClock(wholeSeconds);
+        clockSeconds_ = wholeSeconds;
+    }
+    // Compared, not assigned: another writer of the label (or another label) still gets the text.
+    if (countdownTimeTxtPro && countdownTimeTxtPro->text != clockText_) countdownTimeTxtPro->text = clockText_;
 }
 
 void GameCountdown::Update() {
@@ -51,7 +56,7 @@ void GameCountdown::Update() {
                 pendingEnd_ = DelayAction(2.0f, [this] { AddTimeScore(); });
             }
         }
-        SetClockText(TimeFloatToString(timeCountdownNum));
+        ShowClock(ClockSecondsFor(timeCountdownNum));
     }
     if (isIntroKeyEnabled && world().input.GetKeyDown(engine::KeyCode::F12)) BeginGameCountdown();
 }
@@ -60,7 +65,7 @@ void GameCountdown::StartCountDown() {
     timeCountdownNum = timeCountdownMaxNum;
     jumpCountdownNum = static_cast<int>(timeCountdownNum);
     if (countdownTimeTxtPro) countdownTimeTxtPro->color = countdownTimeColorArray[0];
-    SetClockText(TimeFloatToString(timeCountdownNum));
+    ShowClock(ClockSecondsFor(timeCountdownNum));
 }
 
 void GameCountdown::BeginGameCountdown() { introHandle = StartTask(StartGameCountdown()); }
@@ -78,7 +83,9 @@ void GameCountdown::BeginCountDown() {
 
 void GameCountdown::StopCountdown() { countdownIsStarted = false; }
 
-std::string GameCountdown::TimeFloatToString(float theTime) {
+std::string GameCountdown::TimeFloatToString(float theTime) { return FormatClock(ClockSecondsFor(theTime)); }
+
+int GameCountdown::ClockSecondsFor(float theTime) {
     const int t = static_cast<int>(theTime);
     if (t <= 30) {
         if (jumpCountdownNum > 30) {
@@ -96,7 +103,7 @@ std::string GameCountdown::TimeFloatToString(float theTime) {
             StartTimeCountdownJump();
         }
     }
-    return FormatClock(t);
+    return t;
 }
 
 int GameCountdown::GetTimeScore() const { return static_cast<int>(timeCountdownNum * 100.0f); }

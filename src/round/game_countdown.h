@@ -24,6 +24,9 @@ struct TipKind {
     enum : int { Time = 0, Outspace = 1, Complete = 2, CountOne = 11, CountTwo = 12, CountThree = 13, Go = 14 };
 };
 
+// "MM:SS" of whole seconds: minutes without a leading zero from 600 seconds on.
+std::string FormatClock(int wholeSeconds);
+
 class GameCountdown : public engine::Component {
 public:
     static thread_local GameCountdown* instance;
@@ -87,12 +90,15 @@ private:
     engine::Task TimeTipJump(int timeLeft, int outspaceOrComplete);
     engine::Task TimeCountdownJump();
     engine::Task StartGameCountdown();
-    void SetClockText(const std::string& text);
+    // The announcements due at `theTime` seconds left; the whole seconds the clock shows.
+    int ClockSecondsFor(float theTime);
+    // Puts "MM:SS" of `wholeSeconds` on the clock label. The text is only formatted again when
+    // the shown second changes: the clock is set every frame but changes once a second.
+    void ShowClock(int wholeSeconds);
 
     engine::TaskHandle pendingEnd_;
+    int clockSeconds_ = 0;
+    std::string clockText_ = FormatClock(0);
 };
-
-// "MM:SS" of whole seconds: minutes without a leading zero from 600 seconds on.
-std::string FormatClock(int wholeSeconds);
 
 }  // namespace zintra

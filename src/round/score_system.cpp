@@ -1,5 +1,7 @@
 #include "src/round/score_system.h"
 
+#include <charconv>
+
 #include "engine/prefs/preference_store.h"
 #include "src/round/round_ui.h"
 
@@ -8,16 +10,22 @@ namespace zintra {
 thread_local ScoreSystem* ScoreSystem::instance = nullptr;
 
 std::string FormatN0(long long value) {
-    bool negative = value < 0;
-    unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string digits = std::to_string(v);
+    const bool negative = value < 0;
+    const unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    // Digits into a buffer, then one string of the right length: the label is set on every point
+    // scored.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    const int n = static_cast<int>(end - digits);
     std::string out;
-    int lead = static_cast<int>(digits.size()) % 3;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (static_cast<int>(i) - lead) % 3 == 0) out += ',';
+    out.reserve(static_cast<std::size_t>(n + (n - 1) / 3 + (negative ? 1 : 0)));
+    if (negative) out += '-';
+    const int lead = n % 3;
+    for (int i = 0; i < n; ++i) {
+        if (i != 0 && (i - lead) % 3 == 0) out += ',';
         out += digits[i];
     }
-    return negative ? "-" + out : out;
+    return out;
 }
 
 void ScoreSystem::Awake() { instance = this; }

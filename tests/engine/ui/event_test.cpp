@@ -258,6 +258,48 @@ TEST(UIEvents, ButtonTintFollowsItsState) {
     EXPECT_EQ(img->tintColor, button->colors.disabledColor);
 }
 
+// The button remembers which graphics it tints; graphics that come and go on its object, also
+// in place of one deleted in the same frame (which may get its address), take the tint on the
+// next frame, and a deleted one is never written to.
+TEST(UIEvents, ButtonTintReachesGraphicsAddedAndReplacedLater) {
+    UIFixture ui;
+    SceneObject* o = ui.AddBox("b", {0, 0}, {40, 40});
+    Button* button = o->AddComponent<Button>();
+    button->interactable = false;
+    ui.Frame();
+    const Color tint = button->colors.disabledColor;
+    ASSERT_EQ(o->GetComponent<Image>()->tintColor, tint);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a graphic added", [&] { o->AddComponent<RawImage>(); }},
+        {"a non-graphic added", [&] { o->AddComponent<CanvasGroup>(); }},
+        {"the last component replaced by a graphic",
+         [&] {
+             ui.world.Destroy(o->components().back().get());
+             ui.world.FlushDestroys();
+             o->AddComponent<Image>();
+         }},
+        {"a graphic replaced by another",
+         [&] {
+             ui.world.Destroy(o->GetComponent<Image>());
+             ui.world.FlushDestroys();
+             o->AddComponent<RawImage>();
+         }},
+        {"a graphic destroyed this frame", [&] { ui.world.Destroy(o->GetComponent<RawImage>()); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ui.Frame();
+        for (Graphic* g : o->GetComponents<Graphic>()) EXPECT_EQ(g->tintColor, tint) << step.what;
+    }
+    button->interactable = true;
+    ui.Frame();
+    for (Graphic* g : o->GetComponents<Graphic>()) EXPECT_EQ(g->tintColor, button->colors.normalColor);
+}
+
 TEST(UIEvents, ListenersMayRemoveThemselvesWhileTheEventFires) {
     UIEvent<> event;
     std::vector<int> calls;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "src/board/cell_codes.h"
 #include "src/round/round_ui.h"
 #include "tests/src/round/round_fixture.h"
@@ -112,6 +114,65 @@ TEST_F(BoardModel, BoardStringStopsAtTheFirstEmptyRowAndWritesSortedPairs) {
     for (int c = 0; c < 11; ++c) board->allSingleBubbles[1][c] = nullptr;
     board->SetAllBallLocation();
     EXPECT_EQ(board->allBallLocation, Row('1'));  // row 2 is not written after an empty row 1
+}
+
+// The board string takes each kind's code from the code map as it stands at that save: odd
+// kinds (unknown values, unsorted pairs, three types) and a changed map are written as a lookup
+// of every bubble would write them.
+TEST_F(BoardModel, BoardStringFollowsTheCodeMapAtEachSave) {
+    Start(Row('1') + Row('A') + Row('3'), "12345", "1111", 5, false);
+    auto expected = [&] {
+        std::string text;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 11; ++c) {
+                auto it = board->translateBubbleTypeStrDic.find(KindKey(At(r, c)->typeArray));
+                text += it != board->translateBubbleTypeStrDic.end() ? it->second : "8";
+            }
+        return text;
+    };
+    using B = BubbleType;
+    At(0, 1)->typeArray = {ToBubbleType(42)};
+    At(0, 2)->typeArray = {B::green, B::blue};
+    At(0, 3)->typeArray = {B::blue, B::green, B::pink};
+    At(0, 4)->typeArray = {B::err};
+    At(0, 5)->typeArray = {};
+    At(0, 6)->typeArray = {B::rainbow};
+    At(0, 7)->typeArray = {B::boom};
+    At(0, 8)->typeArray = {ToBubbleType(6), ToBubbleType(6)};
+    board->SetAllBallLocation();
+    EXPECT_EQ(board->allBallLocation, expected());
+    board->translateBubbleTypeStrDic[KindKey({B::blue})] = "<blue>";
+    board->translateBubbleTypeStrDic.erase(KindKey({B::pink}));
+    board->SetAllBallLocation();
+    EXPECT_EQ(board->allBallLocation, expected());
+    EXPECT_EQ(board->allBallLocation.substr(0, 6), "<blue>");
+}
+
+// The saved record reads exactly as the JSON library writes it, whatever the numbers and the
+// board text hold.
+TEST(GameVideoRecord, WrittenAsTheJsonLibraryWritesIt) {
+    struct Case {
+        std::vector<std::array<int, 4>> actions;
+        int remainFrames;
+        std::string board;
+    } cases[] = {
+        {{}, 0, ""},
+        {{{71, 0, 57, 10}, {256, 1, 48, 30}}, 5932, Row('1') + "01" + "9Az-."},
+        {{{-1, 2147483647, -2147483647 - 1, 0}}, -60, "8"},
+        {{{1, 2, 3, 4}}, 7, "quote\" back\\ tab\t \x01 del\x7f"},
+        {{{1, 2, 3, 4}}, 7, "caf\xc3\xa9"},
+    };
+    for (const Case& k : cases) {
+        GameVideo video;
+        video.actions = k.actions;
+        video.SetRemain(k.remainFrames, k.board);
+        nlohmann::ordered_json j;
+        auto list = nlohmann::ordered_json::array();
+        for (const auto& a : k.actions) list.push_back({a[0], a[1], a[2], a[3]});
+        j["actions"] = std::move(list);
+        j["remain"] = {k.remainFrames, k.board};
+        EXPECT_EQ(video.ToJson(), j.dump()) << k.board;
+    }
 }
 
 TEST_F(BoardModel, PoolReusesBubblesAndClonesWhenEmpty) {

@@ -151,6 +151,40 @@ TEST_F(Elimination, FloatingBubblesDropScoreAndSoundByCount) {
     }
 }
 
+// A replay check turns the fall's motion off: the fall must take as many frames, score, record
+// and sound the same, and leave the bubbles where they hung until they go back to the pool.
+TEST_F(Elimination, AFallNotShownTakesAsLongAndCountsTheSame) {
+    struct Outcome {
+        int score = 0, framesToPool = 0;
+        std::string record, sounds;
+        bool operator==(const Outcome&) const = default;
+    };
+    Outcome outcome[2];
+    for (bool shown : {true, false}) {
+        Build({});
+        board->isFallShown = shown;
+        Start(Row('1') + Row('2') + Row('2'));
+        Clear(1, 10);
+        engine::SceneObject* falling = &At(2, 0)->sceneObject();  // rows 1 and 2 fall
+        const engine::Vec2 hung = board->GetAnchoredPosition({2, 0});
+        LandAndResolve(1, 10);
+        Outcome& o = outcome[shown ? 0 : 1];
+        while (board->bubbleParentRect->childCount() > 0 && o.framesToPool < 600) {
+            Frames(1);
+            ++o.framesToPool;
+            if (o.framesToPool == 30) {
+                ASSERT_EQ(falling->parent(), board->bubbleParentRect);  // still falling
+                EXPECT_EQ(falling->transform().anchoredPosition() == hung, !shown);
+            }
+        }
+        o.score = score->score;
+        o.record = board->gameVideo.ToJson();
+        for (const auto& name : Sounds()) o.sounds += name + ' ';
+    }
+    EXPECT_EQ(outcome[0], outcome[1]);
+    EXPECT_GT(outcome[0].framesToPool, 160);  // 2.83 s
+}
+
 TEST_F(Elimination, BombDropsScore110) {
     Start(Row('1') + Row('2') + Row('2'), "12345", "02111");
     // Leave row 2 hanging by a thread: (0,5) → (1,6) → row 2, then bomb next to the thread.

@@ -40,6 +40,38 @@ TEST_F(Countdown, AnnouncementsFireOncePerRound) {
     EXPECT_EQ(CountSounds("02"), 1);
 }
 
+// The clock's text is kept between frames; whatever happens to the label, each frame leaves the
+// time left on it, and a held clock that is set by hand (as the replay check sets it) shows the
+// new value at once.
+TEST_F(Countdown, TheClockLabelAlwaysShowsTheTimeLeft) {
+    Start(Row('1'));
+    RoundText* label = clock->countdownTimeTxtPro;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "02:00");  // shown at the start, before the first frame
+    clock->isClockHeld = true;
+    struct Case {
+        float left;
+        const char* text;
+    } cases[] = {{119.9f, "01:59"}, {119.2f, "01:59"}, {59.0f, "00:59"}, {59.0f, "00:59"}, {0.5f, "00:00"}, {61.0f, "01:01"}};
+    for (const Case& k : cases) {
+        clock->timeCountdownNum = k.left;
+        Frames(1);
+        EXPECT_EQ(label->text, k.text) << k.left;
+        label->text = "stale";  // a write from elsewhere is overwritten on the next frame
+        Frames(1);
+        EXPECT_EQ(label->text, k.text) << k.left << " after another write";
+    }
+    // Another label put in its place gets the text on its next frame.
+    RoundText* other = clock->timeTipRect->GetComponentInChildren<RoundText>(true);
+    clock->countdownTimeTxtPro = other;
+    Frames(1);
+    EXPECT_EQ(other->text, "01:01");
+    clock->countdownTimeTxtPro = label;
+    // The script-facing form formats whatever it is given and leaves the label alone.
+    EXPECT_EQ(clock->TimeFloatToString(75.5f), "01:15");
+    EXPECT_EQ(label->text, "01:01");
+}
+
 TEST_F(Countdown, AShortRoundSkipsTheThirtySecondTip) {
     BubbleSystemAsset asset;
     asset.timeCountdownMaxNum = 30.0f;
