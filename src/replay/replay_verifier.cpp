@@ -12,6 +12,8 @@
 #include "src/board/seed_validation.h"
 #include "src/replay/aim_search.h"
 #include "src/replay/shot_timing.h"
+#include "src/round/fly_particle.h"
+#include "src/round/fly_txt.h"
 #include "src/round/game_countdown.h"
 #include "src/round/round_fx.h"
 #include "src/round/round_scene.h"
@@ -155,6 +157,11 @@ struct ReplayVerifier::Round {
         scene.countdown->isClockHeld = true;
         scene.board->isGameVideoStored = false;
         scene.score->isSavedScoreStored = false;
+        // Nothing is drawn here, and nothing judged waits on the flying numbers, the explosions
+        // or the motion of a fall.
+        scene.board->isFallShown = false;
+        if (scene.flyTxt) scene.flyTxt->isShown = false;
+        if (scene.flyParticle) scene.flyParticle->isShown = false;
     }
 
     // Takes the settings a new round starts from, into a scene whose layout fits them: the board

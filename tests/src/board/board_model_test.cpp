@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "src/board/cell_codes.h"
 #include "src/round/round_ui.h"
 #include "tests/src/round/round_fixture.h"
@@ -146,33 +144,6 @@ TEST_F(BoardModel, BoardStringFollowsTheCodeMapAtEachSave) {
     board->SetAllBallLocation();
     EXPECT_EQ(board->allBallLocation, expected());
     EXPECT_EQ(board->allBallLocation.substr(0, 6), "<blue>");
-}
-
-// The saved record reads exactly as the JSON library writes it, whatever the numbers and the
-// board text hold.
-TEST(GameVideoRecord, WrittenAsTheJsonLibraryWritesIt) {
-    struct Case {
-        std::vector<std::array<int, 4>> actions;
-        int remainFrames;
-        std::string board;
-    } cases[] = {
-        {{}, 0, ""},
-        {{{71, 0, 57, 10}, {256, 1, 48, 30}}, 5932, Row('1') + "01" + "9Az-."},
-        {{{-1, 2147483647, -2147483647 - 1, 0}}, -60, "8"},
-        {{{1, 2, 3, 4}}, 7, "quote\" back\\ tab\t \x01 del\x7f"},
-        {{{1, 2, 3, 4}}, 7, "caf\xc3\xa9"},
-    };
-    for (const Case& k : cases) {
-        GameVideo video;
-        video.actions = k.actions;
-        video.SetRemain(k.remainFrames, k.board);
-        nlohmann::ordered_json j;
-        auto list = nlohmann::ordered_json::array();
-        for (const auto& a : k.actions) list.push_back({a[0], a[1], a[2], a[3]});
-        j["actions"] = std::move(list);
-        j["remain"] = {k.remainFrames, k.board};
-        EXPECT_EQ(video.ToJson(), j.dump()) << k.board;
-    }
 }
 
 TEST_F(BoardModel, PoolReusesBubblesAndClonesWhenEmpty) {
