@@ -16,8 +16,18 @@
 namespace engine {
 
 class SceneObject;
+class TaskScheduler;
 class Transform;
 class World;
+
+namespace detail {
+struct TaskRecord;
+// The running tasks of one owner, in start order (kept by the scheduler).
+struct TaskList {
+    TaskRecord* first = nullptr;
+    TaskRecord* last = nullptr;
+};
+}  // namespace detail
 
 // The per-frame hooks a component class overrides. The world keeps a list per hook of only the
 // components that have it, so a frame costs nothing for components that would run an empty hook.
@@ -30,7 +40,7 @@ enum ComponentHook : std::uint8_t {
 class Component {
 public:
     Component() = default;
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -82,6 +92,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class TaskScheduler;
     friend class World;
 
     static constexpr int kHookLists = 3;
@@ -98,6 +109,7 @@ private:
     std::uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
     std::size_t registry_index_ = 0;  // place in the world's component list
     std::size_t hook_index_[kHookLists] = {};  // place in each of the world's hook lists
+    detail::TaskList tasks_;  // what StopAllTasks stops
     LifeToken life_;
 };
 
