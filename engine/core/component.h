@@ -115,27 +115,32 @@ private:
 
 // dynamic_cast<T*>(c) for a component, remembered per dynamic type of `c`: where the T inside a
 // complete object sits is fixed for its class, so after the first cast of each class the answer
-// is a table look-up (components are looked up by type in every frame, up whole trees).
+// is a table look-up (components are looked up by type in every frame, up whole trees). The
+// look-up is inline; only a class not seen yet (or pushed out of the table) pays for the cast.
+namespace detail {
+struct CastEntry {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool is = false;
+};
+template <class T> [[gnu::noinline]] T* CastAndRemember(Component* c, const std::type_info* type, CastEntry& e) {
+    T* t = dynamic_cast<T*>(c);
+    e.type = type;
+    e.is = t != nullptr;
+    e.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+    return t;
+}
+}  // namespace detail
+
 template <class T> T* ComponentCast(Component* c) {
     if (!c) return nullptr;
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
-        struct Entry {
-            const std::type_info* type = nullptr;
-            std::ptrdiff_t offset = 0;
-            bool is = false;
-        };
-        static thread_local Entry cache[16];
+        static thread_local detail::CastEntry cache[16];
         const std::type_info* type = &typeid(*c);
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
-        if (e.type != type) {
-            T* t = dynamic_cast<T*>(c);
-            e.type = type;
-            e.is = t != nullptr;
-            e.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
-            return t;
-        }
+        detail::CastEntry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
+        if (e.type != type) return detail::CastAndRemember<T>(c, type, e);
         return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
     }
 }

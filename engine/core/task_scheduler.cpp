@@ -201,11 +201,17 @@ void TaskScheduler::PopDue(std::vector<Timer>& heap, double now) {
 
 void TaskScheduler::Step() {
     if (!joining_.empty()) {
-        auto bySeq = [](const Record* a, const Record* b) { return a->seq < b->seq; };
-        std::sort(joining_.begin(), joining_.end(), bySeq);
-        const std::size_t mid = polled_.size();
-        polled_.insert(polled_.end(), joining_.begin(), joining_.end());
-        std::inplace_merge(polled_.begin(), polled_.begin() + static_cast<std::ptrdiff_t>(mid), polled_.end(), bySeq);
+        // Merged from the back into the room at the end of polled_, with no buffer to allocate
+        // (std::inplace_merge takes one on every call); the newcomers are mostly the latest started.
+        std::sort(joining_.begin(), joining_.end(), [](const Record* a, const Record* b) { return a->seq < b->seq; });
+        std::size_t i = polled_.size(), j = joining_.size();
+        polled_.resize(i + j);
+        for (std::size_t w = i + j; j > 0;) {
+            if (i > 0 && polled_[i - 1]->seq > joining_[j - 1]->seq)
+                polled_[--w] = polled_[--i];
+            else
+                polled_[--w] = joining_[--j];
+        }
         joining_.clear();
     }
     due_.clear();
@@ -220,7 +226,9 @@ void TaskScheduler::Step() {
         if (j == due_.size() || (i < polledCount && polled_[i]->seq < due_[j].seq)) {
             Record& r = *polled_[i++];
             if (r.finished || r.running || r.parked != Record::Parked::Polled) continue;
-            if (Due(r.handle.promise().wait)) Resume(r);
+            const WaitState& w = r.handle.promise().wait;
+            // A frame's wait is the common one; the rest ask Due.
+            if (w.kind == WaitState::Kind::Frame ? time_.frameCount > w.sinceFrame : Due(w)) Resume(r);
         } else {
             // Records are not reused within a step: a finished one was stopped by an earlier task.
             Record& r = *due_[j++].record;
