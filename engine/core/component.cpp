@@ -11,8 +11,6 @@ Component::~Component() {
     if (tasks_.first) TaskScheduler::Disown(tasks_);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

@@ -45,8 +45,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     SceneObject& sceneObject() const { return *object_; }
-    Transform& transform() const;
-    World& world() const;
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -98,6 +98,10 @@ private:
     static constexpr int kHookLists = 3;
 
     SceneObject* object_ = nullptr;
+    // The object's transform and world, set with object_ (which never changes): read in nearly
+    // every hook, they cost no call into the object.
+    Transform* transform_ = nullptr;
+    World* world_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

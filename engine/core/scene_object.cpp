@@ -66,6 +66,8 @@ void SceneObject::RefreshSubtree(bool active) {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->transform_ = &transform_;
+    raw->world_ = world_;
     components_.push_back(std::move(c));
     world_->Register(raw);
     if (activeInHierarchy()) {

@@ -15,6 +15,7 @@
 // A task ends when its body returns, when it is stopped by handle, or when its owner component is
 // destroyed; stopping destroys the coroutine frame, so its locals' destructors run.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -62,6 +63,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        // Frames are kept for reuse per thread and size: tasks start and end every frame, more of
+        // one size at a time than the C library's own per-thread cache holds.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -214,10 +214,14 @@ void TaskScheduler::Step() {
         }
         joining_.clear();
     }
+    // A frame usually has a handful of tasks: what has nothing to do costs no call.
     due_.clear();
-    PopDue(game_timers_, time_.time);
-    PopDue(real_timers_, time_.unscaledTime);
-    std::sort(due_.begin(), due_.end(), [](const DueTask& a, const DueTask& b) { return a.seq < b.seq; });
+    if (!game_timers_.empty() && time_.time + kDeadlineSlack >= game_timers_.front().until)
+        PopDue(game_timers_, time_.time);
+    if (!real_timers_.empty() && time_.unscaledTime + kDeadlineSlack >= real_timers_.front().until)
+        PopDue(real_timers_, time_.unscaledTime);
+    if (due_.size() > 1)
+        std::sort(due_.begin(), due_.end(), [](const DueTask& a, const DueTask& b) { return a.seq < b.seq; });
     // In start order across both kinds, as one walk over every task would go. Tasks started or
     // parked during this walk suspended in this frame and are not due until the next.
     std::size_t i = 0, j = 0;
@@ -235,7 +239,7 @@ void TaskScheduler::Step() {
             if (!r.finished) Resume(r);
         }
     }
-    DropFinished();
+    if (left_polled_ > 0 || !ended_.empty()) DropFinished();
 }
 
 void TaskScheduler::DropFinished() {
