@@ -97,20 +97,22 @@ private:
 
     static constexpr int kHookLists = 3;
 
-    SceneObject* object_ = nullptr;
-    // The object's transform and world, set with object_ (which never changes): read in nearly
-    // every hook, they cost no call into the object.
-    Transform* transform_ = nullptr;
-    World* world_ = nullptr;
+    // The flags a frame's hook walk reads sit right after the vtable pointer, in its cache line
+    // at any 16-byte alignment the allocator gives the component.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
-    // Which of the world's lists of components to start holds this one, and where.
+    // Which of the world's lists of components to start holds this one (start_slot_: where).
     std::uint8_t start_queue_ = 0;
-    std::size_t start_slot_ = 0;
     std::uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
+    SceneObject* object_ = nullptr;
+    // The object's transform and world, set with object_ (which never changes): read in nearly
+    // every hook, they cost no call into the object.
+    Transform* transform_ = nullptr;
+    World* world_ = nullptr;
+    std::size_t start_slot_ = 0;
     std::size_t registry_index_ = 0;  // place in the world's component list
     std::size_t hook_index_[kHookLists] = {};  // place in each of the world's hook lists
     detail::TaskList tasks_;  // what StopAllTasks stops
