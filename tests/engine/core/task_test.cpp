@@ -244,6 +244,9 @@ TEST_F(TaskTest, StopAllEndsTheOwnersTasksInStartOrderAndNoOthers) {
     EXPECT_EQ(steps, (Steps{"end a", "end b", "end late"}));
     Frames(70);
     EXPECT_EQ(world.tasks().runningCount(), 1u);
+    other->StopAllTasks();  // before the journal goes with the fixture
+    EXPECT_EQ(steps.back(), "end x");
+    EXPECT_EQ(world.tasks().runningCount(), 0u);
 }
 
 // Owners that go while their tasks run: a task whose owner it destroys at once, and a task
