@@ -5,8 +5,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
+Component::~Component() {
+    // Tasks started on a component after its own were stopped (by another's destroy hook)
+    // outlive it, owned by nobody.
+    if (tasks_.first) TaskScheduler::Disown(tasks_);
+}
+
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

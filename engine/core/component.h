@@ -16,8 +16,18 @@
 namespace engine {
 
 class SceneObject;
+class TaskScheduler;
 class Transform;
 class World;
+
+namespace detail {
+struct TaskRecord;
+// The running tasks of one owner, in start order (kept by the scheduler).
+struct TaskList {
+    TaskRecord* first = nullptr;
+    TaskRecord* last = nullptr;
+};
+}  // namespace detail
 
 // The per-frame hooks a component class overrides. The world keeps a list per hook of only the
 // components that have it, so a frame costs nothing for components that would run an empty hook.
@@ -30,13 +40,13 @@ enum ComponentHook : std::uint8_t {
 class Component {
 public:
     Component() = default;
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
     SceneObject& sceneObject() const { return *object_; }
-    Transform& transform() const;
-    World& world() const;
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -82,48 +92,61 @@ public:
 
 private:
     friend class SceneObject;
+    friend class TaskScheduler;
     friend class World;
 
     static constexpr int kHookLists = 3;
 
-    SceneObject* object_ = nullptr;
+    // The flags a frame's hook walk reads sit right after the vtable pointer, in its cache line
+    // at any 16-byte alignment the allocator gives the component.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
-    // Which of the world's lists of components to start holds this one, and where.
+    // Which of the world's lists of components to start holds this one (start_slot_: where).
     std::uint8_t start_queue_ = 0;
-    std::size_t start_slot_ = 0;
     std::uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
+    SceneObject* object_ = nullptr;
+    // The object's transform and world, set with object_ (which never changes): read in nearly
+    // every hook, they cost no call into the object.
+    Transform* transform_ = nullptr;
+    World* world_ = nullptr;
+    std::size_t start_slot_ = 0;
     std::size_t registry_index_ = 0;  // place in the world's component list
     std::size_t hook_index_[kHookLists] = {};  // place in each of the world's hook lists
+    detail::TaskList tasks_;  // what StopAllTasks stops
     LifeToken life_;
 };
 
 // dynamic_cast<T*>(c) for a component, remembered per dynamic type of `c`: where the T inside a
 // complete object sits is fixed for its class, so after the first cast of each class the answer
-// is a table look-up (components are looked up by type in every frame, up whole trees).
+// is a table look-up (components are looked up by type in every frame, up whole trees). The
+// look-up is inline; only a class not seen yet (or pushed out of the table) pays for the cast.
+namespace detail {
+struct CastEntry {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool is = false;
+};
+template <class T> [[gnu::noinline]] T* CastAndRemember(Component* c, const std::type_info* type, CastEntry& e) {
+    T* t = dynamic_cast<T*>(c);
+    e.type = type;
+    e.is = t != nullptr;
+    e.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+    return t;
+}
+}  // namespace detail
+
 template <class T> T* ComponentCast(Component* c) {
     if (!c) return nullptr;
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
-        struct Entry {
-            const std::type_info* type = nullptr;
-            std::ptrdiff_t offset = 0;
-            bool is = false;
-        };
-        static thread_local Entry cache[16];
+        static thread_local detail::CastEntry cache[16];
         const std::type_info* type = &typeid(*c);
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
-        if (e.type != type) {
-            T* t = dynamic_cast<T*>(c);
-            e.type = type;
-            e.is = t != nullptr;
-            e.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
-            return t;
-        }
+        detail::CastEntry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
+        if (e.type != type) return detail::CastAndRemember<T>(c, type, e);
         return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
     }
 }

@@ -15,6 +15,10 @@ SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), instance_id_(next_instance_id++), name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
+OwnedObjects::~OwnedObjects() {
+    for (SceneObject* o : *this) delete o;
+}
+
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->active_self_) return false;
@@ -24,11 +28,14 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::SetActive(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
+    ++world_->hierarchy_epoch_;
     RefreshSubtree();
 }
 
-void SceneObject::RefreshSubtree() {
-    bool active = activeInHierarchy();
+void SceneObject::RefreshSubtree() { RefreshSubtree(activeInHierarchy()); }
+
+void SceneObject::RefreshSubtree(bool active) {
+    const std::uint64_t epoch = world_->hierarchy_epoch_;
     // Index loops: a hook may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -47,13 +54,20 @@ void SceneObject::RefreshSubtree() {
             c->OnDisable();
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i)
-        if (children_[i]->active_self_) children_[i]->RefreshSubtree();
+    // A child is active when this object is and it is itself, unless a hook has since changed
+    // an active flag or a parent somewhere; then the child looks up its chain again.
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        SceneObject* child = children_[i];
+        if (!child->active_self_) continue;
+        child->RefreshSubtree(world_->hierarchy_epoch_ == epoch ? active : child->activeInHierarchy());
+    }
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->transform_ = &transform_;
+    raw->world_ = world_;
     components_.push_back(std::move(c));
     world_->Register(raw);
     if (activeInHierarchy()) {
@@ -76,7 +90,7 @@ SceneObject* SceneObject::root() {
 int SceneObject::GetSiblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : world_->roots_;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return static_cast<int>(i);
+        if (list[i] == this) return static_cast<int>(i);
     return -1;
 }
 
@@ -87,9 +101,9 @@ void SceneObject::SetSiblingIndex(int index) {
     int last = static_cast<int>(list.size()) - 1;
     int to = (index < 0 || index > last) ? last : index;
     if (to == from) return;
-    auto self = std::move(list[from]);
+    SceneObject* self = list[from];
     list.erase(list.begin() + from);
-    list.insert(list.begin() + to, std::move(self));
+    list.insert(list.begin() + to, self);
 }
 
 bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
@@ -100,11 +114,10 @@ bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
 
 std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
     auto& list = child->parent_ ? child->parent_->children_ : world_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == child; });
+    auto it = std::find(list.begin(), list.end(), child);
     assert(it != list.end());
-    auto owned = std::move(*it);
     list.erase(it);
-    return owned;
+    return std::unique_ptr<SceneObject>(child);
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
@@ -121,7 +134,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     }
     auto owned = DetachChild(this);
     parent_ = parent;
-    (parent ? parent->children_ : world_->roots_).push_back(std::move(owned));
+    transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    ++world_->hierarchy_epoch_;
+    (parent ? parent->children_ : world_->roots_).push_back(owned.release());
     if (worldPositionStays) {
         transform_.SetPosition(pos);
         transform_.SetRotationZ(rot);
@@ -141,7 +156,7 @@ SceneObject* SceneObject::Find(std::string_view path) const {
         const SceneObject* next = nullptr;
         for (auto& ch : cur->children_)
             if (ch->name_ == part) {
-                next = ch.get();
+                next = ch;
                 break;
             }
         if (!next) return nullptr;

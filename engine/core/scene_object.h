@@ -14,7 +14,18 @@
 
 namespace engine {
 
+class SceneObject;
 class World;
+
+// Scene objects owned in order, deleted first to last with the list. Plain pointers rather than
+// unique_ptr, so that taking one out of the middle (every re-parent does) moves memory in one go.
+class OwnedObjects : public std::vector<SceneObject*> {
+public:
+    OwnedObjects() = default;
+    OwnedObjects(const OwnedObjects&) = delete;
+    OwnedObjects& operator=(const OwnedObjects&) = delete;
+    ~OwnedObjects();
+};
 
 class SceneObject {
 public:
@@ -51,7 +62,7 @@ public:
     SceneObject* parent() const { return parent_; }
     SceneObject* root();
     std::size_t childCount() const { return children_.size(); }
-    SceneObject* GetChild(std::size_t index) const { return children_.at(index).get(); }
+    SceneObject* GetChild(std::size_t index) const { return children_.at(index); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -117,6 +128,8 @@ private:
     void Attach(std::unique_ptr<Component> c);
     // Brings every component below this object in line with its active-and-enabled state.
     void RefreshSubtree();
+    // The same, with this object's activeInHierarchy() as just found.
+    void RefreshSubtree(bool active);
     std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
 
     World* world_;
@@ -127,7 +140,7 @@ private:
     bool pending_destroy_ = false;
     int layer_ = Layers::Default;
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    OwnedObjects children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_{this};
     LifeToken life_;

@@ -15,9 +15,12 @@
 // A task ends when its body returns, when it is stopped by handle, or when its owner component is
 // destroyed; stopping destroys the coroutine frame, so its locals' destructors run.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -52,6 +55,7 @@ public:
     struct promise_type {
         WaitState wait;
         TaskScheduler* scheduler = nullptr;
+        const Time* time = nullptr;  // the scheduler's clock, read at every suspension
         std::exception_ptr error;
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -59,6 +63,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        // Frames are kept for reuse per thread and size: tasks start and end every frame, more of
+        // one size at a time than the C library's own per-thread cache holds.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -80,38 +89,57 @@ private:
 // --- awaitables -----------------------------------------------------------------------------
 
 namespace detail {
-// Fills the promise's wait state; the scheduler stamps the frame.
-void Suspend(Task::Handle h, WaitState state);
+// Files a wait in the promise, stamped with the frame it began in. Written in place, field by
+// field: a suspension is the commonest thing a task does. A predicate left from an earlier wait
+// is dropped here, so its captures die when the task stops waiting on it.
+inline WaitState& SuspendKeepingPredicate(Task::Handle h, WaitState::Kind kind, double until = 0.0) {
+    Task::promise_type& p = h.promise();
+    WaitState& w = p.wait;
+    w.kind = kind;
+    w.sinceFrame = p.time->frameCount;
+    w.until = until;
+    w.waitable = nullptr;
+    w.task = 0;
+    return w;
+}
+inline WaitState& Suspend(Task::Handle h, WaitState::Kind kind, double until = 0.0) {
+    WaitState& w = SuspendKeepingPredicate(h, kind, until);
+    if (w.predicate) w.predicate = nullptr;
+    return w;
+}
 bool TaskRunning(Task::Handle h, uint64_t id);
 }  // namespace detail
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const { detail::Suspend(h, {WaitState::Kind::Frame}); }
+    void await_suspend(Task::Handle h) const { detail::Suspend(h, WaitState::Kind::Frame); }
     void await_resume() const noexcept {}
 };
 
 struct WaitForSeconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const;
+    void await_suspend(Task::Handle h) const {
+        detail::Suspend(h, WaitState::Kind::GameTime, h.promise().time->time + static_cast<double>(seconds));
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitForRealSeconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const;
+    void await_suspend(Task::Handle h) const {
+        detail::Suspend(h, WaitState::Kind::RealTime, h.promise().time->unscaledTime + static_cast<double>(seconds));
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
+    // Copies: the same awaiter may be awaited again.
     void await_suspend(Task::Handle h) const {
-        WaitState s{WaitState::Kind::Predicate};
-        s.predicate = predicate;
-        detail::Suspend(h, std::move(s));
+        detail::SuspendKeepingPredicate(h, WaitState::Kind::Predicate).predicate = predicate;
     }
     void await_resume() const noexcept {}
 };
@@ -120,9 +148,7 @@ struct WaitFor {
     const Waitable& waitable;
     bool await_ready() const { return waitable.IsDone(); }
     void await_suspend(Task::Handle h) const {
-        WaitState s{WaitState::Kind::Waitable};
-        s.waitable = &waitable;
-        detail::Suspend(h, std::move(s));
+        detail::Suspend(h, WaitState::Kind::Waitable).waitable = &waitable;
     }
     void await_resume() const noexcept {}
 };
@@ -134,9 +160,7 @@ struct TaskEndAwaiter {
     bool await_ready() const noexcept { return target.id == 0; }
     bool await_suspend(Task::Handle h) {
         if (!detail::TaskRunning(h, target.id)) return false;
-        WaitState s{WaitState::Kind::Task};
-        s.task = target.id;
-        detail::Suspend(h, std::move(s));
+        detail::Suspend(h, WaitState::Kind::Task).task = target.id;
         return true;
     }
     void await_resume() const noexcept {}

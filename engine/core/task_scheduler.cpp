@@ -1,6 +1,7 @@
 #include "engine/core/task_scheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/core/log.h"
@@ -13,46 +14,108 @@ constexpr double kDeadlineSlack = 1e-6;
 }  // namespace
 
 TaskScheduler::~TaskScheduler() {
-    for (auto& r : records_)
+    // Owners still alive (a scheduler used without a world) must not point into the pool.
+    for (Record& r : pool_)
+        if (r.list) {
+            r.list->first = r.list->last = nullptr;
+            r.list = nullptr;
+        }
+    std::vector<Record*> live;
+    for (Record& r : pool_)
+        if (!r.finished && r.handle) live.push_back(&r);
+    std::sort(live.begin(), live.end(), [](const Record* a, const Record* b) { return a->seq < b->seq; });
+    for (Record* r : live)
         if (!r->finished && r->handle) r->handle.destroy();
+}
+
+void TaskScheduler::Disown(detail::TaskList& list) {
+    for (Record* r = list.first; r;) {
+        Record* next = r->next;
+        r->list = nullptr;
+        r->prev = r->next = nullptr;
+        r = next;
+    }
+    list.first = list.last = nullptr;
+}
+
+void TaskScheduler::Link(detail::TaskList& list, Record& r) {
+    r.list = &list;
+    r.prev = list.last;
+    r.next = nullptr;
+    (list.last ? list.last->next : list.first) = &r;
+    list.last = &r;
+}
+
+void TaskScheduler::Unlink(Record& r) {
+    if (!r.list) return;
+    (r.prev ? r.prev->next : r.list->first) = r.next;
+    (r.next ? r.next->prev : r.list->last) = r.prev;
+    r.list = nullptr;
+    r.prev = r.next = nullptr;
+}
+
+TaskScheduler::Record& TaskScheduler::Allocate() {
+    uint32_t slot;
+    if (!free_slots_.empty()) {
+        slot = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(pool_.size());
+        pool_.emplace_back();
+    }
+    Record& r = pool_[slot];
+    // A new generation, so that handles of the slot's earlier tasks stay ended.
+    if (++r.generation == 0) r.generation = 1;
+    r.id = (static_cast<uint64_t>(r.generation) << 32) | slot;
+    r.running = r.stop_requested = r.finished = false;
+    r.parked = Record::Parked::No;
+    return r;
 }
 
 TaskHandle TaskScheduler::Start(Component* owner, Task task) {
     Task::Handle h = task.Release();
     if (!h) return {};
     h.promise().scheduler = this;
-    auto rec = std::make_unique<Record>();
-    rec->id = next_id_++;
-    rec->owner = owner;
-    rec->handle = h;
-    Record& r = *rec;
-    records_.push_back(std::move(rec));
-    by_id_[r.id] = &r;
+    h.promise().time = &time_;
+    Record& r = Allocate();
+    r.seq = next_seq_++;
+    r.handle = h;
+    Link(owner ? owner->tasks_ : unowned_, r);
+    ++running_;
     TaskHandle handle{r.id};
     Resume(r);
     return handle;
 }
 
-bool TaskScheduler::IsRunning(uint64_t id) const { return by_id_.contains(id); }
-
 void TaskScheduler::Stop(TaskHandle handle) {
-    auto it = by_id_.find(handle.id);
-    if (it == by_id_.end()) return;
-    Record& r = *it->second;
-    if (r.running) {
-        r.stop_requested = true;
+    Record* r = Find(handle.id);
+    if (!r) return;
+    if (r->running) {
+        r->stop_requested = true;
+        Unlink(*r);  // its owner has nothing more to stop in it
         return;
     }
-    Finish(r);
+    Finish(*r);
 }
 
 void TaskScheduler::StopAll(const Component* owner) {
+    const detail::TaskList& list = owner ? owner->tasks_ : unowned_;
+    if (!list.first) return;
     // Collect first: finishing a task destroys its frame, whose destructors may start or stop
     // other tasks.
-    std::vector<uint64_t> ids;
-    for (auto& r : records_)
-        if (!r->finished && r->owner == owner) ids.push_back(r->id);
-    for (uint64_t id : ids) Stop(TaskHandle{id});
+    std::array<uint64_t, 16> few;
+    std::vector<uint64_t> many;
+    std::size_t n = 0;
+    for (const Record* r = list.first; r; r = r->next) {
+        if (n < few.size()) few[n] = r->id;
+        else {
+            if (many.empty()) many.assign(few.begin(), few.end());
+            many.push_back(r->id);
+        }
+        ++n;
+    }
+    const uint64_t* ids = many.empty() ? few.data() : many.data();
+    for (std::size_t i = 0; i < n; ++i) Stop(TaskHandle{ids[i]});
 }
 
 void TaskScheduler::Resume(Record& r) {
@@ -69,7 +132,7 @@ void TaskScheduler::Park(Record& r) {
     const WaitState& w = r.handle.promise().wait;
     if (w.kind == WaitState::Kind::GameTime || w.kind == WaitState::Kind::RealTime) {
         auto& heap = w.kind == WaitState::Kind::GameTime ? game_timers_ : real_timers_;
-        heap.push_back({w.until, r.id});
+        heap.push_back({w.until, r.seq, r.id, w.sinceFrame});
         std::push_heap(heap.begin(), heap.end());
         if (r.parked == Record::Parked::Polled) ++left_polled_;
         r.parked = Record::Parked::Timed;
@@ -84,7 +147,10 @@ void TaskScheduler::Park(Record& r) {
 void TaskScheduler::Finish(Record& r) {
     if (r.finished) return;
     r.finished = true;
-    by_id_.erase(r.id);
+    --running_;
+    Unlink(r);
+    ended_.push_back(&r);
+    if (r.parked == Record::Parked::Polled) ++left_polled_;
     Task::Handle h = r.handle;
     r.handle = nullptr;
     if (h.done() && h.promise().error) {
@@ -97,9 +163,7 @@ void TaskScheduler::Finish(Record& r) {
         }
     }
     h.destroy();
-    ++finished_;
-    if (r.parked == Record::Parked::Polled) ++left_polled_;
-    // The record itself goes at the end of the next step, with the lists that point at it.
+    // The record itself is reused after the end of the next step, with the lists that point at it.
 }
 
 bool TaskScheduler::Due(const WaitState& w) const {
@@ -117,20 +181,19 @@ bool TaskScheduler::Due(const WaitState& w) const {
 }
 
 void TaskScheduler::PopDue(std::vector<Timer>& heap, double now) {
-    std::vector<Timer> early;  // deadline met, but suspended in this very frame
+    early_.clear();  // deadline met, but suspended in this very frame
     while (!heap.empty() && now + kDeadlineSlack >= heap.front().until) {
         std::pop_heap(heap.begin(), heap.end());
         const Timer t = heap.back();
         heap.pop_back();
-        auto it = by_id_.find(t.id);
-        if (it == by_id_.end()) continue;  // stopped meanwhile
-        const Record& r = *it->second;
-        if (r.running || time_.frameCount <= r.handle.promise().wait.sinceFrame)
-            early.push_back(t);
+        Record* r = Find(t.id);
+        if (!r) continue;  // stopped meanwhile
+        if (r->running || time_.frameCount <= t.sinceFrame)
+            early_.push_back(t);
         else
-            due_.push_back(t.id);
+            due_.push_back({t.seq, r});
     }
-    for (const Timer& t : early) {
+    for (const Timer& t : early_) {
         heap.push_back(t);
         std::push_heap(heap.begin(), heap.end());
     }
@@ -138,33 +201,45 @@ void TaskScheduler::PopDue(std::vector<Timer>& heap, double now) {
 
 void TaskScheduler::Step() {
     if (!joining_.empty()) {
-        auto byId = [](const Record* a, const Record* b) { return a->id < b->id; };
-        std::sort(joining_.begin(), joining_.end(), byId);
-        const std::size_t mid = polled_.size();
-        polled_.insert(polled_.end(), joining_.begin(), joining_.end());
-        std::inplace_merge(polled_.begin(), polled_.begin() + static_cast<std::ptrdiff_t>(mid), polled_.end(), byId);
+        // Merged from the back into the room at the end of polled_, with no buffer to allocate
+        // (std::inplace_merge takes one on every call); the newcomers are mostly the latest started.
+        std::sort(joining_.begin(), joining_.end(), [](const Record* a, const Record* b) { return a->seq < b->seq; });
+        std::size_t i = polled_.size(), j = joining_.size();
+        polled_.resize(i + j);
+        for (std::size_t w = i + j; j > 0;) {
+            if (i > 0 && polled_[i - 1]->seq > joining_[j - 1]->seq)
+                polled_[--w] = polled_[--i];
+            else
+                polled_[--w] = joining_[--j];
+        }
         joining_.clear();
     }
+    // A frame usually has a handful of tasks: what has nothing to do costs no call.
     due_.clear();
-    PopDue(game_timers_, time_.time);
-    PopDue(real_timers_, time_.unscaledTime);
-    std::sort(due_.begin(), due_.end());
+    if (!game_timers_.empty() && time_.time + kDeadlineSlack >= game_timers_.front().until)
+        PopDue(game_timers_, time_.time);
+    if (!real_timers_.empty() && time_.unscaledTime + kDeadlineSlack >= real_timers_.front().until)
+        PopDue(real_timers_, time_.unscaledTime);
+    if (due_.size() > 1)
+        std::sort(due_.begin(), due_.end(), [](const DueTask& a, const DueTask& b) { return a.seq < b.seq; });
     // In start order across both kinds, as one walk over every task would go. Tasks started or
     // parked during this walk suspended in this frame and are not due until the next.
     std::size_t i = 0, j = 0;
     const std::size_t polledCount = polled_.size();
     while (i < polledCount || j < due_.size()) {
-        if (j == due_.size() || (i < polledCount && polled_[i]->id < due_[j])) {
+        if (j == due_.size() || (i < polledCount && polled_[i]->seq < due_[j].seq)) {
             Record& r = *polled_[i++];
             if (r.finished || r.running || r.parked != Record::Parked::Polled) continue;
-            if (Due(r.handle.promise().wait)) Resume(r);
+            const WaitState& w = r.handle.promise().wait;
+            // A frame's wait is the common one; the rest ask Due.
+            if (w.kind == WaitState::Kind::Frame ? time_.frameCount > w.sinceFrame : Due(w)) Resume(r);
         } else {
-            auto it = by_id_.find(due_[j++]);
-            if (it == by_id_.end()) continue;  // stopped by an earlier task of this step
-            Resume(*it->second);
+            // Records are not reused within a step: a finished one was stopped by an earlier task.
+            Record& r = *due_[j++].record;
+            if (!r.finished) Resume(r);
         }
     }
-    DropFinished();
+    if (left_polled_ > 0 || !ended_.empty()) DropFinished();
 }
 
 void TaskScheduler::DropFinished() {
@@ -172,10 +247,10 @@ void TaskScheduler::DropFinished() {
         std::erase_if(polled_, [](const Record* r) { return r->finished || r->parked != Record::Parked::Polled; });
         left_polled_ = 0;
     }
-    if (finished_ == 0) return;
-    std::erase_if(joining_, [](const Record* r) { return r->finished; });
-    std::erase_if(records_, [](const std::unique_ptr<Record>& x) { return x->finished; });
-    finished_ = 0;
+    if (ended_.empty()) return;
+    if (!joining_.empty()) std::erase_if(joining_, [](const Record* r) { return r->finished; });
+    for (Record* r : ended_) free_slots_.push_back(static_cast<uint32_t>(r->id));
+    ended_.clear();
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/scene_object.h"
 
 namespace engine {
 
@@ -35,16 +34,25 @@ Affine2 Affine2::Inverse() const {
 }
 
 Vec2 Transform::rectSize() const {
-    SceneObject* p = owner_->parent();
-    Vec2 parentSize = p ? p->transform().rectSize() : Vec2{};
-    return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    // Each size is its parent's stretched by the anchors, from the root down. A loop over the
+    // chain, not a recursion: UI code asks for this for every element it places.
+    constexpr int kChain = 16;
+    const Transform* chain[kChain];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kChain; t = t->parent_) chain[n++] = t;
+    Vec2 size = t ? t->rectSize() : Vec2{};  // a chain deeper than the buffer: the rest first
+    while (n > 0) {
+        const Transform& c = *chain[--n];
+        size = {size.x * (c.anchorMax.x - c.anchorMin.x) + c.sizeDelta.x,
+                size.y * (c.anchorMax.y - c.anchorMin.y) + c.sizeDelta.y};
+    }
+    return size;
 }
 
 Vec2 Transform::AnchorReference() const {
-    SceneObject* p = owner_->parent();
-    if (!p) return {};
-    const Transform& pt = p->transform();
+    if (!parent_) return {};
+    const Transform& pt = *parent_;
     const Vec2 size = pt.rectSize();
     const Vec2 min = pt.MinOf(size);
     float fx = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
@@ -82,32 +90,30 @@ Affine2 Transform::localMatrix() const {
 
 Affine2 Transform::localToWorldMatrix() const {
     Affine2 m = localMatrix();
-    for (SceneObject* p = owner_->parent(); p; p = p->parent()) m = p->transform().localMatrix() * m;
+    for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
     return m;
 }
 
 Vec3 Transform::position() const { return localToWorldMatrix().Apply({}); }
 
 void Transform::SetPosition(Vec3 world) {
-    SceneObject* p = owner_->parent();
-    localPosition = p ? p->transform().InverseTransformPoint(world) : world;
+    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
 float Transform::rotationZ() const {
     float r = localRotationZ;
-    for (SceneObject* p = owner_->parent(); p; p = p->parent()) r += p->transform().localRotationZ;
+    for (const Transform* p = parent_; p; p = p->parent_) r += p->localRotationZ;
     return r;
 }
 
 void Transform::SetRotationZ(float worldDegrees) {
-    SceneObject* p = owner_->parent();
-    localRotationZ = p ? worldDegrees - p->transform().rotationZ() : worldDegrees;
+    localRotationZ = parent_ ? worldDegrees - parent_->rotationZ() : worldDegrees;
 }
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale;
-    for (SceneObject* p = owner_->parent(); p; p = p->parent()) {
-        const Vec3& ps = p->transform().localScale;
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        const Vec3& ps = p->localScale;
         s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
     }
     return s;

@@ -2,6 +2,7 @@
 // Placement of a scene object: local position, rotation about z (degrees) and scale, plus the UI
 // rectangle (anchors, pivot, size) that UI elements lay out with. World placement is computed
 // through the parents on demand; nothing is cached, so moving a parent never leaves a child stale.
+// Only the link to the parent's transform is kept, by the scene object, which alone re-parents.
 #include "engine/core/math.h"
 
 namespace engine {
@@ -56,10 +57,16 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const { return worldToLocalMatrix().Apply(world); }
 
     SceneObject& sceneObject() const { return *owner_; }
+    // The parent object's transform, or null for a root.
+    const Transform* parent() const { return parent_; }
 
 private:
+    friend class SceneObject;
+    friend class World;
+
     Vec2 AnchorReference() const;
     SceneObject* owner_;
+    Transform* parent_ = nullptr;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ World::World() : clock_(std::make_unique<FixedStepClock>(1.0 / 60.0)) {
 
 World::~World() {
     // Hooks of the departing objects still see a whole world.
-    while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+    while (!roots_.empty()) DestroyImmediate(roots_.back());
     RunFrameEnd();
     if (current_ == this) current_ = previous_;
 }
@@ -35,7 +35,8 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = obj.get();
     raw->parent_ = parent;
-    (parent ? parent->children_ : roots_).push_back(std::move(obj));
+    raw->transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    (parent ? parent->children_ : roots_).push_back(obj.release());
     ++object_count_;
     return raw;
 }
@@ -92,7 +93,7 @@ std::size_t World::componentCount() const { return components_.size() - dead_com
 void World::DestroyTree(SceneObject* object) {
     // Children first, then this object's components: a parent's OnDestroy may still look at
     // nothing below it, which is what a caller expects after a subtree is gone.
-    for (std::size_t i = object->children_.size(); i-- > 0;) DestroyTree(object->children_[i].get());
+    for (std::size_t i = object->children_.size(); i-- > 0;) DestroyTree(object->children_[i]);
     for (auto& c : object->components_) {
         if (c->destroyed_) continue;
         if (c->live_) {
@@ -110,6 +111,7 @@ void World::DestroyTree(SceneObject* object) {
 void World::DestroyImmediate(SceneObject* object) {
     if (!object) return;
     DestroyTree(object);
+    ++hierarchy_epoch_;
     std::erase(pending_objects_, object);
     // Also forget pending work on anything below it.
     std::erase_if(pending_objects_, [&](SceneObject* o) { return o->IsChildOf(object); });
@@ -167,13 +169,13 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
     }
     // Depth-first over the active objects, roots in order.
     std::vector<SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (!o->active_self_) continue;
         if (o->name_ == nameOrPath) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     return nullptr;
 }
@@ -259,7 +261,7 @@ void World::LoadScene(std::string name) {
 void World::RunSceneLoad(const std::string& name) {
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
-        if (!r->survives_) doomed.push_back(r.get());
+        if (!r->survives_) doomed.push_back(r);
     for (SceneObject* o : doomed) DestroyImmediate(o);
     scene_name_ = name;
     if (sceneBuilder) sceneBuilder(*this, name);

@@ -37,7 +37,7 @@ public:
     void FlushDestroys();
 
     std::size_t rootCount() const { return roots_.size(); }
-    SceneObject* GetRoot(std::size_t i) const { return roots_.at(i).get(); }
+    SceneObject* GetRoot(std::size_t i) const { return roots_.at(i); }
     // An active object by name anywhere, or by path from a root ("UIRoot/TopLayer").
     SceneObject* Find(std::string_view nameOrPath) const;
 
@@ -118,7 +118,10 @@ private:
 
     TaskScheduler tasks_{time};
     std::unique_ptr<Clock> clock_;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
+    OwnedObjects roots_;
+    // Moves whenever an active flag or a parent changes anywhere: a walk down the tree that
+    // calls hooks knows from it whether what it found about the objects above still holds.
+    std::uint64_t hierarchy_epoch_ = 0;
     std::vector<Component*> components_;  // every component, in the order they were added
     std::size_t dead_components_ = 0;
     // Per hook (Update, LateUpdate, FixedUpdate): the components whose class has it, in the order

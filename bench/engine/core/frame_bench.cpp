@@ -1,5 +1,8 @@
-// The cost of the frame loop itself: 10,000 scene objects and 1,000 running tasks, no game work.
+// The cost of the engine core itself, no game work: the frame loop over 10,000 scene objects and
+// 1,000 running tasks, tasks that come and go, re-parenting, and anchored placement.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -46,5 +49,72 @@ BENCHMARK(BM_EmptyFrame)
     ->Args({1, 1})
     ->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+engine::Task Blip(int frames) {
+    for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
+}
+
+// Short tasks starting and ending every frame, as a resolved shot's animations do: the cost of
+// a task's bookkeeping and coroutine frame from start to end.
+void BM_TaskChurn(benchmark::State& state) {
+    engine::World world;
+    world.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+    auto* owner = world.CreateObject("owner")->AddComponent<TaskOwner>();
+    const int perFrame = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < perFrame; ++i) owner->StartTask(Blip(1 + i % 4));
+        world.Frame();
+    }
+    state.SetItemsProcessed(state.iterations() * perFrame);
+}
+BENCHMARK(BM_TaskChurn)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// Objects moving between two parents of a few hundred children, as bubbles move between the board
+// and the layers they fall or fly on; each move keeps the world position and refreshes the
+// moved subtree.
+void BM_Reparent(benchmark::State& state) {
+    engine::World world;
+    engine::SceneObject* a = world.CreateObject("a");
+    engine::SceneObject* b = world.CreateObject("b");
+    std::vector<engine::SceneObject*> items;
+    for (int i = 0; i < 300; ++i) {
+        engine::SceneObject* o = world.CreateObject("item", a);
+        o->AddComponent<Idle>();
+        world.CreateObject("child", o)->AddComponent<Idle>();
+        items.push_back(o);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        engine::SceneObject* o = items[next];
+        next = (next + 7) % items.size();
+        o->SetParent(o->parent() == a ? b : a);
+    }
+}
+BENCHMARK(BM_Reparent);
+
+// Placing UI elements by anchored position under a chain of nested rectangles, as the aim dots
+// and the board's bubbles are placed.
+void BM_SetAnchoredPosition(benchmark::State& state) {
+    engine::World world;
+    engine::SceneObject* parent = nullptr;
+    for (int depth = 0; depth < 6; ++depth) {
+        parent = world.CreateObject("level", parent);
+        parent->transform().sizeDelta = {1080.0f - 10.0f * depth, 1920.0f - 10.0f * depth};
+    }
+    std::vector<engine::SceneObject*> dots;
+    for (int i = 0; i < 64; ++i) dots.push_back(world.CreateObject("dot", parent));
+    float x = 0.0f;
+    for (auto _ : state) {
+        for (engine::SceneObject* d : dots) d->transform().SetAnchoredPosition({x, 2.0f * x});
+        x += 0.25f;
+        benchmark::DoNotOptimize(dots.back()->transform().localPosition);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dots.size()));
+}
+BENCHMARK(BM_SetAnchoredPosition);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "tests/engine/core/recorder.h"
@@ -136,6 +139,42 @@ TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndDisableEnableFollowTheT
     journal.clear();
     world.Frame();
     EXPECT_TRUE(journal.empty());
+}
+
+// Activating a tree walks it once, but a hook on the way may switch or move an object above the
+// rest of the walk: what comes after must see the tree as it is then, not as the walk began.
+TEST_F(LifecycleTest, AHookThatChangesTheTreeMidWalkIsSeenByTheRestOfTheWalk) {
+    struct Switch : Recorder {
+        std::function<void()> onEnable;
+        using Recorder::Recorder;
+        void OnEnable() override {
+            Recorder::OnEnable();
+            if (auto f = std::exchange(onEnable, nullptr)) f();
+        }
+    };
+    SceneObject* top = world.CreateObject("top");
+    SceneObject* shelf = world.CreateObject("shelf");
+    shelf->SetActive(false);
+    SceneObject* a = world.CreateObject("a", top);
+    SceneObject* c = world.CreateObject("c", top);
+    SceneObject* b = world.CreateObject("b", top);
+    SceneObject* bb = world.CreateObject("bb", b);
+    top->SetActive(false);
+    auto* first = a->AddComponent<Switch>(journal, "a");
+    c->AddComponent<Recorder>(journal, "c");
+    b->AddComponent<Switch>(journal, "b")->onEnable = [&] { b->SetParent(shelf, false); };
+    bb->AddComponent<Recorder>(journal, "bb");
+
+    first->onEnable = [&] { top->SetActive(false); };
+    top->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.OnDisable"}))
+        << "c and b are below a parent switched off by a's OnEnable";
+    journal.clear();
+
+    top->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"a.OnEnable", "c.Awake", "c.OnEnable", "b.Awake", "b.OnEnable", "b.OnDisable"}))
+        << "b's OnEnable moved b under the inactive shelf, before the walk reached bb";
+    EXPECT_FALSE(bb->activeInHierarchy());
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {

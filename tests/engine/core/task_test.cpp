@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/task_scheduler.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -188,6 +192,101 @@ TEST_F(TaskTest, WaitingOnAStoppedTaskEndsTheWait) {
     owner->StopTask(looping);
     Frames(1);
     EXPECT_TRUE(released);
+}
+
+// Records of ended tasks are reused: a handle of an ended task must stay ended, and stopping
+// it must not reach the task that took its place.
+TEST_F(TaskTest, AnEndedTasksHandleNeverReachesTheTaskThatReusedItsPlace) {
+    auto once = []() -> Task { co_await NextFrame{}; };
+    auto forever = []() -> Task {
+        for (;;) co_await NextFrame{};
+    };
+    std::vector<TaskHandle> ended;
+    for (int i = 0; i < 4; ++i) ended.push_back(owner->StartTask(once()));
+    Frames(2);
+    std::vector<TaskHandle> live;
+    for (int i = 0; i < 4; ++i) live.push_back(owner->StartTask(forever()));
+    for (TaskHandle h : ended) {
+        EXPECT_FALSE(world.tasks().IsRunning(h));
+        owner->StopTask(h);
+    }
+    for (TaskHandle h : live) {
+        EXPECT_TRUE(world.tasks().IsRunning(h));
+        for (TaskHandle e : ended) EXPECT_NE(h, e);
+    }
+    EXPECT_EQ(world.tasks().runningCount(), 4u);
+}
+
+// Stopping an owner's tasks: its own, in start order, and none of another owner's; a task that
+// an ending task's frame starts on the same owner is not stopped with them.
+TEST_F(TaskTest, StopAllEndsTheOwnersTasksInStartOrderAndNoOthers) {
+    struct Note {
+        Steps* steps;
+        std::string name;
+        std::function<void()> then;
+        ~Note() {
+            steps->push_back("end " + name);
+            if (then) then();
+        }
+    };
+    auto other = world.CreateObject("other")->AddComponent<Owner>();
+    auto body = [this](std::string name, std::function<void()> then) -> Task {
+        Note n{&steps, std::move(name), std::move(then)};
+        for (;;) co_await WaitForSeconds{1.0f};
+    };
+    owner->StartTask(body("a", [this, &body] { owner->StartTask(body("late", nullptr)); }));
+    other->StartTask(body("x", nullptr));
+    owner->StartTask(body("b", nullptr));
+    owner->StopAllTasks();
+    EXPECT_EQ(steps, (Steps{"end a", "end b"}));
+    EXPECT_EQ(world.tasks().runningCount(), 2u) << "x and late run on";
+    owner->StopAllTasks();
+    EXPECT_EQ(steps, (Steps{"end a", "end b", "end late"}));
+    Frames(70);
+    EXPECT_EQ(world.tasks().runningCount(), 1u);
+    other->StopAllTasks();  // before the journal goes with the fixture
+    EXPECT_EQ(steps.back(), "end x");
+    EXPECT_EQ(world.tasks().runningCount(), 0u);
+}
+
+// Owners that go while their tasks run: a task whose owner it destroys at once, and a task
+// started on a component whose own tasks were already stopped (by a later component's destroy
+// hook). Both run to their end without touching the gone owner (the sanitizer build watches).
+TEST_F(TaskTest, TasksOutliveTheirGoneOwnerSafely) {
+    bool resumed = false;
+    auto suicide = [this, &resumed]() -> Task {
+        co_await NextFrame{};
+        world.DestroyImmediate(&owner->sceneObject());
+        co_await NextFrame{};
+        resumed = true;
+    };
+    owner->StartTask(suicide());
+    Frames(3);
+    EXPECT_FALSE(resumed) << "stopped when its owner went";
+    EXPECT_EQ(world.tasks().runningCount(), 0u);
+
+    struct Late : Component {
+        Component* first = nullptr;
+        int* ticks = nullptr;
+        void OnDestroy() override {
+            first->StartTask([](int* t) -> Task {
+                for (int i = 0; i < 3; ++i) {
+                    ++*t;
+                    co_await NextFrame{};
+                }
+            }(ticks));
+        }
+    };
+    int ticks = 0;
+    SceneObject* o = world.CreateObject("pair");
+    auto* first = o->AddComponent<Owner>();
+    auto* late = o->AddComponent<Late>();
+    late->first = first;
+    late->ticks = &ticks;
+    world.Destroy(o);
+    Frames(5);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(world.tasks().runningCount(), 0u);
 }
 
 TEST_F(TaskTest, AnExceptionEndsOnlyItsTask) {
