@@ -85,8 +85,12 @@ public:
         ui->Frame();  // a dialog opened in this frame is laid out and drawn before a finger meets it
         ui->canvas->Refresh();
         const engine::Vec3 centre = button->transform().position();
+        const std::size_t shownBefore = shown.size();
         ui->Tap(engine::UIRectUtility::WorldToScreenPoint(nullptr, centre));
-        ASSERT_NE(UINoticeTip::LastClickIndex, -1) << "the tap did not reach the button";
+        // The answer may already have led to the next dialog within the tap's frames, which
+        // asks afresh (-1): that too says the tap was taken.
+        ASSERT_TRUE(UINoticeTip::LastClickIndex != -1 || shown.size() > shownBefore)
+            << "the tap did not reach the button";
     }
 
     std::vector<ShownTip> shown;
