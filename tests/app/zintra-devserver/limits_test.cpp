@@ -154,8 +154,10 @@ TEST_F(Limits, AStaleSignedCallIsRefused) {
     auto client = Client();
     const int64_t now = UnixSeconds();
     EXPECT_EQ(CodeOf(client.Get("/api/upgrade/check?" + SignedQuery(now))), kAccepted);
-    EXPECT_EQ(CodeOf(client.Get("/api/upgrade/check?" + SignedQuery(now - 601))), kStale);
-    EXPECT_EQ(CodeOf(client.Get("/api/upgrade/check?" + SignedQuery(now + 601))), kStale);
+    // Ten seconds past the 600 s window on either side: the server reads its clock a moment after
+    // this test did, and a second may tick over in between.
+    EXPECT_EQ(CodeOf(client.Get("/api/upgrade/check?" + SignedQuery(now - 610))), kStale);
+    EXPECT_EQ(CodeOf(client.Get("/api/upgrade/check?" + SignedQuery(now + 610))), kStale);
     EXPECT_EQ(CodeOf(client.Get("/api/upgrade/check?" + SignedQuery(now - 590, "a"))), kAccepted);
 }
 
