@@ -18,6 +18,7 @@
 #include "app/zintra-devserver/game_client.h"
 #include "app/zintra-devserver/game_store.h"
 #include "src/bot/bot_round.h"
+#include "src/bot/bot_seeds.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ using namespace zintra;
 
 constexpr int kRecords = 16;
 constexpr int kRoundsPerClient = 300;
-
-std::string RandomCodes(uint64_t& state, int count, int colors) {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        s += static_cast<char>('1' + static_cast<int>((state >> 33) % static_cast<uint64_t>(colors)));
-    }
-    return s;
-}
 
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -63,13 +55,8 @@ struct Bench {
 
         std::vector<RoundSetup> setups;
         for (int i = 0; i < kRecords; ++i) {
-            uint64_t state = 1000 + static_cast<uint64_t>(i);
-            RoundSetup s;
-            s.colors = 3 + i % 4;
-            s.stage = RandomCodes(state, 55, s.colors);
-            s.prepare = RandomCodes(state, 23, s.colors);
-            s.bullet = RandomCodes(state, 17, s.colors);
-            s.settings.bubbleTypeAmount = s.colors;
+            const RoundSetup s =
+                SeededSetup(1000 + static_cast<uint64_t>(i), 3 + i % 4, BubbleSystemAsset{}.timeCountdownMaxNum);
             const BotRoundResult played = PlayBotRound(s, {static_cast<uint64_t>(i + 1), 0.4f});
             setups.push_back(s);
             videos.push_back(played.gameVideo);

@@ -6,30 +6,14 @@
 #include <vector>
 
 #include "src/bot/bot_round.h"
+#include "src/bot/bot_seeds.h"
 #include "src/replay/replay_record.h"
 
 namespace zintra::bench {
 
-inline std::string RandomCodes(uint64_t& state, int count, int colors) {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        s += static_cast<char>('1' + static_cast<int>((state >> 33) % static_cast<uint64_t>(colors)));
-    }
-    return s;
-}
-
-// The seeds of round `seed` with `colors` colours: 55 stage codes, 23 prepare, 17 bullet.
+// The seeds of round `seed` with `colors` colours.
 inline RoundSetup RandomSetup(uint64_t seed, int colors, float length = 120.0f) {
-    uint64_t state = seed;
-    RoundSetup s;
-    s.stage = RandomCodes(state, 55, colors);
-    s.prepare = RandomCodes(state, 23, colors);
-    s.bullet = RandomCodes(state, 17, colors);
-    s.colors = colors;
-    s.settings.bubbleTypeAmount = colors;
-    s.settings.timeCountdownMaxNum = length;
-    return s;
+    return SeededSetup(seed, colors, length);
 }
 
 // Sixteen genuine 120-second rounds over four colour counts, played once per process.

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
 #include "src/bot/bot_round.h"
+#include "src/bot/bot_seeds.h"
 #include "src/viewer/replay_playback.h"
 #include "src/viewer/replay_view.h"
 
@@ -17,27 +18,12 @@ namespace {
 
 using namespace zintra;
 
-std::string Codes(uint64_t& state, int count, int colors) {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        s += static_cast<char>('1' + static_cast<int>((state >> 33) % static_cast<uint64_t>(colors)));
-    }
-    return s;
-}
-
 // The longest of a few 120-second bot rounds: the most shots to replay.
 ReplayRecord BotRound120() {
     ReplayRecord best;
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         ReplayRecord rec;
-        uint64_t state = seed * 7919 + 5;
-        rec.setup.stage = Codes(state, 55, 5);
-        rec.setup.prepare = Codes(state, 23, 5);
-        rec.setup.bullet = Codes(state, 17, 5);
-        rec.setup.colors = 5;
-        rec.setup.settings.bubbleTypeAmount = 5;
-        rec.setup.settings.timeCountdownMaxNum = 120.0f;
+        rec.setup = SeededSetup(seed * 7919 + 5, 5, 120.0f);
         BotRoundResult round = PlayBotRound(rec.setup, {seed, 0.4f});
         if (std::string e; ParseGameVideoText(round.gameVideo, rec, e) && rec.actions.size() > best.actions.size())
             best = rec;

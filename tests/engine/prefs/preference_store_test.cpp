@@ -16,6 +16,31 @@
 namespace engine {
 namespace {
 
+// Runs `body` in a child process and kills it with SIGKILL as soon as the child calls the
+// `ready` it is handed: no destructor, no close, no flush gets to run after that point.
+void KillWhenReady(const std::function<void(const std::function<void()>& ready)>& body) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        body([&] {
+            const char ok = 'k';
+            (void)!write(ready[1], &ok, 1);
+            for (;;) pause();
+        });
+        _exit(1);
+    }
+    close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 TEST(PreferenceStore, ValuesByTypeAndDefaults) {
     PreferenceStore prefs;
     EXPECT_FALSE(prefs.HasKey("client_sfx"));
@@ -43,26 +68,13 @@ TEST(PreferenceStore, ValuesByTypeAndDefaults) {
 TEST(PreferenceStore, AWriteThatReturnedSurvivesSigkill) {
     zintra::test::TempDir dir;
     const auto file = dir / "prefs.sqlite";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
+    KillWhenReady([&](const std::function<void()>& ready) {
         PreferenceStore prefs(file);
         for (int i = 0; i < 50; ++i) prefs.SetInt("shot" + std::to_string(i), i);
         prefs.SetString("gameVideo", "last round");
-        const char ok = 'k';
-        (void)!write(ready[1], &ok, 1);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char got = 0;
-    ASSERT_EQ(read(ready[0], &got, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+        ready();
+    });
+    if (HasFatalFailure()) return;
 
     PreferenceStore reopened(file);
     EXPECT_FALSE(reopened.movedAside());
@@ -131,31 +143,17 @@ TEST(PreferenceStore, AFrameCommitsItsWritesTogetherWhenItEnds) {
 TEST(PreferenceStore, AKillMidFrameLosesOnlyThatFramesWrites) {
     zintra::test::TempDir dir;
     const auto file = dir / "prefs.sqlite";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
+    KillWhenReady([&](const std::function<void()>& ready) {
         PreferenceStore prefs(file);
         World world;
         auto* hook = world.CreateObject("writer")->AddComponent<FrameBody>();
         hook->body = [&] {
             prefs.SetInt("frame" + std::to_string(world.time.frameCount), 1);
-            if (world.time.frameCount < 3) return;
-            const char ok = 'k';
-            (void)!write(ready[1], &ok, 1);
-            for (;;) pause();
+            if (world.time.frameCount >= 3) ready();
         };
         for (;;) world.Frame();
-    }
-    close(ready[1]);
-    char got = 0;
-    ASSERT_EQ(read(ready[0], &got, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    });
+    if (HasFatalFailure()) return;
 
     PreferenceStore reopened(file);
     EXPECT_FALSE(reopened.movedAside());

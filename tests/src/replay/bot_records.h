@@ -8,29 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "src/bot/bot_round.h"
+#include "src/bot/bot_seeds.h"
 #include "src/replay/replay_record.h"
 
 namespace zintra::test {
 
-inline std::string Codes(uint64_t& state, int count, int colors) {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        s += static_cast<char>('1' + static_cast<int>((state >> 33) % static_cast<uint64_t>(colors)));
-    }
-    return s;
-}
-
 inline RoundSetup BotSetup(uint64_t seed, int colors, float length) {
-    RoundSetup s;
-    uint64_t state = seed * 7919 + static_cast<uint64_t>(colors);
-    s.stage = Codes(state, 55, colors);
-    s.prepare = Codes(state, 23, colors);
-    s.bullet = Codes(state, 17, colors);
-    s.colors = colors;
-    s.settings.bubbleTypeAmount = colors;
-    s.settings.timeCountdownMaxNum = length;
-    return s;
+    return SeededSetup(seed * 7919 + static_cast<uint64_t>(colors), colors, length);
 }
 
 // Plays the round and reads its record back the way a server would receive it.
