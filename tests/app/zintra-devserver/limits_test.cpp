@@ -15,6 +15,7 @@
 #include "app/zintra-devserver/dev_server.h"
 #include "app/zintra-devserver/request_checks.h"
 #include "src/net/request_encoding.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra::dev {
@@ -52,20 +53,6 @@ protected:
     test::TempDir content;
     std::unique_ptr<DevServer> server;
 };
-
-// A raw connection that sends a request one byte at a time, forever.
-int SlowConnection(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 TEST_F(Limits, ABodyPastTheLimitIsAnsweredWith413) {
     ServerLimits limits;
@@ -116,7 +103,7 @@ TEST_F(Limits, SlowClientsAreCutAndOthersAreStillAnswered) {
     std::ofstream(content / "f.bin", std::ios::binary) << "content";
     // Fourteen clients dribbling one byte every 200 ms, and six more than one address may hold.
     std::vector<int> slow;
-    for (int i = 0; i < 20; ++i) slow.push_back(SlowConnection(server->port()));
+    for (int i = 0; i < 20; ++i) slow.push_back(test::ConnectLoopback(server->port()));
     std::atomic<bool> stop{false};
     std::thread dribble([&] {
         const std::string request = "GET /api/f.bin HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(1000, 'p');

@@ -12,6 +12,7 @@
 #include "src/net/api.h"
 #include "src/net/pay_center_request.h"
 #include "src/net/tnetwork.h"
+#include "tests/support/loopback.h"
 
 namespace zintra {
 namespace {
@@ -226,15 +227,8 @@ TEST_F(DevServerClientTest, GameServerFaultsReachTheEnvelopeCheck) {
 // Sends one raw request line and returns the status line, so that paths reach the server exactly
 // as written (an HTTP client would tidy "..").
 std::string RawStatusLine(int port, const std::string& target) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return "connect failed";
-    }
+    const int fd = test::ConnectLoopback(port);
+    if (fd < 0) return "connect failed";
     const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
