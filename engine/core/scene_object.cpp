@@ -69,6 +69,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     raw->transform_ = &transform_;
     raw->world_ = world_;
     components_.push_back(std::move(c));
+    ++components_version_;
     world_->Register(raw);
     if (activeInHierarchy()) {
         raw->awoken_ = true;

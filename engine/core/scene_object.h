@@ -115,6 +115,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Moves on whenever a component is added to this object or removed from it.
+    std::uint64_t componentsVersion() const { return components_version_; }
 
 private:
     friend class World;
@@ -142,6 +144,7 @@ private:
     SceneObject* parent_ = nullptr;
     OwnedObjects children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t components_version_ = 0;
     Transform transform_{this};
     LifeToken life_;
 };

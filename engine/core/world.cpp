@@ -137,6 +137,7 @@ void World::FlushDestroys() {
             Unregister(c);
             auto& list = c->object_->components_;
             std::erase_if(list, [&](auto& p) { return p.get() == c; });
+            ++c->object_->components_version_;
         }
         if (!pending_objects_.empty()) {
             SceneObject* o = pending_objects_.front();

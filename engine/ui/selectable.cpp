@@ -40,21 +40,11 @@ void Selectable::OnDisable() {
     for (Graphic* g : sceneObject().GetComponents<Graphic>()) g->tintColor = Color::White();
 }
 
-bool Selectable::TintTargetsCurrent() const {
-    const auto& list = sceneObject().components();
-    if (list.size() != seen_components_ || list.empty() || list.back().get() != seen_last_) return false;
-    // This component is alive while it runs; any other last one may have been replaced.
-    return seen_last_ == this || !seen_last_life_.expired();
-}
-
 void Selectable::FindTintTargets() {
-    const auto& list = sceneObject().components();
     tint_targets_.clear();
-    for (const auto& c : list)
+    for (const auto& c : sceneObject().components())
         if (auto* g = ComponentCast<Graphic>(c.get())) tint_targets_.push_back(g);
-    seen_components_ = list.size();
-    seen_last_ = list.empty() ? nullptr : list.back().get();
-    seen_last_life_ = list.empty() || seen_last_ == this ? std::weak_ptr<const void>{} : list.back()->life().Watch();
+    tint_targets_version_ = sceneObject().componentsVersion();
 }
 
 void Selectable::ApplyTint() {
@@ -64,7 +54,7 @@ void Selectable::ApplyTint() {
                        : inside_         ? colors.highlightedColor
                                          : colors.normalColor;
     // Every frame: the graphics are found again only when the object's components changed.
-    if (!TintTargetsCurrent()) FindTintTargets();
+    if (tint_targets_version_ != sceneObject().componentsVersion()) FindTintTargets();
     for (Graphic* g : tint_targets_)
         if (!g->isDestroyed()) g->tintColor = tint;
 }

@@ -2,8 +2,7 @@
 // Base of the elements a player operates (button, slider): whether it takes the pointer at all
 // (`interactable`, and every canvas group above it), and a colour tint of the graphics on its own
 // object for the normal, hovered, pressed and disabled states.
-#include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -51,19 +50,13 @@ protected:
     void ApplyTint();
 
 private:
-    // The graphics on this object, found once and found again only when the object's list of
-    // components has changed since. Components are only ever added last, so while the last one
-    // seen is still there and still last, and the length is the same, nothing came or went; a
-    // component added where a deleted one was shows as the deleted one's expired life.
-    bool TintTargetsCurrent() const;
+    // The graphics on this object, found again only when its list of components has changed.
     void FindTintTargets();
 
     bool inside_ = false;
     bool down_ = false;
     std::vector<Graphic*> tint_targets_;
-    std::size_t seen_components_ = 0;
-    const Component* seen_last_ = nullptr;
-    std::weak_ptr<const void> seen_last_life_;
+    std::uint64_t tint_targets_version_ = ~std::uint64_t{0};  // none found yet
 };
 
 }  // namespace engine
