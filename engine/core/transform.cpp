@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-
 namespace engine {
 
 Affine2 Affine2::operator*(const Affine2& o) const {
