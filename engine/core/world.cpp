@@ -135,9 +135,9 @@ void World::FlushDestroys() {
             if (c->awoken_) c->OnDestroy();
             tasks_.StopAll(c);
             Unregister(c);
-            auto& list = c->object_->components_;
-            std::erase_if(list, [&](auto& p) { return p.get() == c; });
-            ++c->object_->components_version_;
+            SceneObject* owner = c->object_;
+            std::erase_if(owner->components_, [&](auto& p) { return p.get() == c; });  // deletes c
+            ++owner->components_version_;
         }
         if (!pending_objects_.empty()) {
             SceneObject* o = pending_objects_.front();
