@@ -83,9 +83,11 @@ engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<Sing
             DetectCanEliminate(theBubble, 0.0f);
             co_return;
         }
-        float a = s <= 50.0f ? s : 100.0f - s;
-        shot.SetAnchoredPosition(start + d * a);
-        for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre + ring.push * a);
+        if (isMotionShown) {
+            float a = s <= 50.0f ? s : 100.0f - s;
+            shot.SetAnchoredPosition(start + d * a);
+            for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre + ring.push * a);
+        }
         co_await engine::NextFrame{};
     }
 }
@@ -158,7 +160,7 @@ engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list)
     co_await engine::NextFrame{};
     for (;;) {
         t += world().time.deltaTime;
-        if (isFallShown) {
+        if (isMotionShown) {
             for (const Faller& f : fallers) {
                 float ti = std::max(0.0f, t - f.delay);
                 engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};

@@ -103,10 +103,12 @@ public:
     // replay check turns it off: it compares the record in memory and must not overwrite the
     // player's stored one.
     bool isGameVideoStored = true;
-    // Whether falling bubbles are moved on their way down. A headless replay check, which draws
-    // nothing, turns it off: a falling bubble is on the Abyss layer, where no ray looks, until it
-    // is back in the pool, and the fall takes as many frames either way.
-    bool isFallShown = true;
+    // Whether bubbles are moved on their way: the impact shake, the shot's flight, the shooter's
+    // slots turning and the fall. A headless replay check, which draws nothing, turns it off.
+    // Each of these takes as many frames either way and ends where it would, and nothing judged
+    // looks at a bubble while it moves: no aim is traced while a shot resolves, and a falling
+    // bubble is on the Abyss layer, where no ray looks, until it is back in the pool.
+    bool isMotionShown = true;
 
     // --- lifecycle ---
     void Awake() override;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/ui/selectable.h"
 #include "src/board/bubble_system.h"
 #include "src/board/cell_codes.h"
 #include "src/board/seed_validation.h"
@@ -158,10 +159,13 @@ struct ReplayVerifier::Round {
         scene.board->isGameVideoStored = false;
         scene.score->isSavedScoreStored = false;
         // Nothing is drawn here, and nothing judged waits on the flying numbers, the explosions
-        // or the motion of a fall.
-        scene.board->isFallShown = false;
+        // or the motion of a bubble.
+        scene.board->isMotionShown = false;
         if (scene.flyTxt) scene.flyTxt->isShown = false;
         if (scene.flyParticle) scene.flyParticle->isShown = false;
+        // Nor are the buttons' tints seen, which would be worked out on every frame.
+        for (engine::Selectable* button : world->FindObjectsOfType<engine::Selectable>(true))
+            button->transition = engine::SelectableTransition::None;
     }
 
     // Takes the settings a new round starts from, into a scene whose layout fits them: the board

@@ -53,16 +53,25 @@ void ChangeShotBtn::OnClickChangeBubble(std::function<void()> action) {
 
 void ChangeShotBtn::OnShotChangeBubble(std::function<void()> action) { StartTask(ShotBubbleIEnumerator(std::move(action))); }
 
+// Whether the slots are moved while they turn; they end at home either way.
+bool ChangeShotBtn::SlotsMove() const {
+    const BubbleSystem* board = round.board();
+    return !board || board->isMotionShown;
+}
+
 engine::Task ChangeShotBtn::ChangeBubbleIEnumerator(std::function<void()> action) {
     isChangingBubble = true;
+    const bool moved = SlotsMove();
     float a = 0.0f;
     a += 10.0f * world().time.deltaTime;
     co_await engine::NextFrame{};
     while (a < kPi) {
-        Place(bubble_ChangeRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
-              0.7f + a * 0.3f / kPi);
-        Place(bubble_StartShotRect, {kRadius * std::sin(a), kStartHome.y + kRadius * (std::cos(a) - 1.0f)},
-              1.0f - a * 0.3f / kPi);
+        if (moved) {
+            Place(bubble_ChangeRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
+                  0.7f + a * 0.3f / kPi);
+            Place(bubble_StartShotRect, {kRadius * std::sin(a), kStartHome.y + kRadius * (std::cos(a) - 1.0f)},
+                  1.0f - a * 0.3f / kPi);
+        }
         a += 10.0f * world().time.deltaTime;
         co_await engine::NextFrame{};
     }
@@ -74,11 +83,14 @@ engine::Task ChangeShotBtn::ChangeBubbleIEnumerator(std::function<void()> action
 
 engine::Task ChangeShotBtn::ShotBubbleIEnumerator(std::function<void()> action) {
     isChangingBubble = true;
+    const bool moved = SlotsMove();
     float a = 0.0f;
     for (;;) {
-        Place(bubble_StartShotRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
-              0.7f + a * 0.3f / kPi);
-        Scale(bubble_ChangeRect, 0.7f * a / kPi);
+        if (moved) {
+            Place(bubble_StartShotRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
+                  0.7f + a * 0.3f / kPi);
+            Scale(bubble_ChangeRect, 0.7f * a / kPi);
+        }
         a += 10.0f * world().time.deltaTime;
         co_await engine::NextFrame{};
         if (a >= kPi) break;

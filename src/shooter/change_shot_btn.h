@@ -42,6 +42,7 @@ public:
     void OnClickChangeBubble(std::function<void()> action);
     void OnShotChangeBubble(std::function<void()> action);
 
+    bool SlotsMove() const;
     engine::Task ChangeBubbleIEnumerator(std::function<void()> action);
     engine::Task ShotBubbleIEnumerator(std::function<void()> action);
 };

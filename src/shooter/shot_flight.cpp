@@ -67,6 +67,7 @@ engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, s
     std::size_t nextVertexIndex = 1;
     const float theShotSpeed = 3000.0f;
     bool isEdge = false;
+    const bool moved = board->isMotionShown;
 
     // Pull the end back to where the bubble stops: touching the target, or 50 short of the wall.
     {
@@ -102,7 +103,7 @@ engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, s
             for (;;) {
                 theSingleBubblePos += theDirection * theShotSpeed * world().time.deltaTime;
                 if (engine::Vec2::Dot(theNextVertex - theSingleBubblePos, theDirection) > 0.0f) {
-                    theSingleBubble->SetAnchoredPosition(theSingleBubblePos);
+                    if (moved) theSingleBubble->SetAnchoredPosition(theSingleBubblePos);
                     co_await engine::NextFrame{};
                     continue;
                 }

@@ -36,7 +36,7 @@ void BM_ResolvedShotNothingDrawn(benchmark::State& state) {
     scene.score->isSavedScoreStored = false;
     scene.flyTxt->isShown = shown;
     scene.flyParticle->isShown = shown;
-    scene.board->isFallShown = shown;
+    scene.board->isMotionShown = shown;
     const std::string stage = std::string(11, '1') + std::string(11, '2') + std::string(11, '3') +
                               std::string(8, '4') + std::string(3, '5');
     int points = 0;

@@ -162,7 +162,7 @@ TEST_F(Elimination, AFallNotShownTakesAsLongAndCountsTheSame) {
     Outcome outcome[2];
     for (bool shown : {true, false}) {
         Build({});
-        board->isFallShown = shown;
+        board->isMotionShown = shown;
         Start(Row('1') + Row('2') + Row('2'));
         Clear(1, 10);
         engine::SceneObject* falling = &At(2, 0)->sceneObject();  // rows 1 and 2 fall

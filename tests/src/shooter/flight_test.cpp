@@ -77,5 +77,53 @@ TEST_F(Flight, AShotResolvesAndUnlocksAiming) {
     (void)b;
 }
 
+// A replay check turns the motion of bubbles off. A swap and a shot must then take as many
+// frames, score, record and sound the same, and leave every bubble and both slots where they
+// would be; only the flight in between is not drawn.
+TEST_F(Flight, MotionNotShownTakesAsLongAndEndsTheSame) {
+    struct Outcome {
+        int swapFrames = 0, shotFrames = 0, score = 0;
+        std::string record, sounds;
+        std::vector<engine::Vec2> places;
+        std::vector<float> slotScales;
+        bool operator==(const Outcome&) const = default;
+    };
+    Outcome outcome[2];
+    for (bool shown : {true, false}) {
+        Build({});
+        board->isMotionShown = shown;
+        Start(Row('2') + Row('1'));
+        Frames(1);  // the shooter binds the swap button when it first runs
+        Outcome& o = outcome[shown ? 0 : 1];
+        scene.swapButton->PointerDown();
+        scene.swapButton->PointerUp();
+        scene.swapButton->Click();
+        for (; ChangeShotBtn::isChangingBubble && o.swapFrames < 100; ++o.swapFrames) Frames(1);
+
+        SingleBubble* b = FireAt({-25, -800});
+        const engine::Vec2 from = b->GetAnchoredPosition();
+        Frames(2);
+        EXPECT_EQ(b->GetAnchoredPosition() == from, !shown);
+        o.shotFrames = 2;
+        for (; (shooter->isShotting || ChangeShotBtn::isChangingBubble) && o.shotFrames < 300; ++o.shotFrames)
+            Frames(1);
+
+        o.score = score->score;
+        o.record = board->gameVideo.ToJson();
+        for (const auto& name : Sounds()) o.sounds += name + ' ';
+        for (const BubbleRow& row : board->allSingleBubbles)
+            for (SingleBubble* s : row)
+                if (s) o.places.push_back(s->GetAnchoredPosition());
+        for (engine::SceneObject* slot : {scene.changeShotBtn->bubble_StartShotRect, scene.changeShotBtn->bubble_ChangeRect}) {
+            o.places.push_back(slot->transform().anchoredPosition());
+            o.slotScales.push_back(slot->transform().localScale.x);
+        }
+    }
+    EXPECT_EQ(outcome[0], outcome[1]);
+    EXPECT_GT(outcome[0].swapFrames, 15);
+    EXPECT_GT(outcome[0].score, 0);
+    EXPECT_GT(outcome[0].places.size(), 11u);  // the greens still hang
+}
+
 }  // namespace
 }  // namespace zintra::test
