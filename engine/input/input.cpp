@@ -17,8 +17,9 @@ void Input::BeginFrame() {
     down_ = false;
     up_ = false;
     moved_ = false;
-    keys_down_.clear();
-    keys_up_.clear();
+    // Most frames have no key at all: a clear of an empty set still costs its bucket sweep.
+    if (!keys_down_.empty()) keys_down_.clear();
+    if (!keys_up_.empty()) keys_up_.clear();
 }
 
 void Input::PointerDown(Vec2 position) {
