@@ -9,6 +9,8 @@
 #include "engine/core/thread_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/circle_hit.h"
+#include "engine/physics/ray_bands.h"
 
 namespace engine {
 namespace {
@@ -35,7 +37,14 @@ struct StillColliders {
     const World* world = nullptr;
     int depth = 0;
     std::vector<StillEntry> entries;
+    // The banded index of the colliders on one mask, built once a scene has had a few rays on
+    // it: a single trace of a frame's aim casts too few to pay for it.
+    int rays = 0;
+    bool banded = false;  // tried: `bands` holds the index of `bandsMask`, if it could be built
+    uint32_t bandsMask = 0;
+    detail::RayBands bands;
 };
+constexpr int kRaysBeforeBands = 4;
 thread_local StillColliders still;
 
 bool IsStill(const World& world) { return still.depth > 0 && still.world == &world; }
@@ -45,6 +54,26 @@ StillEntry& StillEntryOf(std::size_t index, const CircleCollider2D* c) {
     StillEntry& e = still.entries[index];
     if (e.collider != c) e = {c, Layers::MaskOf(c->sceneObject().layer()), c->radius, false, {}};
     return e;
+}
+
+Vec2 StillCentre(StillEntry& e) {
+    if (!e.hasCentre) e.centre = e.collider->WorldCenter(), e.hasCentre = true;
+    return e.centre;
+}
+
+// The still scene's index for `layerMask`, when there is one (or it is time to build it).
+const detail::RayBands* StillBands(const std::vector<CircleCollider2D*>& colliders, uint32_t layerMask) {
+    if (still.banded) return still.bandsMask == layerMask && still.bands.ready() ? &still.bands : nullptr;
+    if (++still.rays < kRaysBeforeBands) return nullptr;
+    still.banded = true;
+    still.bandsMask = layerMask;
+    std::vector<detail::BandCircle> circles;
+    circles.reserve(colliders.size());
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        StillEntry& e = StillEntryOf(i, colliders[i]);
+        if ((e.mask & layerMask) != 0) circles.push_back({StillCentre(e), e.radius, static_cast<uint32_t>(i)});
+    }
+    return still.bands.Build(std::move(circles)) ? &still.bands : nullptr;
 }
 
 }  // namespace
@@ -73,9 +102,26 @@ RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, 
     RaycastHit2D best;
     Vec2 d = direction.Normalized();
     if (d == Vec2{} || !(distance >= 0.0f)) return best;
-    float bestT = distance;
     const auto& colliders = Colliders(world);
     const bool fromStill = IsStill(world);
+    const auto fill = [&](CircleCollider2D* c, Vec2 centre, float t) {
+        best.collider = c;
+        best.distance = t;
+        best.point = origin + d * t;
+        Vec2 n = best.point - centre;
+        best.normal = n.Normalized();
+    };
+    if (fromStill) {
+        detail::RayBands::Found found;
+        if (const detail::RayBands* bands = StillBands(colliders, layerMask); bands && bands->Cast(origin, d, distance, found)) {
+            if (found.order >= 0) {
+                const auto i = static_cast<std::size_t>(found.order);
+                fill(colliders[i], StillCentre(StillEntryOf(i, colliders[i])), found.distance);
+            }
+            return best;
+        }
+    }
+    float bestT = distance;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         CircleCollider2D* c = colliders[i];
         Vec2 centre;
@@ -83,35 +129,19 @@ RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, 
         if (fromStill) {
             StillEntry& e = StillEntryOf(i, c);
             if ((e.mask & layerMask) == 0) continue;
-            if (!e.hasCentre) e.centre = c->WorldCenter(), e.hasCentre = true;
-            centre = e.centre;
+            centre = StillCentre(e);
             r = e.radius;
         } else {
             if (!OnMask(c, layerMask)) continue;
             centre = c->WorldCenter();
             r = c->radius;
         }
-        Vec2 m = origin - centre;
-        float cc = Vec2::Dot(m, m) - r * r;
         float t;
-        if (cc <= 0.0f) {
-            t = 0.0f;  // starts inside
-        } else {
-            float b = Vec2::Dot(m, d);
-            if (b >= 0.0f) continue;  // moving away
-            float disc = b * b - cc;
-            if (disc < 0.0f) continue;
-            t = -b - std::sqrt(disc);
-            if (t < 0.0f) t = 0.0f;
-        }
+        if (!detail::CircleHitDistance(origin, d, centre, r, t)) continue;
         // Strictly nearer wins: the earlier-enabled collider keeps a tie.
         if (t > bestT || (best.collider && t == bestT)) continue;
         bestT = t;
-        best.collider = c;
-        best.distance = t;
-        best.point = origin + d * t;
-        Vec2 n = best.point - centre;
-        best.normal = n.Normalized();
+        fill(c, centre, t);
     }
     return best;
 }
@@ -131,6 +161,8 @@ StillScene::StillScene(World& world) {
     still.world = &world;
     // One slot per collider up front: a search traces thousands of rays at one scene.
     still.entries.assign(Colliders(world).size(), {});
+    still.rays = 0;
+    still.banded = false;
 }
 
 StillScene::~StillScene() {

@@ -1,0 +1,112 @@
+#include "engine/physics/ray_bands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/circle_hit.h"
+
+namespace engine::detail {
+namespace {
+
+// Coordinates beyond this are left to the scan: their squares stay far from float's range here.
+constexpr double kLargest = 1e15;
+
+// How far, relative to the size of the numbers involved, the float formula can place a hit off
+// the true circle. Its rounding moves the discriminant by about 15 ulps of the squared scale S,
+// which moves the reported entry and the ray's closest approach by at most sqrt(15 eps) S, about
+// 1e-3 S; twice that is needed, and three times more is kept as a margin.
+constexpr double kSlack = 6e-3;
+
+bool Sane(double v) { return std::isfinite(v) && std::fabs(v) < kLargest; }
+
+}  // namespace
+
+bool RayBands::Build(std::vector<BandCircle> circles) {
+    ready_ = false;
+    circles_.clear();
+    bands_.clear();
+    radiusMax_ = centreMax_ = 0.0;
+    if (circles.empty()) return false;
+    xLow_ = xHigh_ = circles.front().centre.x;
+    for (const BandCircle& c : circles) {
+        if (!Sane(c.centre.x) || !Sane(c.centre.y) || !Sane(c.radius)) return false;
+        radiusMax_ = std::max(radiusMax_, std::fabs(static_cast<double>(c.radius)));
+        centreMax_ = std::max(centreMax_, std::fabs(static_cast<double>(c.centre.x)) + std::fabs(static_cast<double>(c.centre.y)));
+        xLow_ = std::min(xLow_, static_cast<double>(c.centre.x));
+        xHigh_ = std::max(xHigh_, static_cast<double>(c.centre.x));
+    }
+    std::sort(circles.begin(), circles.end(), [](const BandCircle& a, const BandCircle& b) {
+        return a.centre.y != b.centre.y ? a.centre.y < b.centre.y : a.order < b.order;
+    });
+    // A band is at most a diameter tall: a hexagonal grid's row falls in one, and a ray meets a
+    // band's circles over a stretch not much longer than the circles are wide.
+    const double height = 2.0 * radiusMax_;
+    for (uint32_t i = 0; i < circles.size();) {
+        Band band{circles[i].centre.y, circles[i].centre.y, i, i};
+        while (band.end < circles.size() && circles[band.end].centre.y - band.yLow <= height)
+            band.yHigh = circles[band.end++].centre.y;
+        std::sort(circles.begin() + band.begin, circles.begin() + band.end, [](const BandCircle& a, const BandCircle& b) {
+            return a.centre.x != b.centre.x ? a.centre.x < b.centre.x : a.order < b.order;
+        });
+        bands_.push_back(band);
+        i = band.end;
+    }
+    circles_ = std::move(circles);
+    ready_ = true;
+    return true;
+}
+
+bool RayBands::Cast(Vec2 origin, Vec2 d, float distance, Found& found) const {
+    const double ox = origin.x, oy = origin.y, dx = d.x, dy = d.y;
+    if (!ready_ || !Sane(ox) || !Sane(oy) || !Sane(dx) || !Sane(dy) || !Sane(distance)) return false;
+    // Any circle the formula could report within the distance has a point of the ray, at most
+    // `slack` past the best distance so far, within `reach` of its centre.
+    const double slack = kSlack * (std::fabs(ox) + std::fabs(oy) + centreMax_ + radiusMax_) + 1e-30;
+    const double reach = radiusMax_ + slack;
+    const double xLow = xLow_ - reach, xHigh = xHigh_ + reach;
+
+    found = {};
+    float bestT = distance;
+    const auto consider = [&](const BandCircle& c) {
+        float t;
+        if (!CircleHitDistance(origin, d, c.centre, c.radius, t)) return;
+        // The scan keeps the first of equal distances, and accepts one equal to the length.
+        const bool better = found.order < 0 ? t <= bestT
+                                            : t < bestT || (t == bestT && c.order < static_cast<uint32_t>(found.order));
+        if (!better) return;
+        bestT = t;
+        found.order = static_cast<int>(c.order);
+        found.distance = t;
+    };
+
+    const int n = static_cast<int>(bands_.size());
+    const bool up = dy >= 0.0;
+    for (int k = 0; k < n; ++k) {
+        const Band& band = bands_[up ? k : n - 1 - k];
+        const double yLow = band.yLow - reach, yHigh = band.yHigh + reach;
+        const double tEnd = static_cast<double>(bestT) + slack;
+        double t0, t1;
+        if (dy == 0.0) {
+            if (oy < yLow || oy > yHigh) continue;
+            t0 = 0.0, t1 = tEnd;
+        } else {
+            t0 = ((up ? yLow : yHigh) - oy) / dy;
+            t1 = ((up ? yHigh : yLow) - oy) / dy;
+            // The bands further on are entered later still.
+            if (t0 > tEnd) break;
+        }
+        t0 = std::max(t0, 0.0);
+        t1 = std::min(t1, tEnd);
+        if (t0 > t1) continue;
+        const double xa = ox + dx * t0, xb = ox + dx * t1;
+        // Past the outermost circles sideways: the bands further on lie further out still.
+        if ((dx > 0.0 && xa > xHigh) || (dx < 0.0 && xa < xLow)) break;
+        const double lo = std::min(xa, xb) - reach, hi = std::max(xa, xb) + reach;
+        const auto first = circles_.begin() + band.begin, last = circles_.begin() + band.end;
+        auto it = std::lower_bound(first, last, lo, [](const BandCircle& c, double x) { return c.centre.x < x; });
+        for (; it != last && it->centre.x <= hi; ++it) consider(*it);
+    }
+    return true;
+}
+
+}  // namespace engine::detail
