@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/layers.h"
@@ -10,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/circle_hit.h"
+#include "engine/physics/fixed_parents.h"
 #include "engine/physics/ray_bands.h"
 
 namespace engine {
@@ -43,6 +45,7 @@ struct StillColliders {
     bool banded = false;  // tried: `bands` holds the index of `bandsMask`, if it could be built
     uint32_t bandsMask = 0;
     detail::RayBands bands;
+    std::optional<FixedParents> parents;  // of the last centre worked out
 };
 constexpr int kRaysBeforeBands = 4;
 thread_local StillColliders still;
@@ -56,8 +59,15 @@ StillEntry& StillEntryOf(std::size_t index, const CircleCollider2D* c) {
     return e;
 }
 
+// Nothing moves meanwhile: the parents' matrices are read once for all their children (the
+// board's bubbles share theirs) rather than again for every centre.
 Vec2 StillCentre(StillEntry& e) {
-    if (!e.hasCentre) e.centre = e.collider->WorldCenter(), e.hasCentre = true;
+    if (!e.hasCentre) {
+        const Transform& t = e.collider->transform();
+        if (!still.parents || still.parents->parent() != t.parent()) still.parents.emplace(t.parent());
+        e.centre = still.parents->PositionOf(t) + e.collider->offset;  // as WorldCenter()
+        e.hasCentre = true;
+    }
     return e.centre;
 }
 
@@ -163,6 +173,7 @@ StillScene::StillScene(World& world) {
     still.entries.assign(Colliders(world).size(), {});
     still.rays = 0;
     still.banded = false;
+    still.parents.reset();
 }
 
 StillScene::~StillScene() {

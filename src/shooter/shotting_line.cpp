@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_graph.h"
 #include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/fixed_parents.h"
 #include "engine/physics/physics_2d.h"
 #include "src/board/bubble_system.h"
 #include "src/board/single_bubble.h"
@@ -118,12 +119,15 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
         content = shottingLineContent->transform().localToWorldMatrix();
         contentInverse = content->Inverse();
     }
+    // Only the probe moves: its parents are read once for all its places.
+    std::optional<engine::FixedParents> probeParents;
+    if (detectPositionRect) probeParents.emplace(detectPositionRect->transform().parent());
     for (;;) {
         engine::Vec2 origin = S;
         engine::Vec2 worldDir = d;
         if (detectPositionRect) {
             detectPositionRect->transform().SetAnchoredPosition(S);
-            origin = detectPositionRect->transform().position().xy();
+            origin = probeParents->PositionOf(detectPositionRect->transform());
         }
         if (shottingLineContent)
             worldDir = (content ? *content : shottingLineContent->transform().localToWorldMatrix()).ApplyVector(d);
