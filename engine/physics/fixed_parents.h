@@ -23,8 +23,8 @@ private:
     Affine2 chain_[kDepth];  // the parents' local matrices, nearest first
     int depth_ = 0;
     bool walk_ = false;
-    // The linear part of the last child's world matrix, for its own linear part.
-    mutable float own_[4] = {};
+    // The linear part of the last child's world matrix, for its own turn and scale.
+    mutable float own_[3] = {};
     mutable Affine2 world_;
     mutable bool cached_ = false;
 };

@@ -46,6 +46,7 @@ struct StillColliders {
     uint32_t bandsMask = 0;
     detail::RayBands bands;
     std::optional<FixedParents> parents;  // of the last centre worked out
+    std::vector<detail::BandCircle> circles;  // the index's input, kept for the next scene
 };
 constexpr int kRaysBeforeBands = 4;
 thread_local StillColliders still;
@@ -77,13 +78,13 @@ const detail::RayBands* StillBands(const std::vector<CircleCollider2D*>& collide
     if (++still.rays < kRaysBeforeBands) return nullptr;
     still.banded = true;
     still.bandsMask = layerMask;
-    std::vector<detail::BandCircle> circles;
-    circles.reserve(colliders.size());
+    std::vector<detail::BandCircle>& circles = still.circles;
+    circles.clear();
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         StillEntry& e = StillEntryOf(i, colliders[i]);
         if ((e.mask & layerMask) != 0) circles.push_back({StillCentre(e), e.radius, static_cast<uint32_t>(i)});
     }
-    return still.bands.Build(std::move(circles)) ? &still.bands : nullptr;
+    return still.bands.Build(circles) ? &still.bands : nullptr;
 }
 
 }  // namespace

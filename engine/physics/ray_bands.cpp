@@ -21,7 +21,7 @@ bool Sane(double v) { return std::isfinite(v) && std::fabs(v) < kLargest; }
 
 }  // namespace
 
-bool RayBands::Build(std::vector<BandCircle> circles) {
+bool RayBands::Build(std::span<const BandCircle> circles) {
     ready_ = false;
     circles_.clear();
     bands_.clear();
@@ -35,23 +35,24 @@ bool RayBands::Build(std::vector<BandCircle> circles) {
         xLow_ = std::min(xLow_, static_cast<double>(c.centre.x));
         xHigh_ = std::max(xHigh_, static_cast<double>(c.centre.x));
     }
-    std::sort(circles.begin(), circles.end(), [](const BandCircle& a, const BandCircle& b) {
+    // Kept between builds: a search builds one index for a few dozen rays.
+    circles_.assign(circles.begin(), circles.end());
+    std::sort(circles_.begin(), circles_.end(), [](const BandCircle& a, const BandCircle& b) {
         return a.centre.y != b.centre.y ? a.centre.y < b.centre.y : a.order < b.order;
     });
     // A band is at most a diameter tall: a hexagonal grid's row falls in one, and a ray meets a
     // band's circles over a stretch not much longer than the circles are wide.
     const double height = 2.0 * radiusMax_;
-    for (uint32_t i = 0; i < circles.size();) {
-        Band band{circles[i].centre.y, circles[i].centre.y, i, i};
-        while (band.end < circles.size() && circles[band.end].centre.y - band.yLow <= height)
-            band.yHigh = circles[band.end++].centre.y;
-        std::sort(circles.begin() + band.begin, circles.begin() + band.end, [](const BandCircle& a, const BandCircle& b) {
+    for (uint32_t i = 0; i < circles_.size();) {
+        Band band{circles_[i].centre.y, circles_[i].centre.y, i, i};
+        while (band.end < circles_.size() && circles_[band.end].centre.y - band.yLow <= height)
+            band.yHigh = circles_[band.end++].centre.y;
+        std::sort(circles_.begin() + band.begin, circles_.begin() + band.end, [](const BandCircle& a, const BandCircle& b) {
             return a.centre.x != b.centre.x ? a.centre.x < b.centre.x : a.order < b.order;
         });
         bands_.push_back(band);
         i = band.end;
     }
-    circles_ = std::move(circles);
     ready_ = true;
     return true;
 }

@@ -6,6 +6,7 @@
 // to the smaller `order`. The bands only ever leave out circles that the formula, whatever its
 // rounding, cannot report nearer than the hit already known.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -22,7 +23,7 @@ class RayBands {
 public:
     // Replaces the circles. False (and nothing indexed) when a centre or radius is not a finite
     // number of sane size: rounding bounds need one, so such a scene stays with the scan.
-    bool Build(std::vector<BandCircle> circles);
+    bool Build(std::span<const BandCircle> circles);
     bool ready() const { return ready_; }
 
     struct Found {

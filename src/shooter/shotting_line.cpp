@@ -3,6 +3,8 @@
 #include "src/shooter/shotting_line.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 
@@ -113,7 +115,19 @@ struct ShottingLine::TraceSetup {
     // The probe's anchor reference, read at anchored (0, 0): exact but for the sign of a zero,
     // which matters only where the anchored position is zero too.
     std::optional<engine::Vec2> probeAnchor;
+    // Every trace's first ray starts from the shooter: the probe's place there, and its world
+    // position, as SetAnchoredPosition and the walk up the tree gave them.
+    struct Home {
+        engine::Vec2 anchored, local, world;
+    };
+    std::optional<Home> home;
 };
+
+namespace {
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+}  // namespace
 
 ShottingLine::TraceSetup ShottingLine::MakeTraceSetup(bool held) const {
     TraceSetup setup;
@@ -134,6 +148,8 @@ ShottingLine::TraceSetup ShottingLine::MakeTraceSetup(bool held) const {
             const engine::Vec3 before = probe.localPosition;
             probe.SetAnchoredPosition({0.0f, 0.0f});
             const engine::Vec2 ref = probe.localPosition.xy();
+            probe.SetAnchoredPosition(startShotPosition);
+            setup.home = TraceSetup::Home{startShotPosition, probe.localPosition.xy(), probe.position().xy()};
             probe.localPosition = before;
             if (std::isfinite(ref.x) && std::isfinite(ref.y)) setup.probeAnchor = ref;
         }
@@ -165,14 +181,19 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
         if (detectPositionRect) {
             engine::Transform& probe = detectPositionRect->transform();
             const std::optional<engine::Vec2>& ref = setup.probeAnchor;
-            if (ref && (ref->x != 0.0f || S.x != 0.0f) && (ref->y != 0.0f || S.y != 0.0f)) {
+            if (setup.home && SameBits(S, setup.home->anchored)) {
+                probe.localPosition.x = setup.home->local.x;
+                probe.localPosition.y = setup.home->local.y;
+                origin = setup.home->world;
+            } else if (ref && (ref->x != 0.0f || S.x != 0.0f) && (ref->y != 0.0f || S.y != 0.0f)) {
                 // As SetAnchoredPosition does it.
                 probe.localPosition.x = ref->x + S.x;
                 probe.localPosition.y = ref->y + S.y;
+                origin = setup.probeParents->PositionOf(probe);
             } else {
                 probe.SetAnchoredPosition(S);
+                origin = setup.probeParents->PositionOf(probe);
             }
-            origin = setup.probeParents->PositionOf(probe);
         }
         if (shottingLineContent)
             worldDir = (content ? *content : shottingLineContent->transform().localToWorldMatrix()).ApplyVector(d);

@@ -206,12 +206,13 @@ TEST(RayBands, EveryRayHitsWhatTheScanHits) {
 
 // Scenes the rounding bounds do not cover are left to the scan rather than answered wrongly.
 TEST(RayBands, RefusesWhatItCannotBound) {
+    using Circles = std::vector<engine::detail::BandCircle>;
     engine::detail::RayBands bands;
     EXPECT_FALSE(bands.Build({}));
-    EXPECT_FALSE(bands.Build({{{0.0f, 0.0f}, 50.0f, 0}, {{std::nanf(""), 0.0f}, 50.0f, 1}}));
-    EXPECT_FALSE(bands.Build({{{0.0f, 0.0f}, std::numeric_limits<float>::infinity(), 0}}));
-    EXPECT_FALSE(bands.Build({{{1e30f, 0.0f}, 50.0f, 0}}));
-    ASSERT_TRUE(bands.Build({{{0.0f, 300.0f}, 50.0f, 0}}));
+    EXPECT_FALSE(bands.Build(Circles{{{0.0f, 0.0f}, 50.0f, 0}, {{std::nanf(""), 0.0f}, 50.0f, 1}}));
+    EXPECT_FALSE(bands.Build(Circles{{{0.0f, 0.0f}, std::numeric_limits<float>::infinity(), 0}}));
+    EXPECT_FALSE(bands.Build(Circles{{{1e30f, 0.0f}, 50.0f, 0}}));
+    ASSERT_TRUE(bands.Build(Circles{{{0.0f, 300.0f}, 50.0f, 0}}));
     engine::detail::RayBands::Found found;
     EXPECT_TRUE(bands.Cast({0.0f, 0.0f}, {0.0f, 1.0f}, 5000.0f, found));
     EXPECT_EQ(found.order, 0);
