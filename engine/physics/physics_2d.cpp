@@ -75,7 +75,7 @@ Vec2 StillCentre(StillEntry& e) {
 // The still scene's index for `layerMask`, when there is one (or it is time to build it).
 const detail::RayBands* StillBands(const std::vector<CircleCollider2D*>& colliders, uint32_t layerMask) {
     if (still.banded) return still.bandsMask == layerMask && still.bands.ready() ? &still.bands : nullptr;
-    if (++still.rays < kRaysBeforeBands) return nullptr;
+    if (still.rays < kRaysBeforeBands && ++still.rays < kRaysBeforeBands) return nullptr;
     still.banded = true;
     still.bandsMask = layerMask;
     std::vector<detail::BandCircle>& circles = still.circles;
@@ -167,12 +167,12 @@ std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_
     return out;
 }
 
-StillScene::StillScene(World& world) {
+StillScene::StillScene(World& world, bool manyRays) {
     if (still.depth++ > 0) return;
     still.world = &world;
     // One slot per collider up front: a search traces thousands of rays at one scene.
     still.entries.assign(Colliders(world).size(), {});
-    still.rays = 0;
+    still.rays = manyRays ? kRaysBeforeBands : 0;
     still.banded = false;
     still.parents.reset();
 }

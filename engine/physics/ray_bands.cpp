@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/circle_hit.h"
 
@@ -35,23 +36,63 @@ bool RayBands::Build(std::span<const BandCircle> circles) {
         xLow_ = std::min(xLow_, static_cast<double>(c.centre.x));
         xHigh_ = std::max(xHigh_, static_cast<double>(c.centre.x));
     }
-    // Kept between builds: a search builds one index for a few dozen rays.
-    circles_.assign(circles.begin(), circles.end());
-    std::sort(circles_.begin(), circles_.end(), [](const BandCircle& a, const BandCircle& b) {
-        return a.centre.y != b.centre.y ? a.centre.y < b.centre.y : a.order < b.order;
-    });
-    // A band is at most a diameter tall: a hexagonal grid's row falls in one, and a ray meets a
-    // band's circles over a stretch not much longer than the circles are wide.
+    // Bands a diameter tall, counted from the lowest centre: a hexagonal grid's row falls in
+    // one, and a ray meets a band's circles over a stretch not much longer than they are wide.
+    // The circles go to their bands by counting (a search builds one index for a few dozen
+    // rays, so the build must stay cheap), each band then in x order by insertion.
+    double yLow = circles.front().centre.y, yHigh = yLow;
+    for (const BandCircle& c : circles) yLow = std::min(yLow, static_cast<double>(c.centre.y)), yHigh = std::max(yHigh, static_cast<double>(c.centre.y));
     const double height = 2.0 * radiusMax_;
-    for (uint32_t i = 0; i < circles_.size();) {
-        Band band{circles_[i].centre.y, circles_[i].centre.y, i, i};
-        while (band.end < circles_.size() && circles_[band.end].centre.y - band.yLow <= height)
-            band.yHigh = circles_[band.end++].centre.y;
-        std::sort(circles_.begin() + band.begin, circles_.begin() + band.end, [](const BandCircle& a, const BandCircle& b) {
-            return a.centre.x != b.centre.x ? a.centre.x < b.centre.x : a.order < b.order;
+    const double span = height > 0.0 ? (yHigh - yLow) / height : 0.0;
+    // Far-flung circles would leave most bands empty: one band per circle count at most.
+    const std::size_t count = span < static_cast<double>(circles.size()) ? static_cast<std::size_t>(span) + 1 : 0;
+    const auto bandOf = [&](const BandCircle& c) {
+        return std::min(count - 1, static_cast<std::size_t>((static_cast<double>(c.centre.y) - yLow) / height));
+    };
+    circles_.resize(circles.size());
+    if (count == 0) {
+        circles_.assign(circles.begin(), circles.end());
+        std::sort(circles_.begin(), circles_.end(), [](const BandCircle& a, const BandCircle& b) {
+            return a.centre.y != b.centre.y ? a.centre.y < b.centre.y : a.order < b.order;
         });
-        bands_.push_back(band);
-        i = band.end;
+        for (uint32_t i = 0; i < circles_.size();) {  // each run of equal heights is a band
+            uint32_t end = i + 1;
+            while (end < circles_.size() && circles_[end].centre.y == circles_[i].centre.y) ++end;
+            bands_.push_back({circles_[i].centre.y, circles_[i].centre.y, i, end});
+            i = end;
+        }
+    } else {
+        starts_.assign(count + 1, 0);
+        for (const BandCircle& c : circles) ++starts_[bandOf(c) + 1];
+        for (std::size_t k = 0; k < count; ++k) starts_[k + 1] += starts_[k];
+        fill_.assign(starts_.begin(), starts_.end() - 1);
+        for (const BandCircle& c : circles) circles_[fill_[bandOf(c)]++] = c;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (starts_[k] == starts_[k + 1]) continue;
+            Band band{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), starts_[k],
+                      starts_[k + 1]};
+            for (uint32_t i = band.begin; i < band.end; ++i) {
+                band.yLow = std::min(band.yLow, static_cast<double>(circles_[i].centre.y));
+                band.yHigh = std::max(band.yHigh, static_cast<double>(circles_[i].centre.y));
+            }
+            bands_.push_back(band);
+        }
+    }
+    const auto byX = [](const BandCircle& a, const BandCircle& b) {
+        return a.centre.x != b.centre.x ? a.centre.x < b.centre.x : a.order < b.order;
+    };
+    for (const Band& band : bands_) {
+        if (band.end - band.begin > 32) {
+            std::sort(circles_.begin() + band.begin, circles_.begin() + band.end, byX);
+            continue;
+        }
+        for (uint32_t i = band.begin + 1; i < band.end; ++i) {
+            const BandCircle c = circles_[i];
+            uint32_t j = i;
+            for (; j > band.begin && byX(c, circles_[j - 1]); --j)
+                circles_[j] = circles_[j - 1];
+            circles_[j] = c;
+        }
     }
     ready_ = true;
     return true;

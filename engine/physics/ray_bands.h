@@ -42,6 +42,7 @@ private:
     };
     std::vector<BandCircle> circles_;  // band by band, each by centre x, then order
     std::vector<Band> bands_;          // by y
+    std::vector<uint32_t> starts_, fill_;  // the build's counts
     double radiusMax_ = 0.0;
     double centreMax_ = 0.0;  // largest |x| + |y| of a centre
     double xLow_ = 0.0, xHigh_ = 0.0;

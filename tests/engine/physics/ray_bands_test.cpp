@@ -183,6 +183,10 @@ TEST(RayBands, EveryRayHitsWhatTheScanHits) {
              s.Circle({400.0f, 0.0f});
              s.Circle({-400.0f, 0.0f});
          }},
+        {"few circles, far apart, in equal rows", 1.0f,
+         [](Scene& s) {
+             for (int i = 0; i < 12; ++i) s.Circle({-600.0f + 110.0f * i, 250.0f * (i % 4) - 4000.0f * (i % 3)}, 8.0f);
+         }},
         {"mixed radii and layers, overlapping", 1.0f,
          [](Scene& s) {
              std::mt19937 rng(11);
