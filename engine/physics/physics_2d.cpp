@@ -40,7 +40,8 @@ struct StillColliders {
     int depth = 0;
     std::vector<StillEntry> entries;
     // The banded index of the colliders on one mask, built once a scene has had a few rays on
-    // it: a single trace of a frame's aim casts too few to pay for it.
+    // it (a single trace of a frame's aim casts too few to pay for it), or on the first ray of
+    // a scene that was said to get many.
     int rays = 0;
     bool banded = false;  // tried: `bands` holds the index of `bandsMask`, if it could be built
     uint32_t bandsMask = 0;
