@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/layers.h"
@@ -9,6 +10,9 @@
 #include "engine/core/thread_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/circle_hit.h"
+#include "engine/physics/fixed_parents.h"
+#include "engine/physics/ray_bands.h"
 
 namespace engine {
 namespace {
@@ -35,7 +39,17 @@ struct StillColliders {
     const World* world = nullptr;
     int depth = 0;
     std::vector<StillEntry> entries;
+    // The banded index of the colliders on one mask, built once a scene has had a few rays on
+    // it (a single trace of a frame's aim casts too few to pay for it), or on the first ray of
+    // a scene that was said to get many.
+    int rays = 0;
+    bool banded = false;  // tried: `bands` holds the index of `bandsMask`, if it could be built
+    uint32_t bandsMask = 0;
+    detail::RayBands bands;
+    std::optional<FixedParents> parents;  // of the last centre worked out
+    std::vector<detail::BandCircle> circles;  // the index's input, kept for the next scene
 };
+constexpr int kRaysBeforeBands = 4;
 thread_local StillColliders still;
 
 bool IsStill(const World& world) { return still.depth > 0 && still.world == &world; }
@@ -45,6 +59,33 @@ StillEntry& StillEntryOf(std::size_t index, const CircleCollider2D* c) {
     StillEntry& e = still.entries[index];
     if (e.collider != c) e = {c, Layers::MaskOf(c->sceneObject().layer()), c->radius, false, {}};
     return e;
+}
+
+// Nothing moves meanwhile: the parents' matrices are read once for all their children (the
+// board's bubbles share theirs) rather than again for every centre.
+Vec2 StillCentre(StillEntry& e) {
+    if (!e.hasCentre) {
+        const Transform& t = e.collider->transform();
+        if (!still.parents || still.parents->parent() != t.parent()) still.parents.emplace(t.parent());
+        e.centre = still.parents->PositionOf(t) + e.collider->offset;  // as WorldCenter()
+        e.hasCentre = true;
+    }
+    return e.centre;
+}
+
+// The still scene's index for `layerMask`, when there is one (or it is time to build it).
+const detail::RayBands* StillBands(const std::vector<CircleCollider2D*>& colliders, uint32_t layerMask) {
+    if (still.banded) return still.bandsMask == layerMask && still.bands.ready() ? &still.bands : nullptr;
+    if (still.rays < kRaysBeforeBands && ++still.rays < kRaysBeforeBands) return nullptr;
+    still.banded = true;
+    still.bandsMask = layerMask;
+    std::vector<detail::BandCircle>& circles = still.circles;
+    circles.clear();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        StillEntry& e = StillEntryOf(i, colliders[i]);
+        if ((e.mask & layerMask) != 0) circles.push_back({StillCentre(e), e.radius, static_cast<uint32_t>(i)});
+    }
+    return still.bands.Build(circles) ? &still.bands : nullptr;
 }
 
 }  // namespace
@@ -73,9 +114,26 @@ RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, 
     RaycastHit2D best;
     Vec2 d = direction.Normalized();
     if (d == Vec2{} || !(distance >= 0.0f)) return best;
-    float bestT = distance;
     const auto& colliders = Colliders(world);
     const bool fromStill = IsStill(world);
+    const auto fill = [&](CircleCollider2D* c, Vec2 centre, float t) {
+        best.collider = c;
+        best.distance = t;
+        best.point = origin + d * t;
+        Vec2 n = best.point - centre;
+        best.normal = n.Normalized();
+    };
+    if (fromStill) {
+        detail::RayBands::Found found;
+        if (const detail::RayBands* bands = StillBands(colliders, layerMask); bands && bands->Cast(origin, d, distance, found)) {
+            if (found.order >= 0) {
+                const auto i = static_cast<std::size_t>(found.order);
+                fill(colliders[i], StillCentre(StillEntryOf(i, colliders[i])), found.distance);
+            }
+            return best;
+        }
+    }
+    float bestT = distance;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         CircleCollider2D* c = colliders[i];
         Vec2 centre;
@@ -83,35 +141,19 @@ RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, 
         if (fromStill) {
             StillEntry& e = StillEntryOf(i, c);
             if ((e.mask & layerMask) == 0) continue;
-            if (!e.hasCentre) e.centre = c->WorldCenter(), e.hasCentre = true;
-            centre = e.centre;
+            centre = StillCentre(e);
             r = e.radius;
         } else {
             if (!OnMask(c, layerMask)) continue;
             centre = c->WorldCenter();
             r = c->radius;
         }
-        Vec2 m = origin - centre;
-        float cc = Vec2::Dot(m, m) - r * r;
         float t;
-        if (cc <= 0.0f) {
-            t = 0.0f;  // starts inside
-        } else {
-            float b = Vec2::Dot(m, d);
-            if (b >= 0.0f) continue;  // moving away
-            float disc = b * b - cc;
-            if (disc < 0.0f) continue;
-            t = -b - std::sqrt(disc);
-            if (t < 0.0f) t = 0.0f;
-        }
+        if (!detail::CircleHitDistance(origin, d, centre, r, t)) continue;
         // Strictly nearer wins: the earlier-enabled collider keeps a tie.
         if (t > bestT || (best.collider && t == bestT)) continue;
         bestT = t;
-        best.collider = c;
-        best.distance = t;
-        best.point = origin + d * t;
-        Vec2 n = best.point - centre;
-        best.normal = n.Normalized();
+        fill(c, centre, t);
     }
     return best;
 }
@@ -126,11 +168,14 @@ std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_
     return out;
 }
 
-StillScene::StillScene(World& world) {
+StillScene::StillScene(World& world, bool manyRays) {
     if (still.depth++ > 0) return;
     still.world = &world;
     // One slot per collider up front: a search traces thousands of rays at one scene.
     still.entries.assign(Colliders(world).size(), {});
+    still.rays = manyRays ? kRaysBeforeBands : 0;
+    still.banded = false;
+    still.parents.reset();
 }
 
 StillScene::~StillScene() {

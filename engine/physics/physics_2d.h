@@ -37,9 +37,11 @@ const std::vector<CircleCollider2D*>& Colliders(World& world);
 // once and reuse it: for a caller that casts several rays at a scene it does not move meanwhile
 // (the aim's trace). Moving, enabling or disabling a collider or any of its parents while one
 // is alive, or changing its radius or layer, is a programming error. Nested scopes share the outermost one's centres.
+// The colliders are also sorted into an index that a ray walks instead of all of them, once a
+// scene has had a few rays, or at once when the caller says it will cast many (a search).
 class StillScene {
 public:
-    explicit StillScene(World& world);
+    explicit StillScene(World& world, bool manyRays = false);
     ~StillScene();
     StillScene(const StillScene&) = delete;
     StillScene& operator=(const StillScene&) = delete;

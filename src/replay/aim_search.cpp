@@ -192,7 +192,9 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
     // Nothing moves between the traces of one search: the bubbles' centres are worked out once
     // for all of them rather than once a trace.
     std::optional<engine::Physics2D::StillScene> still;
-    if (shooter.TraceKeepsCollidersStill()) still.emplace(shooter.world());
+    if (shooter.TraceKeepsCollidersStill()) still.emplace(shooter.world(), true);
+    // Nor does the aim space: its placement is read once for all of them too.
+    const ShottingLine::StillAim aim(shooter);
 
     // Straight at the cell, and at its images in the walls (one to six reflections, starting on
     // either side), each with a few small offsets around it.

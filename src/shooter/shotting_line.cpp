@@ -3,6 +3,8 @@
 #include "src/shooter/shotting_line.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 
@@ -11,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_graph.h"
 #include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/fixed_parents.h"
 #include "engine/physics/physics_2d.h"
 #include "src/board/bubble_system.h"
 #include "src/board/single_bubble.h"
@@ -105,25 +108,92 @@ bool ShottingLine::TraceKeepsCollidersStill() const {
            (detectPositionRect->childCount() == 0 && !detectPositionRect->GetComponent<engine::CircleCollider2D>());
 }
 
+struct ShottingLine::TraceSetup {
+    bool keepsStill = false;
+    std::optional<engine::Affine2> content, contentInverse;
+    std::optional<engine::FixedParents> probeParents;
+    // The probe's anchor reference, read at anchored (0, 0): exact but for the sign of a zero,
+    // which matters only where the anchored position is zero too.
+    std::optional<engine::Vec2> probeAnchor;
+    // Every trace's first ray starts from the shooter: the probe's place there, and its world
+    // position, as SetAnchoredPosition and the walk up the tree gave them.
+    struct Home {
+        engine::Vec2 anchored, local, world;
+    };
+    std::optional<Home> home;
+};
+
+namespace {
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+}  // namespace
+
+ShottingLine::TraceSetup ShottingLine::MakeTraceSetup(bool held) const {
+    TraceSetup setup;
+    setup.keepsStill = TraceKeepsCollidersStill();
+    // The aim space's placement, once for all rays, unless moving the probe moves it too.
+    if (shottingLineContent && !(detectPositionRect && shottingLineContent->IsChildOf(detectPositionRect))) {
+        setup.content = shottingLineContent->transform().localToWorldMatrix();
+        setup.contentInverse = setup.content->Inverse();
+    }
+    if (detectPositionRect) {
+        // Only the probe moves: its parents are read once for all its places.
+        engine::Transform& probe = detectPositionRect->transform();
+        setup.probeParents.emplace(probe.parent());
+        // Placing the probe works out its anchor reference from its parents' rectangles each
+        // time; a held setup reads it once (the place at anchored (0, 0) is the reference plus
+        // zero) and puts the probe back.
+        if (held) {
+            const engine::Vec3 before = probe.localPosition;
+            probe.SetAnchoredPosition({0.0f, 0.0f});
+            const engine::Vec2 ref = probe.localPosition.xy();
+            probe.SetAnchoredPosition(startShotPosition);
+            setup.home = TraceSetup::Home{startShotPosition, probe.localPosition.xy(), probe.position().xy()};
+            probe.localPosition = before;
+            if (std::isfinite(ref.x) && std::isfinite(ref.y)) setup.probeAnchor = ref;
+        }
+    }
+    return setup;
+}
+
+ShottingLine::StillAim::StillAim(ShottingLine& shooter)
+    : shooter_(shooter), setup_(std::make_unique<TraceSetup>(shooter.MakeTraceSetup(true))), outer_(shooter.heldSetup_) {
+    if (!outer_) shooter_.heldSetup_ = setup_.get();
+}
+
+ShottingLine::StillAim::~StillAim() { shooter_.heldSetup_ = outer_; }
+
 void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
     hasFinalShotLocation = false;
     const uint32_t mask = engine::Layers::MaskOf(engine::Layers::Bubble);
+    std::optional<TraceSetup> own;
+    const TraceSetup& setup = heldSetup_ ? *heldSetup_ : own.emplace(MakeTraceSetup(false));
     // Nothing but the probe rectangle moves during the trace: the bubbles' centres are worked
     // out once for all its rays, unless the probe could carry a collider along.
     std::optional<engine::Physics2D::StillScene> still;
-    if (TraceKeepsCollidersStill()) still.emplace(world());
-    // The aim space's placement, once for all rays, unless moving the probe moves it too.
-    std::optional<engine::Affine2> content, contentInverse;
-    if (shottingLineContent && !(detectPositionRect && shottingLineContent->IsChildOf(detectPositionRect))) {
-        content = shottingLineContent->transform().localToWorldMatrix();
-        contentInverse = content->Inverse();
-    }
+    if (setup.keepsStill) still.emplace(world());
+    const std::optional<engine::Affine2>& content = setup.content;
+    const std::optional<engine::Affine2>& contentInverse = setup.contentInverse;
     for (;;) {
         engine::Vec2 origin = S;
         engine::Vec2 worldDir = d;
         if (detectPositionRect) {
-            detectPositionRect->transform().SetAnchoredPosition(S);
-            origin = detectPositionRect->transform().position().xy();
+            engine::Transform& probe = detectPositionRect->transform();
+            const std::optional<engine::Vec2>& ref = setup.probeAnchor;
+            if (setup.home && SameBits(S, setup.home->anchored)) {
+                probe.localPosition.x = setup.home->local.x;
+                probe.localPosition.y = setup.home->local.y;
+                origin = setup.home->world;
+            } else if (ref && (ref->x != 0.0f || S.x != 0.0f) && (ref->y != 0.0f || S.y != 0.0f)) {
+                // As SetAnchoredPosition does it.
+                probe.localPosition.x = ref->x + S.x;
+                probe.localPosition.y = ref->y + S.y;
+                origin = setup.probeParents->PositionOf(probe);
+            } else {
+                probe.SetAnchoredPosition(S);
+                origin = setup.probeParents->PositionOf(probe);
+            }
         }
         if (shottingLineContent)
             worldDir = (content ? *content : shottingLineContent->transform().localToWorldMatrix()).ApplyVector(d);

@@ -8,6 +8,7 @@
 // scale with the board's bubble container.
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -96,6 +97,25 @@ public:
     // Whether a trace leaves every collider where it is: the probe rectangle it moves carries
     // none. Then the bubbles' centres may be worked out once for any number of traces.
     bool TraceKeepsCollidersStill() const;
+    // What a trace reads of the scene's placement on every ray: the aim space's matrix and the
+    // probe's parents. Worked out at the start of each trace, or once while a StillAim holds it.
+    struct TraceSetup;
+    // While one is alive, the shooter's traces take the placement as it was when it began: for
+    // a caller that traces many aims while nothing but the probe moves (the aim search). Moving
+    // the shooter's aim space, the probe's parents or the probe's anchors meanwhile is a
+    // programming error.
+    class StillAim {
+    public:
+        explicit StillAim(ShottingLine& shooter);
+        ~StillAim();
+        StillAim(const StillAim&) = delete;
+        StillAim& operator=(const StillAim&) = delete;
+
+    private:
+        ShottingLine& shooter_;
+        std::unique_ptr<TraceSetup> setup_;
+        const TraceSetup* outer_;
+    };
     // Fires along the last traced path (the release of a showing line).
     void Fire();
     // Fires the start-slot bubble straight into an empty cell of the board, as a replay
@@ -122,7 +142,9 @@ public:
     void ChooseLandingCellOnTopWall(float xTop);
 
 private:
+    TraceSetup MakeTraceSetup(bool held) const;
     void SetLanding(int row, int column);
+    const TraceSetup* heldSetup_ = nullptr;
     engine::SceneObject* CreateDot();
 
     engine::TaskHandle flight_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+
 #include "tests/src/round/round_fixture.h"
 
 namespace zintra::test {
@@ -199,6 +202,63 @@ TEST_F(Aim, AReleaseFiresOnlyWhileTheLineShows) {
     EXPECT_EQ(Dots(), 0u);
     EXPECT_EQ(CountSounds("12"), 1);
     EXPECT_EQ(board->bulletIndex_S, 0);
+}
+
+}  // namespace
+}  // namespace zintra::test
+
+namespace zintra::test {
+namespace {
+
+// A search holds the trace's placement for all its traces; each must still come out as a trace
+// on its own does, to the bit, and the probe must end where a lone trace leaves it.
+TEST_F(Aim, TracesUnderAHeldPlacementMatchLoneTraces) {
+    Start(Row('1') + Row('2') + Row('3') + Row('1'));
+    board->ReturnBubbleToPool(At(3, 4));  // a gap for some aims to pass through
+    board->allSingleBubbles[3][4] = nullptr;
+    struct Trace {
+        std::vector<engine::Vec2> path;
+        std::array<int, 2> cell;
+        bool landed;
+        engine::Vec3 probe;
+    };
+    auto sweep = [&] {
+        std::vector<Trace> out;
+        for (int i = 1; i < 600; ++i) {
+            const double a = 3.14159265358979 * i / 600.0;
+            const engine::Vec2 v{static_cast<float>(std::cos(a) * 1000.0), static_cast<float>(std::sin(a) * 1000.0)};
+            if (!ShottingLine::IsValidAimVector(v)) continue;
+            shooter->finalShotLocation = {-1, -1};  // a trace that ends on the wall limit leaves it
+            const bool landed = shooter->TraceAim(v);
+            out.push_back({shooter->shottingLinePositionList, shooter->finalShotLocation, landed,
+                           shooter->detectPositionRect->transform().localPosition});
+        }
+        return out;
+    };
+    const std::vector<Trace> alone = sweep();
+    const engine::Vec3 parked = shooter->detectPositionRect->transform().localPosition;
+    { const ShottingLine::StillAim untouched(*shooter); }
+    EXPECT_EQ(shooter->detectPositionRect->transform().localPosition, parked);  // reading the anchor moves nothing
+    std::vector<Trace> held;
+    {
+        const ShottingLine::StillAim aim(*shooter);
+        const ShottingLine::StillAim nested(*shooter);
+        held = sweep();
+    }
+    ASSERT_EQ(held.size(), alone.size());
+    int bounced = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        bounced += alone[i].path.size() > 2 ? 1 : 0;
+        ASSERT_EQ(held[i].path.size(), alone[i].path.size()) << i;
+        for (std::size_t k = 0; k < alone[i].path.size(); ++k) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(held[i].path[k].x), std::bit_cast<uint32_t>(alone[i].path[k].x)) << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(held[i].path[k].y), std::bit_cast<uint32_t>(alone[i].path[k].y)) << i;
+        }
+        EXPECT_EQ(held[i].cell, alone[i].cell) << i;
+        EXPECT_EQ(held[i].landed, alone[i].landed) << i;
+        EXPECT_EQ(held[i].probe, alone[i].probe) << i;
+    }
+    EXPECT_GT(bounced, 50);  // the walls' rays, from the probe's other places, are covered too
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The parents of a transform, read once: then the world position of a child of theirs costs a
+// few multiplications instead of a walk up the tree that rebuilds every parent's matrix. It is
+// what Transform::position() gives, to the bit (the same products, in the same order), as long as
+// none of the parents moves, turns or scales meanwhile. The ray casts use it for the colliders'
+// centres under a still scene, the aim's trace for its probe.
+#include "engine/core/math.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class FixedParents {
+public:
+    explicit FixedParents(const Transform* parent);
+
+    const Transform* parent() const { return parent_; }
+    // `child.position().xy()`, for a child of `parent()`.
+    Vec2 PositionOf(const Transform& child) const;
+
+private:
+    static constexpr int kDepth = 16;  // deeper trees take the walk
+    const Transform* parent_;
+    Affine2 chain_[kDepth];  // the parents' local matrices, nearest first
+    int depth_ = 0;
+    bool walk_ = false;
+    // The linear part of the last child's world matrix, for its own turn and scale.
+    mutable float own_[3] = {};
+    mutable Affine2 world_;
+    mutable bool cached_ = false;
+};
+
+}  // namespace engine
