@@ -80,11 +80,6 @@ void BubbleSystem::InvokePauseButton() {
 
 // --- geometry -----------------------------------------------------------------------------
 
-bool BubbleSystem::IsRightSetRow(int r) const {
-    int parity = ((r % 2) + 2) % 2;
-    return parity == (isGeneratePositionChange ? 1 : 0);
-}
-
 engine::Vec2 BubbleSystem::GetAnchoredPosition(const BubbleLocation& loc) const {
     int r = loc[0], c = loc[1];
     float x = static_cast<float>(IsRightSetRow(r) ? 100 * c - 475 : 100 * c - 525);
@@ -92,29 +87,16 @@ engine::Vec2 BubbleSystem::GetAnchoredPosition(const BubbleLocation& loc) const 
     return {x, y};
 }
 
-std::array<BubbleLocation, 6> BubbleSystem::Neighbours(int r, int c) const {
-    if (IsRightSetRow(r))
-        return {{{r - 1, c}, {r - 1, c + 1}, {r, c - 1}, {r, c + 1}, {r + 1, c}, {r + 1, c + 1}}};
-    return {{{r - 1, c - 1}, {r - 1, c}, {r, c - 1}, {r, c + 1}, {r + 1, c - 1}, {r + 1, c}}};
-}
-
-bool BubbleSystem::InGrid(int r, int c) const {
-    return r >= 0 && c >= 0 && r < maxRowCount && c < kColumnCount && r < static_cast<int>(allSingleBubbles.size());
-}
-
 void BubbleSystem::ResetAllSingleBubblePosition() {
     isGeneratePositionChange = !isGeneratePositionChange;
+    PlaceAllBubbles();
+}
+
+void BubbleSystem::PlaceAllBubbles() {
     for (int r = 0; r < static_cast<int>(allSingleBubbles.size()); ++r)
         for (int c = 0; c < kColumnCount; ++c)
             if (SingleBubble* b = allSingleBubbles[r][c]) b->SetAnchoredPosition(GetAnchoredPosition({r, c}));
 }
-
-bool BubbleSystem::DetectIsLegal(int tempRowNum, int tempLineNum) const {
-    SingleBubble* b = At(tempRowNum, tempLineNum);
-    return b && b->detectNum == 0;
-}
-
-bool BubbleSystem::DetectIsExist(int x, int y) const { return At(x, y) != nullptr; }
 
 void BubbleSystem::AddExistSingleBubble(std::vector<SingleBubble*>& list, int x, int y) const {
     if (DetectIsExist(x, y)) list.push_back(allSingleBubbles[x][y]);
@@ -141,7 +123,8 @@ int KindSlot(const BubbleTypeArray& kind) {
 
 void BubbleSystem::SetAllBallLocation() {
     // The code map is looked up once per kind and call, not once per bubble: nothing can change
-    // it during the call, and a board holds a few kinds many times over.
+    // it during the call, and a board holds a few kinds many times over. The string keeps its
+    // buffer from save to save.
     static const std::string kEmpty = "8";
     std::array<const std::string*, kKindSlots> codes{};
     auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
@@ -152,37 +135,62 @@ void BubbleSystem::SetAllBallLocation() {
         if (slot >= 0) codes[static_cast<std::size_t>(slot)] = code;
         return *code;
     };
-    std::string text;
+    std::string& text = allBallLocation;
+    text.clear();
     text.reserve(allSingleBubbles.size() * kColumnCount);
     for (const BubbleRow& row : allSingleBubbles) {
-        if (std::none_of(row.begin(), row.end(), [](SingleBubble* b) { return b != nullptr; })) break;
+        // A row is written whole, or, when it holds no bubble, not at all and nothing after it.
+        const std::size_t rowStart = text.size();
+        bool any = false;
         for (SingleBubble* b : row) {
             if (!b) {
-                text += '8';
+                text.push_back('8');
                 continue;
             }
-            text += codeOf(b->typeArray);
+            any = true;
+            const std::string& code = codeOf(b->typeArray);
+            if (code.size() == 1)
+                text.push_back(code[0]);
+            else
+                text.append(code);
+        }
+        if (!any) {
+            text.resize(rowStart);
+            break;
         }
     }
-    allBallLocation = std::move(text);
 }
 
 void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleLocation = loc[0] * 11 + loc[1]; }
 
 void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBubbleTypeDic, translateBubbleTypeStrDic); }
 
-std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
+int BubbleSystem::MarkPresentColors(std::array<bool, 100>& present) const {
     present.fill(false);
+    int count = 0;
     for (const BubbleRow& row : allSingleBubbles)
         for (SingleBubble* b : row)
             if (b)
-                for (BubbleType t : b->typeArray)
-                    if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
+                for (BubbleType t : b->typeArray) {
+                    const auto v = static_cast<unsigned>(ToInt(t));
+                    if (v < 100 && !present[v]) {
+                        present[v] = true;
+                        ++count;
+                    }
+                }
+    return count;
+}
+
+std::vector<int> BubbleSystem::ListPresentColors(const std::array<bool, 100>& present, int count) {
     std::vector<int> list;
-    list.reserve(static_cast<std::size_t>(std::count(present.begin(), present.end(), true)));
-    for (int t = 0; t < 100; ++t)
+    list.reserve(static_cast<std::size_t>(count));
+    for (int t = 0; t < 100 && static_cast<int>(list.size()) < count; ++t)
         if (present[static_cast<std::size_t>(t)]) list.push_back(t);
     return list;
+}
+
+std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
+    return ListPresentColors(present, MarkPresentColors(present));
 }
 
 // --- pool ---------------------------------------------------------------------------------

@@ -25,4 +25,8 @@ std::string KindKey(const BubbleTypeArray& kind);
 // The shared, read-only code → kind map (the same content every board builds).
 const TranslateBubbleTypeDic& CellCodeTable();
 
+// The kind of `code` in the shared map, or null when the map has no such code; the same answer
+// as a search of the map, from a table indexed by character.
+const BubbleTypeArray* FindCellCode(std::string_view code);
+
 }  // namespace zintra

@@ -29,7 +29,11 @@ void RoundFx::StartVibrate(int kind) {
 }
 
 const RoundFx::Record& RoundFx::record() { return S().record; }
-void RoundFx::ClearRecord() { S().record = {}; }
+// Emptied, not freed: a verifier clears it before every round and fills it again.
+void RoundFx::ClearRecord() {
+    S().record.sounds.clear();
+    S().record.vibrations.clear();
+}
 void RoundFx::SetSoundBackend(std::function<void(std::string_view)> backend) { S().sound = std::move(backend); }
 void RoundFx::SetMuted(bool muted) { S().muted = muted; }
 bool RoundFx::muted() { return S().muted; }
