@@ -106,18 +106,34 @@ namespace {
 // A place per kind that a board can hold (one colour 0 to 6, rainbow, bomb, or an ordered pair
 // of colours), or -1 for anything else.
 constexpr std::size_t kKindSlots = 9 + 7 * 7;
-int KindSlot(const BubbleTypeArray& kind) {
-    auto colour = [](BubbleType t) { return ToInt(t) >= 0 && ToInt(t) <= 6 ? ToInt(t) : -1; };
+inline int KindSlot(const BubbleTypeArray& kind) {
+    const auto colour = [](BubbleType t) { return static_cast<unsigned>(ToInt(t)) <= 6 ? ToInt(t) : -1; };
     if (kind.size() == 1) {
-        if (kind[0] == BubbleType::rainbow) return 7;
-        if (kind[0] == BubbleType::boom) return 8;
-        return colour(kind[0]);
+        const BubbleType t = kind[0];
+        if (t == BubbleType::rainbow) return 7;
+        if (t == BubbleType::boom) return 8;
+        return colour(t);
     }
     if (kind.size() == 2) {
         const int a = colour(kind[0]), b = colour(kind[1]);
         if (a >= 0 && b >= 0) return 9 + 7 * a + b;
     }
     return -1;
+}
+
+// The code map's key of each slot's kind, made once: a save then builds no key for them.
+const std::array<std::string, kKindSlots>& SlotKeys() {
+    static const std::array<std::string, kKindSlots> keys = [] {
+        std::array<std::string, kKindSlots> built;
+        for (int c = 0; c <= 6; ++c) built[static_cast<std::size_t>(c)] = KindKey({ToBubbleType(c)});
+        built[7] = KindKey({BubbleType::rainbow});
+        built[8] = KindKey({BubbleType::boom});
+        for (int a = 0; a <= 6; ++a)
+            for (int b = 0; b <= 6; ++b)
+                built[static_cast<std::size_t>(9 + 7 * a + b)] = KindKey({ToBubbleType(a), ToBubbleType(b)});
+        return built;
+    }();
+    return keys;
 }
 }  // namespace
 
@@ -127,36 +143,49 @@ void BubbleSystem::SetAllBallLocation() {
     // buffer from save to save.
     static const std::string kEmpty = "8";
     std::array<const std::string*, kKindSlots> codes{};
-    auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
-        const int slot = KindSlot(kind);
-        if (slot >= 0 && codes[static_cast<std::size_t>(slot)]) return *codes[static_cast<std::size_t>(slot)];
-        auto it = translateBubbleTypeStrDic.find(KindKey(kind));
+    auto lookUp = [&](const BubbleTypeArray& kind, int slot) -> const std::string& {
+        auto it = slot >= 0 ? translateBubbleTypeStrDic.find(SlotKeys()[static_cast<std::size_t>(slot)])
+                            : translateBubbleTypeStrDic.find(KindKey(kind));
         const std::string* code = it != translateBubbleTypeStrDic.end() ? &it->second : &kEmpty;
         if (slot >= 0) codes[static_cast<std::size_t>(slot)] = code;
         return *code;
+    };
+    auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
+        const int slot = KindSlot(kind);
+        if (slot >= 0)
+            if (const std::string* known = codes[static_cast<std::size_t>(slot)]) return *known;
+        return lookUp(kind, slot);
     };
     std::string& text = allBallLocation;
     text.clear();
     text.reserve(allSingleBubbles.size() * kColumnCount);
     for (const BubbleRow& row : allSingleBubbles) {
         // A row is written whole, or, when it holds no bubble, not at all and nothing after it.
-        const std::size_t rowStart = text.size();
+        // Cells go through a row buffer while every code is one character, as they all are in
+        // the standard map.
+        std::array<char, kColumnCount> cells;
         bool any = false;
-        for (SingleBubble* b : row) {
+        int c = 0;
+        for (; c < kColumnCount; ++c) {
+            const SingleBubble* b = row[static_cast<std::size_t>(c)];
             if (!b) {
-                text.push_back('8');
+                cells[static_cast<std::size_t>(c)] = '8';
                 continue;
             }
             any = true;
             const std::string& code = codeOf(b->typeArray);
-            if (code.size() == 1)
-                text.push_back(code[0]);
-            else
-                text.append(code);
+            if (code.size() != 1) break;
+            cells[static_cast<std::size_t>(c)] = code[0];
         }
-        if (!any) {
-            text.resize(rowStart);
-            break;
+        if (c == kColumnCount) {
+            if (!any) break;
+            text.append(cells.data(), cells.size());
+            continue;
+        }
+        text.append(cells.data(), static_cast<std::size_t>(c));
+        for (; c < kColumnCount; ++c) {
+            const SingleBubble* b = row[static_cast<std::size_t>(c)];
+            text.append(b ? codeOf(b->typeArray) : kEmpty);
         }
     }
 }
