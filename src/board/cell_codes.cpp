@@ -1,6 +1,5 @@
 #include "src/board/cell_codes.h"
 
-#include <array>
 #include <cstdlib>
 
 namespace zintra {
@@ -44,35 +43,21 @@ const TranslateBubbleTypeDic& CellCodeTable() {
     return table;
 }
 
-namespace {
-// Every code of the shared map is one character, or '0' and one more: a table for each shape.
-struct CodeIndex {
-    std::array<const BubbleTypeArray*, 256> single{};
-    std::array<const BubbleTypeArray*, 256> zeroLed{};
-};
-
-const CodeIndex& Index() {
-    static const CodeIndex index = [] {
-        CodeIndex built;
+const CellCodeIndex& CellCodes() {
+    static const CellCodeIndex index = [] {
+        CellCodeIndex built;
         for (const auto& [code, kind] : CellCodeTable()) {
             if (code.size() == 1) {
                 built.single[static_cast<unsigned char>(code[0])] = &kind;
             } else if (code.size() == 2 && code[0] == '0') {
                 built.zeroLed[static_cast<unsigned char>(code[1])] = &kind;
             } else {
-                std::abort();  // a code of another shape would need a search of the map here
+                std::abort();  // a code of another shape would need a search of the map
             }
         }
         return built;
     }();
     return index;
-}
-}  // namespace
-
-const BubbleTypeArray* FindCellCode(std::string_view code) {
-    if (code.size() == 1) return Index().single[static_cast<unsigned char>(code[0])];
-    if (code.size() == 2 && code[0] == '0') return Index().zeroLed[static_cast<unsigned char>(code[1])];
-    return nullptr;
 }
 
 }  // namespace zintra

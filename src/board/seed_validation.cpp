@@ -20,12 +20,13 @@ namespace {
 // twice on its way in, and a verifier checks many.
 template <typename OnCode>
 std::optional<SeedProblem> ReadCodes(const std::string& seedName, std::string_view seed, OnCode&& onCode) {
+    const CellCodeIndex& codes = CellCodes();
     for (std::size_t i = 0; i < seed.size(); ++i) {
         const int pos = static_cast<int>(i);
         if (seed[i] == '0') {
             if (i + 1 >= seed.size()) return SeedProblem{seedName, pos, "ends in a lone '0'"};
             const std::string_view code = seed.substr(i, 2);
-            const BubbleTypeArray* kind = FindCellCode(code);
+            const BubbleTypeArray* kind = codes.Find(code);
             if (!kind)
                 return SeedProblem{seedName, pos,
                                    "'" + std::string(code) + "' is not a cell code (after '0' comes '1' or '2')"};
@@ -34,7 +35,7 @@ std::optional<SeedProblem> ReadCodes(const std::string& seedName, std::string_vi
             continue;
         }
         const std::string_view code = seed.substr(i, 1);
-        const BubbleTypeArray* kind = FindCellCode(code);
+        const BubbleTypeArray* kind = codes.Find(code);
         if (!kind) {
             unsigned char ch = static_cast<unsigned char>(seed[i]);
             std::string shown = (ch >= 0x21 && ch < 0x7F) ? "'" + std::string(code) + "'" : "byte " + std::to_string(ch);
