@@ -176,13 +176,17 @@ void BubbleSystem::GenerateSingleLine_Server() {
 
     auto isPresent = [&](BubbleType t) { return IsColor(t) && present[static_cast<std::size_t>(ToInt(t))]; };
     auto pick = [&](int index) { return ToBubbleType(L[static_cast<std::size_t>(index)]); };
+    BubbleTypeArray kind;  // one buffer for the whole line
     for (int c = 0; c < kColumnCount; ++c) {
         SingleBubble* b = GetBubbleFromPool();
         b->detectNum = 0;
         std::string code = ReadCyclicCode(seed_prepare, seed_prepare_Index, seed_prepare_Index_Offset);
         const int k = seed_prepare_Index - seed_prepare_Index_Offset;
         auto it = translateBubbleTypeDic.find(code);
-        BubbleTypeArray kind = it != translateBubbleTypeDic.end() ? it->second : BubbleTypeArray{BubbleType::blue};
+        if (it != translateBubbleTypeDic.end())
+            kind.assign(it->second.begin(), it->second.end());
+        else
+            kind.assign(1, BubbleType::blue);
         // With no colour left on the board there is nothing to adjust to: the code stands.
         if (n > 0) {
             if (kind.size() == 1) {
