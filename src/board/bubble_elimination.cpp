@@ -48,7 +48,9 @@ bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
     if (!S) return false;
     auto startChain = [this, S, delayTime] {
         BubbleTypeArray kind = S->typeArray;
-        DelayElimateTime(delayTime, [this, S, kind] { EliminateBubbles({S}, kind, 0, false); });
+        // The task runs its action once: the kind moves on into the chain.
+        DelayElimateTime(delayTime,
+                         [this, S, kind = std::move(kind)]() mutable { EliminateBubbles({S}, std::move(kind), 0, false); });
     };
 
     if (ToInt(S->firstType()) >= 100) {
