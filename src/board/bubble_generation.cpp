@@ -237,26 +237,39 @@ SingleBubble* BubbleSystem::GenerateShotSingleBubble() {
     return bubble;
 }
 
+bool BubbleSystem::HoldsColour(BubbleType t) const {
+    if (!IsColor(t)) return false;
+    for (const BubbleRow& row : allSingleBubbles)
+        for (SingleBubble* b : row)
+            if (b)
+                for (BubbleType u : b->typeArray)
+                    if (u == t) return true;
+    return false;
+}
+
 void BubbleSystem::LastTypeDetect() {
     ShottingLine* shooter = round.shooter();
     if (!shooter) return;
-    std::array<bool, 100> present;
-    const int n = MarkPresentColors(present);
-    auto fine = [&](BubbleType t) {
-        return ToInt(t) >= 100 || (IsColor(t) && present[static_cast<std::size_t>(ToInt(t))]);
-    };
     BubbleType startType = shooter->startShotSingleBubble ? shooter->startShotSingleBubble->firstType() : BubbleType::err;
     BubbleType changeType = shooter->changeShotSingleBubble ? shooter->changeShotSingleBubble->firstType() : BubbleType::err;
-    bool startFine = fine(startType), changeFine = fine(changeType);
-    if (!(startFine && changeFine) && n > 0) {
-        // The list is only needed for a replacement, which most shots do not make.
-        const std::vector<int> L = ListPresentColors(present, n);
-        if (!startFine && IsColor(startType))
-            shooter->SetStartShotSingleBubbleType(
-                ToBubbleType(L[static_cast<std::size_t>((ToInt(startType) + (bulletIndex_1 % 10000) + 1) % n)]));
-        if (!changeFine && IsColor(changeType))
-            shooter->SetChangeBubbleType(
-                ToBubbleType(L[static_cast<std::size_t>((ToInt(changeType) + (bulletIndex_2 % 10000) + 1) % n)]));
+    // A slot is fine with a special kind or a colour on the board. Whether a colour is on the
+    // board is found by a search that stops at its first bubble; the whole colour list is made
+    // only for a replacement, which most shots do not make.
+    auto fine = [&](BubbleType t) { return ToInt(t) >= 100 || HoldsColour(t); };
+    const bool startFine = fine(startType);
+    const bool changeFine = changeType == startType ? startFine : fine(changeType);
+    if (!(startFine && changeFine)) {
+        std::array<bool, 100> present;
+        const int n = MarkPresentColors(present);
+        if (n > 0) {
+            const std::vector<int> L = ListPresentColors(present, n);
+            if (!startFine && IsColor(startType))
+                shooter->SetStartShotSingleBubbleType(
+                    ToBubbleType(L[static_cast<std::size_t>((ToInt(startType) + (bulletIndex_1 % 10000) + 1) % n)]));
+            if (!changeFine && IsColor(changeType))
+                shooter->SetChangeBubbleType(
+                    ToBubbleType(L[static_cast<std::size_t>((ToInt(changeType) + (bulletIndex_2 % 10000) + 1) % n)]));
+        }
     }
     shooter->isShotting = false;
 }

@@ -176,6 +176,34 @@ TEST_F(Generation, ColourCheckJudgesBothSlotsBeforeChangingEither) {
     EXPECT_EQ(shooter->GetStartShotSingleBubbleType(), BubbleType::boom);
 }
 
+// A slot colour counts as on the board wherever it stands, also as the second half of a pair
+// low on the board; a slot whose colour is on the board is kept while the other is replaced.
+TEST_F(Generation, ColourCheckFindsAColourInAnyHalfOfAnyBubble) {
+    using B = BubbleType;
+    // Row 0 blue, row 1 starts with "B" = {blue, pink}: L = {0, 2}.
+    Start(Row('1') + "B" + std::string(10, '1'), "12345", "1111", 5);
+    struct Case {
+        B start, change;
+        B startAfter, changeAfter;
+    } cases[] = {
+        {B::pink, B::blue, B::pink, B::blue},     // both on the board: nothing changes
+        {B::pink, B::red, B::pink, B::pink},      // red → L[(4 + 4 + 1) mod 2] = L[1] = pink
+        {B::green, B::pink, B::pink, B::pink},    // green → L[(1 + 3 + 1) mod 2] = L[1] = pink
+        {B::yellow, B::green, B::pink, B::blue},  // yellow → L[(5 + 4) mod 2]; green → L[(1 + 5) mod 2]
+        {B::err, B::blue, B::err, B::blue},       // no colour: not fine, and nothing to replace it by
+        {B::rainbow, B::boom, B::rainbow, B::boom},
+    };
+    for (const Case& k : cases) {
+        board->bulletIndex_1 = 3;
+        board->bulletIndex_2 = 4;
+        shooter->SetStartShotSingleBubbleType(k.start);
+        shooter->SetChangeBubbleType(k.change);
+        board->LastTypeDetect();
+        EXPECT_EQ(shooter->GetStartShotSingleBubbleType(), k.startAfter) << ToInt(k.start) << "/" << ToInt(k.change);
+        EXPECT_EQ(shooter->changeShotSingleBubble->firstType(), k.changeAfter) << ToInt(k.start) << "/" << ToInt(k.change);
+    }
+}
+
 TEST(SeedValidation, RefusesWhatTheRulesCannotRead) {
     const std::string row = std::string(11, '1');
     struct Case {
