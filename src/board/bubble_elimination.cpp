@@ -1,6 +1,7 @@
 // Matching and elimination: what a landed shot bursts, the chain of waves 0.1 s apart and their
 // points, the shot that bursts nothing and the lives it costs.
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/scene_object.h"
 #include "src/board/bubble_system.h"
@@ -39,13 +40,17 @@ bool RowZeroCovered(const BubbleSystem& board, const std::vector<SingleBubble*>&
         if (b && std::find(marked.begin(), marked.end(), b) == marked.end()) return false;
     return true;
 }
+// The burst sounds "14_1" to "14_4" by variant, named without building a string for each burst.
+constexpr std::string_view kBurstSounds[] = {"14_1", "14_2", "14_3", "14_4"};
 }  // namespace
 
 bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
     if (!S) return false;
     auto startChain = [this, S, delayTime] {
         BubbleTypeArray kind = S->typeArray;
-        DelayElimateTime(delayTime, [this, S, kind] { EliminateBubbles({S}, kind, 0, false); });
+        // The task runs its action once: the kind moves on into the chain.
+        DelayElimateTime(delayTime,
+                         [this, S, kind = std::move(kind)]() mutable { EliminateBubbles({S}, std::move(kind), 0, false); });
     };
 
     if (ToInt(S->firstType()) >= 100) {
@@ -127,7 +132,7 @@ void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeA
             int p = ChainPoints(count, boomShot);
             B->BoobleBoom(p);
             RoundFx::StartVibrate(VibrationKind::Tick);
-            RoundFx::PlaySound("14_" + std::to_string(random.Range(1, 4)));
+            RoundFx::PlaySound(kBurstSounds[random.Range(1, 4) - 1]);  // Range includes both ends
             if (auto* peer = round.score()) peer->AddScore(p);
             thisTimeScore += p;
         }

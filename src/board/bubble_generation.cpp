@@ -1,6 +1,8 @@
 // Seeded generation: the round set-up, the start lines, pushed-in lines, the shooter bubbles
 // drawn from the bullet seed and the shooter colour check. Nothing here is random.
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -107,27 +109,49 @@ void BubbleSystem::GenerateStartLine() {
     const std::string& seed = seed_stage;
     int rows = static_cast<int>(seed.size() / 11);
     if (rows < 1) return;
+    // Each code is looked up in the code map once per call: a stage holds a few codes many
+    // times over. A code is one character, or '0' and the next one.
+    struct Found {
+        bool looked = false;
+        const BubbleTypeArray* kind = nullptr;
+    };
+    std::array<Found, 256> single{}, zeroLed{};
+    Found none;
+    auto kindOf = [&](std::string_view code) -> const BubbleTypeArray* {
+        Found& f = code.empty()       ? none
+                   : code.size() == 2 ? zeroLed[static_cast<unsigned char>(code[1])]
+                                      : single[static_cast<unsigned char>(code[0])];
+        if (!f.looked) {
+            auto it = translateBubbleTypeDic.find(std::string(code));
+            f = {true, it != translateBubbleTypeDic.end() ? &it->second : nullptr};
+        }
+        return f.kind;
+    };
     std::size_t j = 0;
+    int placedRows = 0;
     for (int r = 0; r < rows && r < maxRowCount; ++r) {
         for (int c = 0; c < kColumnCount; ++c) {
             SingleBubble* b = GetBubbleFromPool();
             b->detectNum = 0;
-            std::string code;
+            std::string_view code;
             if (j < seed.size() && seed[j] == '0' && j + 1 < seed.size()) {
-                code = seed.substr(j, 2);
+                code = std::string_view(seed).substr(j, 2);
                 j += 2;
             } else if (j < seed.size()) {
-                code = seed.substr(j, 1);
+                code = std::string_view(seed).substr(j, 1);
                 j += 1;
             }
-            auto it = translateBubbleTypeDic.find(code);
-            if (it != translateBubbleTypeDic.end()) b->SetBubbleTypeArray(it->second);
+            if (const BubbleTypeArray* kind = kindOf(code)) b->SetBubbleTypeArray(*kind);
             allSingleBubbles[r][c] = b;
             b->SetLocation(r, c);
         }
-        ResetAllSingleBubblePosition();
+        // Every row turns the parity over; the bubbles are placed once, below, where the last
+        // turn leaves them (nothing in between reads a position).
+        isGeneratePositionChange = !isGeneratePositionChange;
+        ++placedRows;
         DetectIsOutLine();
     }
+    if (placedRows > 0) PlaceAllBubbles();
 }
 
 void BubbleSystem::GenerateSingleLine_Server() {
@@ -152,13 +176,17 @@ void BubbleSystem::GenerateSingleLine_Server() {
 
     auto isPresent = [&](BubbleType t) { return IsColor(t) && present[static_cast<std::size_t>(ToInt(t))]; };
     auto pick = [&](int index) { return ToBubbleType(L[static_cast<std::size_t>(index)]); };
+    BubbleTypeArray kind;  // one buffer for the whole line
     for (int c = 0; c < kColumnCount; ++c) {
         SingleBubble* b = GetBubbleFromPool();
         b->detectNum = 0;
         std::string code = ReadCyclicCode(seed_prepare, seed_prepare_Index, seed_prepare_Index_Offset);
         const int k = seed_prepare_Index - seed_prepare_Index_Offset;
         auto it = translateBubbleTypeDic.find(code);
-        BubbleTypeArray kind = it != translateBubbleTypeDic.end() ? it->second : BubbleTypeArray{BubbleType::blue};
+        if (it != translateBubbleTypeDic.end())
+            kind.assign(it->second.begin(), it->second.end());
+        else
+            kind.assign(1, BubbleType::blue);
         // With no colour left on the board there is nothing to adjust to: the code stands.
         if (n > 0) {
             if (kind.size() == 1) {
@@ -209,25 +237,39 @@ SingleBubble* BubbleSystem::GenerateShotSingleBubble() {
     return bubble;
 }
 
+bool BubbleSystem::HoldsColour(BubbleType t) const {
+    if (!IsColor(t)) return false;
+    for (const BubbleRow& row : allSingleBubbles)
+        for (SingleBubble* b : row)
+            if (b)
+                for (BubbleType u : b->typeArray)
+                    if (u == t) return true;
+    return false;
+}
+
 void BubbleSystem::LastTypeDetect() {
     ShottingLine* shooter = round.shooter();
     if (!shooter) return;
-    std::array<bool, 100> present{};
-    std::vector<int> L = PresentColors(present);
-    const int n = static_cast<int>(L.size());
-    auto fine = [&](BubbleType t) {
-        return ToInt(t) >= 100 || (IsColor(t) && present[static_cast<std::size_t>(ToInt(t))]);
-    };
     BubbleType startType = shooter->startShotSingleBubble ? shooter->startShotSingleBubble->firstType() : BubbleType::err;
     BubbleType changeType = shooter->changeShotSingleBubble ? shooter->changeShotSingleBubble->firstType() : BubbleType::err;
-    bool startFine = fine(startType), changeFine = fine(changeType);
-    if (!(startFine && changeFine) && n > 0) {
-        if (!startFine && IsColor(startType))
-            shooter->SetStartShotSingleBubbleType(
-                ToBubbleType(L[static_cast<std::size_t>((ToInt(startType) + (bulletIndex_1 % 10000) + 1) % n)]));
-        if (!changeFine && IsColor(changeType))
-            shooter->SetChangeBubbleType(
-                ToBubbleType(L[static_cast<std::size_t>((ToInt(changeType) + (bulletIndex_2 % 10000) + 1) % n)]));
+    // A slot is fine with a special kind or a colour on the board. Whether a colour is on the
+    // board is found by a search that stops at its first bubble; the whole colour list is made
+    // only for a replacement, which most shots do not make.
+    auto fine = [&](BubbleType t) { return ToInt(t) >= 100 || HoldsColour(t); };
+    const bool startFine = fine(startType);
+    const bool changeFine = changeType == startType ? startFine : fine(changeType);
+    if (!(startFine && changeFine)) {
+        std::array<bool, 100> present;
+        const int n = MarkPresentColors(present);
+        if (n > 0) {
+            const std::vector<int> L = ListPresentColors(present, n);
+            if (!startFine && IsColor(startType))
+                shooter->SetStartShotSingleBubbleType(
+                    ToBubbleType(L[static_cast<std::size_t>((ToInt(startType) + (bulletIndex_1 % 10000) + 1) % n)]));
+            if (!changeFine && IsColor(changeType))
+                shooter->SetChangeBubbleType(
+                    ToBubbleType(L[static_cast<std::size_t>((ToInt(changeType) + (bulletIndex_2 % 10000) + 1) % n)]));
+        }
     }
     shooter->isShotting = false;
 }

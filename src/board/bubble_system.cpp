@@ -80,11 +80,6 @@ void BubbleSystem::InvokePauseButton() {
 
 // --- geometry -----------------------------------------------------------------------------
 
-bool BubbleSystem::IsRightSetRow(int r) const {
-    int parity = ((r % 2) + 2) % 2;
-    return parity == (isGeneratePositionChange ? 1 : 0);
-}
-
 engine::Vec2 BubbleSystem::GetAnchoredPosition(const BubbleLocation& loc) const {
     int r = loc[0], c = loc[1];
     float x = static_cast<float>(IsRightSetRow(r) ? 100 * c - 475 : 100 * c - 525);
@@ -92,29 +87,16 @@ engine::Vec2 BubbleSystem::GetAnchoredPosition(const BubbleLocation& loc) const 
     return {x, y};
 }
 
-std::array<BubbleLocation, 6> BubbleSystem::Neighbours(int r, int c) const {
-    if (IsRightSetRow(r))
-        return {{{r - 1, c}, {r - 1, c + 1}, {r, c - 1}, {r, c + 1}, {r + 1, c}, {r + 1, c + 1}}};
-    return {{{r - 1, c - 1}, {r - 1, c}, {r, c - 1}, {r, c + 1}, {r + 1, c - 1}, {r + 1, c}}};
-}
-
-bool BubbleSystem::InGrid(int r, int c) const {
-    return r >= 0 && c >= 0 && r < maxRowCount && c < kColumnCount && r < static_cast<int>(allSingleBubbles.size());
-}
-
 void BubbleSystem::ResetAllSingleBubblePosition() {
     isGeneratePositionChange = !isGeneratePositionChange;
+    PlaceAllBubbles();
+}
+
+void BubbleSystem::PlaceAllBubbles() {
     for (int r = 0; r < static_cast<int>(allSingleBubbles.size()); ++r)
         for (int c = 0; c < kColumnCount; ++c)
             if (SingleBubble* b = allSingleBubbles[r][c]) b->SetAnchoredPosition(GetAnchoredPosition({r, c}));
 }
-
-bool BubbleSystem::DetectIsLegal(int tempRowNum, int tempLineNum) const {
-    SingleBubble* b = At(tempRowNum, tempLineNum);
-    return b && b->detectNum == 0;
-}
-
-bool BubbleSystem::DetectIsExist(int x, int y) const { return At(x, y) != nullptr; }
 
 void BubbleSystem::AddExistSingleBubble(std::vector<SingleBubble*>& list, int x, int y) const {
     if (DetectIsExist(x, y)) list.push_back(allSingleBubbles[x][y]);
@@ -124,12 +106,13 @@ namespace {
 // A place per kind that a board can hold (one colour 0 to 6, rainbow, bomb, or an ordered pair
 // of colours), or -1 for anything else.
 constexpr std::size_t kKindSlots = 9 + 7 * 7;
-int KindSlot(const BubbleTypeArray& kind) {
-    auto colour = [](BubbleType t) { return ToInt(t) >= 0 && ToInt(t) <= 6 ? ToInt(t) : -1; };
+inline int KindSlot(const BubbleTypeArray& kind) {
+    const auto colour = [](BubbleType t) { return static_cast<unsigned>(ToInt(t)) <= 6 ? ToInt(t) : -1; };
     if (kind.size() == 1) {
-        if (kind[0] == BubbleType::rainbow) return 7;
-        if (kind[0] == BubbleType::boom) return 8;
-        return colour(kind[0]);
+        const BubbleType t = kind[0];
+        if (t == BubbleType::rainbow) return 7;
+        if (t == BubbleType::boom) return 8;
+        return colour(t);
     }
     if (kind.size() == 2) {
         const int a = colour(kind[0]), b = colour(kind[1]);
@@ -137,52 +120,106 @@ int KindSlot(const BubbleTypeArray& kind) {
     }
     return -1;
 }
+
+// The code map's key of each slot's kind, made once: a save then builds no key for them.
+const std::array<std::string, kKindSlots>& SlotKeys() {
+    static const std::array<std::string, kKindSlots> keys = [] {
+        std::array<std::string, kKindSlots> built;
+        for (int c = 0; c <= 6; ++c) built[static_cast<std::size_t>(c)] = KindKey({ToBubbleType(c)});
+        built[7] = KindKey({BubbleType::rainbow});
+        built[8] = KindKey({BubbleType::boom});
+        for (int a = 0; a <= 6; ++a)
+            for (int b = 0; b <= 6; ++b)
+                built[static_cast<std::size_t>(9 + 7 * a + b)] = KindKey({ToBubbleType(a), ToBubbleType(b)});
+        return built;
+    }();
+    return keys;
+}
 }  // namespace
 
 void BubbleSystem::SetAllBallLocation() {
     // The code map is looked up once per kind and call, not once per bubble: nothing can change
-    // it during the call, and a board holds a few kinds many times over.
+    // it during the call, and a board holds a few kinds many times over. The string keeps its
+    // buffer from save to save.
     static const std::string kEmpty = "8";
     std::array<const std::string*, kKindSlots> codes{};
-    auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
-        const int slot = KindSlot(kind);
-        if (slot >= 0 && codes[static_cast<std::size_t>(slot)]) return *codes[static_cast<std::size_t>(slot)];
-        auto it = translateBubbleTypeStrDic.find(KindKey(kind));
+    auto lookUp = [&](const BubbleTypeArray& kind, int slot) -> const std::string& {
+        auto it = slot >= 0 ? translateBubbleTypeStrDic.find(SlotKeys()[static_cast<std::size_t>(slot)])
+                            : translateBubbleTypeStrDic.find(KindKey(kind));
         const std::string* code = it != translateBubbleTypeStrDic.end() ? &it->second : &kEmpty;
         if (slot >= 0) codes[static_cast<std::size_t>(slot)] = code;
         return *code;
     };
-    std::string text;
+    auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
+        const int slot = KindSlot(kind);
+        if (slot >= 0)
+            if (const std::string* known = codes[static_cast<std::size_t>(slot)]) return *known;
+        return lookUp(kind, slot);
+    };
+    std::string& text = allBallLocation;
+    text.clear();
     text.reserve(allSingleBubbles.size() * kColumnCount);
     for (const BubbleRow& row : allSingleBubbles) {
-        if (std::none_of(row.begin(), row.end(), [](SingleBubble* b) { return b != nullptr; })) break;
-        for (SingleBubble* b : row) {
+        // A row is written whole, or, when it holds no bubble, not at all and nothing after it.
+        // Cells go through a row buffer while every code is one character, as they all are in
+        // the standard map.
+        std::array<char, kColumnCount> cells;
+        bool any = false;
+        int c = 0;
+        for (; c < kColumnCount; ++c) {
+            const SingleBubble* b = row[static_cast<std::size_t>(c)];
             if (!b) {
-                text += '8';
+                cells[static_cast<std::size_t>(c)] = '8';
                 continue;
             }
-            text += codeOf(b->typeArray);
+            any = true;
+            const std::string& code = codeOf(b->typeArray);
+            if (code.size() != 1) break;
+            cells[static_cast<std::size_t>(c)] = code[0];
+        }
+        if (c == kColumnCount) {
+            if (!any) break;
+            text.append(cells.data(), cells.size());
+            continue;
+        }
+        text.append(cells.data(), static_cast<std::size_t>(c));
+        for (; c < kColumnCount; ++c) {
+            const SingleBubble* b = row[static_cast<std::size_t>(c)];
+            text.append(b ? codeOf(b->typeArray) : kEmpty);
         }
     }
-    allBallLocation = std::move(text);
 }
 
 void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleLocation = loc[0] * 11 + loc[1]; }
 
 void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBubbleTypeDic, translateBubbleTypeStrDic); }
 
-std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
+int BubbleSystem::MarkPresentColors(std::array<bool, 100>& present) const {
     present.fill(false);
+    int count = 0;
     for (const BubbleRow& row : allSingleBubbles)
         for (SingleBubble* b : row)
             if (b)
-                for (BubbleType t : b->typeArray)
-                    if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
+                for (BubbleType t : b->typeArray) {
+                    const auto v = static_cast<unsigned>(ToInt(t));
+                    if (v < 100 && !present[v]) {
+                        present[v] = true;
+                        ++count;
+                    }
+                }
+    return count;
+}
+
+std::vector<int> BubbleSystem::ListPresentColors(const std::array<bool, 100>& present, int count) {
     std::vector<int> list;
-    list.reserve(static_cast<std::size_t>(std::count(present.begin(), present.end(), true)));
-    for (int t = 0; t < 100; ++t)
+    list.reserve(static_cast<std::size_t>(count));
+    for (int t = 0; t < 100 && static_cast<int>(list.size()) < count; ++t)
         if (present[static_cast<std::size_t>(t)]) list.push_back(t);
     return list;
+}
+
+std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
+    return ListPresentColors(present, MarkPresentColors(present));
 }
 
 // --- pool ---------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "src/board/bubble_type.h"
 #include "src/board/cell_codes.h"
 #include "src/board/game_video.h"
+#include "src/board/single_bubble.h"
 #include "src/round/round_context.h"
 #include "src/round/round_random.h"
 
@@ -28,7 +29,6 @@ class SceneObject;
 
 namespace zintra {
 
-class SingleBubble;
 class RoundImage;
 class RoundButton;
 using RoundCanvas = engine::Canvas;  // as in src/round/round_ui.h
@@ -123,19 +123,32 @@ public:
     // --- board model operations ---
     engine::Vec2 GetAnchoredPosition(const BubbleLocation& theBubbleLocation) const;
     void ResetAllSingleBubblePosition();
-    bool DetectIsLegal(int tempRowNum, int tempLineNum) const;
-    bool DetectIsExist(int theBubbleLocation_x, int theBubbleLocation_y) const;
+    // Inline, with the grid tests below: the board searches ask them for every neighbour.
+    bool DetectIsLegal(int tempRowNum, int tempLineNum) const {
+        SingleBubble* b = At(tempRowNum, tempLineNum);
+        return b && b->detectNum == 0;
+    }
+    bool DetectIsExist(int theBubbleLocation_x, int theBubbleLocation_y) const {
+        return At(theBubbleLocation_x, theBubbleLocation_y) != nullptr;
+    }
     void AddExistSingleBubble(std::vector<SingleBubble*>& list, int theBubbleLocation_x, int theBubbleLocation_y) const;
     void SetAllBallLocation();
     void SetGameVideoLocation(const BubbleLocation& theBubbleLocation);
     void SetTranslateBubbleArrayDic();
 
     // Whether row r is right-set under the current parity flag.
-    bool IsRightSetRow(int r) const;
+    bool IsRightSetRow(int r) const { return (r & 1) == (isGeneratePositionChange ? 1 : 0); }
     // The six neighbours of (r, c) in search order: upper-left, upper-right, left, right,
     // lower-left, lower-right. Cells outside the grid are included; callers test them.
-    std::array<BubbleLocation, 6> Neighbours(int r, int c) const;
-    bool InGrid(int r, int c) const;
+    std::array<BubbleLocation, 6> Neighbours(int r, int c) const {
+        if (IsRightSetRow(r))
+            return {{{r - 1, c}, {r - 1, c + 1}, {r, c - 1}, {r, c + 1}, {r + 1, c}, {r + 1, c + 1}}};
+        return {{{r - 1, c - 1}, {r - 1, c}, {r, c - 1}, {r, c + 1}, {r + 1, c - 1}, {r + 1, c}}};
+    }
+    bool InGrid(int r, int c) const {
+        return r >= 0 && c >= 0 && c < kColumnCount && r < maxRowCount &&
+               static_cast<std::size_t>(r) < allSingleBubbles.size();
+    }
     SingleBubble* At(int r, int c) const { return InGrid(r, c) ? allSingleBubbles[r][c] : nullptr; }
 
     // Pool.
@@ -190,11 +203,18 @@ public:
 
     // Present-colour list L: the colours (0 to 99) on the board, ascending.
     std::vector<int> PresentColors(std::array<bool, 100>& present) const;
+    // The marks of PresentColors alone, and how many colours they mark; and the list they give.
+    int MarkPresentColors(std::array<bool, 100>& present) const;
+    static std::vector<int> ListPresentColors(const std::array<bool, 100>& present, int count);
+    // Whether colour t (0 to 99) is on the board; false for any other value.
+    bool HoldsColour(BubbleType t) const;
 
 private:
     engine::Task ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> tempSingleBubbleList_1,
                              std::vector<SingleBubble*> tempSingleBubbleList_2, engine::Vec2 theShotDirection);
     engine::Task DropBubbleEnumerator(std::vector<SingleBubble*> theSingleBubbleList);
+    // Puts every bubble in a cell where its cell is under the current parity.
+    void PlaceAllBubbles();
     void CopySettings();
     void AllocateGrid();
     // Stops what is left of the previous round's shot (shake, chain, drops, bursts, flight,

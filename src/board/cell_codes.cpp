@@ -1,5 +1,7 @@
 #include "src/board/cell_codes.h"
 
+#include <cstdlib>
+
 namespace zintra {
 
 char HalfCode(int a, int b) {
@@ -39,6 +41,23 @@ const TranslateBubbleTypeDic& CellCodeTable() {
         return codes;
     }();
     return table;
+}
+
+const CellCodeIndex& CellCodes() {
+    static const CellCodeIndex index = [] {
+        CellCodeIndex built;
+        for (const auto& [code, kind] : CellCodeTable()) {
+            if (code.size() == 1) {
+                built.single[static_cast<unsigned char>(code[0])] = &kind;
+            } else if (code.size() == 2 && code[0] == '0') {
+                built.zeroLed[static_cast<unsigned char>(code[1])] = &kind;
+            } else {
+                std::abort();  // a code of another shape would need a search of the map
+            }
+        }
+        return built;
+    }();
+    return index;
 }
 
 }  // namespace zintra

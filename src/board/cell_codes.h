@@ -1,6 +1,7 @@
 #pragma once
 // The cell codes in which seeds and the board string write one cell: "1" to "7" for the colours,
 // "01" rainbow, "02" bomb, one character per half-and-half pair, "8" for an empty board cell.
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,5 +25,21 @@ std::string KindKey(const BubbleTypeArray& kind);
 
 // The shared, read-only code → kind map (the same content every board builds).
 const TranslateBubbleTypeDic& CellCodeTable();
+
+// The shared map indexed by character: every code in it is one character, or '0' and one more.
+struct CellCodeIndex {
+    std::array<const BubbleTypeArray*, 256> single{};
+    std::array<const BubbleTypeArray*, 256> zeroLed{};
+
+    // The kind of `code` in the shared map, or null when the map has no such code: the same
+    // answer as a search of the map.
+    const BubbleTypeArray* Find(std::string_view code) const {
+        if (code.size() == 1) return single[static_cast<unsigned char>(code[0])];
+        if (code.size() == 2 && code[0] == '0') return zeroLed[static_cast<unsigned char>(code[1])];
+        return nullptr;
+    }
+};
+const CellCodeIndex& CellCodes();
+inline const BubbleTypeArray* FindCellCode(std::string_view code) { return CellCodes().Find(code); }
 
 }  // namespace zintra

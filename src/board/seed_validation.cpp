@@ -1,5 +1,8 @@
 #include "src/board/seed_validation.h"
 
+#include <string_view>
+
+#include "src/board/bubble_type.h"
 #include "src/board/cell_codes.h"
 
 namespace zintra {
@@ -10,92 +13,116 @@ std::string SeedProblem::Message() const {
     return m + ": " + problem;
 }
 
-std::optional<SeedProblem> SplitSeedCodes(const std::string& seedName, const std::string& seed,
-                                          std::vector<std::string>& codes) {
-    const auto& table = CellCodeTable();
-    codes.clear();
+namespace {
+
+// Reads the codes of a seed in order, handing each to `onCode(position, code, kind)`, and stops
+// at the first one that is not a cell code. The seeds are read in place: a round is checked
+// twice on its way in, and a verifier checks many.
+template <typename OnCode>
+std::optional<SeedProblem> ReadCodes(const std::string& seedName, std::string_view seed, OnCode&& onCode) {
+    const CellCodeIndex& codes = CellCodes();
     for (std::size_t i = 0; i < seed.size(); ++i) {
-        int pos = static_cast<int>(i);
+        const int pos = static_cast<int>(i);
         if (seed[i] == '0') {
             if (i + 1 >= seed.size()) return SeedProblem{seedName, pos, "ends in a lone '0'"};
-            std::string code = seed.substr(i, 2);
-            if (!table.contains(code))
-                return SeedProblem{seedName, pos, "'" + code + "' is not a cell code (after '0' comes '1' or '2')"};
-            codes.push_back(code);
+            const std::string_view code = seed.substr(i, 2);
+            const BubbleTypeArray* kind = codes.Find(code);
+            if (!kind)
+                return SeedProblem{seedName, pos,
+                                   "'" + std::string(code) + "' is not a cell code (after '0' comes '1' or '2')"};
+            onCode(pos, code, *kind);
             ++i;
             continue;
         }
-        std::string code(1, seed[i]);
-        if (!table.contains(code)) {
+        const std::string_view code = seed.substr(i, 1);
+        const BubbleTypeArray* kind = codes.Find(code);
+        if (!kind) {
             unsigned char ch = static_cast<unsigned char>(seed[i]);
-            std::string shown = (ch >= 0x21 && ch < 0x7F) ? "'" + code + "'" : "byte " + std::to_string(ch);
+            std::string shown = (ch >= 0x21 && ch < 0x7F) ? "'" + std::string(code) + "'" : "byte " + std::to_string(ch);
             return SeedProblem{seedName, pos, shown + " is not a cell code"};
         }
-        codes.push_back(code);
+        onCode(pos, code, *kind);
     }
     return std::nullopt;
 }
 
-namespace {
-
-// Position of the code with index `codeIndex` in the seed.
-int PositionOf(const std::vector<std::string>& codes, std::size_t codeIndex) {
-    int pos = 0;
-    for (std::size_t i = 0; i < codeIndex; ++i) pos += static_cast<int>(codes[i].size());
-    return pos;
+// How many codes a seed holds, or its first problem.
+std::optional<SeedProblem> CountCodes(const std::string& seedName, const std::string& seed, std::size_t& count) {
+    count = 0;
+    return ReadCodes(seedName, seed, [&](int, std::string_view, const BubbleTypeArray&) { ++count; });
 }
 
-std::optional<SeedProblem> CheckColors(const std::string& seedName, const std::vector<std::string>& codes,
-                                       int colorCount) {
-    const auto& table = CellCodeTable();
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        for (BubbleType t : table.at(codes[i]))
-            if (IsColor(t) && ToInt(t) >= colorCount)
-                return SeedProblem{seedName, PositionOf(codes, i),
-                                   "'" + codes[i] + "' holds colour " + std::to_string(ToInt(t)) +
-                                       ", but the round has only " + std::to_string(colorCount) + " colours"};
-    return std::nullopt;
+// Position of the code with index `codeIndex` in a seed that reads without problem (the seed's
+// length when it holds no more codes).
+int PositionOf(const std::string& seed, std::size_t codeIndex) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < codeIndex && pos < seed.size(); ++n) pos += seed[pos] == '0' ? 2 : 1;
+    return static_cast<int>(pos);
+}
+
+std::optional<SeedProblem> CheckColors(const std::string& seedName, const std::string& seed, int colorCount) {
+    std::optional<SeedProblem> found;
+    ReadCodes(seedName, seed, [&](int pos, std::string_view code, const BubbleTypeArray& kind) {
+        if (found) return;
+        for (BubbleType t : kind)
+            if (IsColor(t) && ToInt(t) >= colorCount) {
+                found = SeedProblem{seedName, pos,
+                                    "'" + std::string(code) + "' holds colour " + std::to_string(ToInt(t)) +
+                                        ", but the round has only " + std::to_string(colorCount) + " colours"};
+                return;
+            }
+    });
+    return found;
 }
 
 }  // namespace
+
+std::optional<SeedProblem> SplitSeedCodes(const std::string& seedName, const std::string& seed,
+                                          std::vector<std::string>& codes) {
+    codes.clear();
+    return ReadCodes(seedName, seed,
+                     [&](int, std::string_view code, const BubbleTypeArray&) { codes.emplace_back(code); });
+}
 
 std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const std::string& prepare,
                                               const std::string& bullet, int colorCount, int maxRowCount) {
     if (colorCount < 1 || colorCount > 7)
         return SeedProblem{"colors", -1, "the colour count " + std::to_string(colorCount) + " is not from 1 to 7"};
 
-    std::vector<std::string> stageCodes, prepareCodes, bulletCodes;
-    if (auto p = SplitSeedCodes("stage", stage, stageCodes)) return p;
-    if (auto p = SplitSeedCodes("prepare", prepare, prepareCodes)) return p;
-    if (auto p = SplitSeedCodes("bullet", bullet, bulletCodes)) return p;
+    std::size_t stageCodes = 0, prepareCodes = 0, bulletCodes = 0;
+    if (auto p = CountCodes("stage", stage, stageCodes)) return p;
+    if (auto p = CountCodes("prepare", prepare, prepareCodes)) return p;
+    if (auto p = CountCodes("bullet", bullet, bulletCodes)) return p;
 
     // Rows are counted from the length, so the codes must fill exactly length / 11 rows.
     std::size_t rows = stage.size() / 11;
-    if (stageCodes.size() != rows * 11) {
-        std::size_t complete = stageCodes.size() / 11;
-        int pos = PositionOf(stageCodes, complete * 11);
-        if (stageCodes.size() % 11 != 0)
+    if (stageCodes != rows * 11) {
+        std::size_t complete = stageCodes / 11;
+        int pos = PositionOf(stage, complete * 11);
+        if (stageCodes % 11 != 0)
             return SeedProblem{"stage", pos,
-                               "holds " + std::to_string(stageCodes.size()) +
+                               "holds " + std::to_string(stageCodes) +
                                    " cell codes, not a whole number of 11-cell rows"};
         return SeedProblem{"stage", -1,
                            "holds 11 or more two-character codes; its " + std::to_string(complete) +
                                " rows cannot be counted from its length"};
     }
     if (static_cast<int>(rows) > maxRowCount)
-        return SeedProblem{"stage", PositionOf(stageCodes, static_cast<std::size_t>(maxRowCount) * 11),
+        return SeedProblem{"stage", PositionOf(stage, static_cast<std::size_t>(maxRowCount) * 11),
                            "holds " + std::to_string(rows) + " rows, more than the board's " +
                                std::to_string(maxRowCount)};
-    if (prepareCodes.empty()) return SeedProblem{"prepare", -1, "is empty; pushed-in lines need at least one code"};
-    for (std::size_t i = 0; i < prepareCodes.size(); ++i)
-        if (prepareCodes[i] == "02")
-            return SeedProblem{"prepare", PositionOf(prepareCodes, i), "holds a bomb code '02'"};
-    if (bulletCodes.size() < 3)
-        return SeedProblem{"bullet", -1,
-                           "holds " + std::to_string(bulletCodes.size()) + " codes; a round needs at least 3"};
-    if (auto p = CheckColors("stage", stageCodes, colorCount)) return p;
-    if (auto p = CheckColors("prepare", prepareCodes, colorCount)) return p;
-    if (auto p = CheckColors("bullet", bulletCodes, colorCount)) return p;
+    if (prepareCodes == 0) return SeedProblem{"prepare", -1, "is empty; pushed-in lines need at least one code"};
+    // The first bomb code, walking the codes in place: a '0' leads a two-character code.
+    for (std::size_t i = 0; i < prepare.size(); ++i)
+        if (prepare[i] == '0') {
+            if (prepare[i + 1] == '2') return SeedProblem{"prepare", static_cast<int>(i), "holds a bomb code '02'"};
+            ++i;
+        }
+    if (bulletCodes < 3)
+        return SeedProblem{"bullet", -1, "holds " + std::to_string(bulletCodes) + " codes; a round needs at least 3"};
+    if (auto p = CheckColors("stage", stage, colorCount)) return p;
+    if (auto p = CheckColors("prepare", prepare, colorCount)) return p;
+    if (auto p = CheckColors("bullet", bullet, colorCount)) return p;
     return std::nullopt;
 }
 

@@ -17,18 +17,20 @@ namespace zintra {
 engine::Transform& SingleBubble::bubbleRect() const { return transform(); }
 
 void SingleBubble::SetBubbleTypeArray(const BubbleTypeArray& theTypeNums) {
-    BubbleTypeArray copy = theTypeNums;
-    if (copy.size() > 1 && copy[0] != BubbleType::rainbow && copy[0] != BubbleType::boom && copy[1] < copy[0])
-        std::swap(copy[0], copy[1]);
-    typeArray = std::move(copy);
+    // Copied into the array's own storage: a pooled bubble takes a new kind without allocating.
+    if (&theTypeNums != &typeArray) typeArray.assign(theTypeNums.begin(), theTypeNums.end());
+    if (typeArray.size() > 1 && typeArray[0] != BubbleType::rainbow && typeArray[0] != BubbleType::boom &&
+        typeArray[1] < typeArray[0])
+        std::swap(typeArray[0], typeArray[1]);
     SetColor();
 }
 
 void SingleBubble::SetColor() {
     const BubbleSystem* board = round.board();
-    auto sprite = [&](BubbleType t) -> std::string {
+    static const std::string kNoSprite;
+    auto sprite = [&](BubbleType t) -> const std::string& {
         const int index = BubbleSpriteIndex(t);
-        if (!board || index < 0 || index >= static_cast<int>(board->bubbleSpriteArray.size())) return {};
+        if (!board || index < 0 || index >= static_cast<int>(board->bubbleSpriteArray.size())) return kNoSprite;
         return board->bubbleSpriteArray[static_cast<std::size_t>(index)];
     };
     if (typeArray.size() == 2) {

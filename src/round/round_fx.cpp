@@ -17,19 +17,26 @@ State& S() {
 }  // namespace
 
 void RoundFx::PlaySound(std::string_view name) {
-    S().record.sounds.emplace_back(name);
-    if (S().sound && !S().muted) S().sound(name);
+    State& s = S();
+    s.record.sounds.emplace_back(name);
+    if (s.sound && !s.muted) s.sound(name);
 }
 
 int RoundFx::VibrateMilliseconds(int kind) { return VibrationMilliseconds(kind); }
 
 void RoundFx::StartVibrate(int kind) {
-    S().record.vibrations.push_back(VibrateMilliseconds(kind));
-    if (S().vibration && !S().muted) S().vibration(kind);
+    State& s = S();
+    s.record.vibrations.push_back(VibrateMilliseconds(kind));
+    if (s.vibration && !s.muted) s.vibration(kind);
 }
 
 const RoundFx::Record& RoundFx::record() { return S().record; }
-void RoundFx::ClearRecord() { S().record = {}; }
+// Emptied, not freed: a verifier clears it before every round and fills it again.
+void RoundFx::ClearRecord() {
+    State& s = S();
+    s.record.sounds.clear();
+    s.record.vibrations.clear();
+}
 void RoundFx::SetSoundBackend(std::function<void(std::string_view)> backend) { S().sound = std::move(backend); }
 void RoundFx::SetMuted(bool muted) { S().muted = muted; }
 bool RoundFx::muted() { return S().muted; }

@@ -76,6 +76,24 @@ TEST(CellCodes, EveryCodeMapsToOneKindAndBack) {
     EXPECT_EQ(keys.at("6"), "7");
 }
 
+// The seed readers use a per-character index of the shared map: it must answer every short text
+// as a search of the map does, including texts that are not codes.
+TEST(CellCodes, TheCodeIndexAnswersAsTheMap) {
+    const TranslateBubbleTypeDic& table = CellCodeTable();
+    auto agrees = [&](const std::string& text) {
+        auto it = table.find(text);
+        const BubbleTypeArray* found = FindCellCode(text);
+        EXPECT_EQ(found, it == table.end() ? nullptr : &it->second) << "code of " << text.size() << " chars";
+    };
+    agrees("");
+    for (int a = 0; a < 256; ++a) {
+        agrees(std::string(1, static_cast<char>(a)));
+        agrees(std::string{'0', static_cast<char>(a)});
+        agrees(std::string{static_cast<char>(a), '1'});
+    }
+    for (const char* longer : {"011", "001", "111", "0102"}) agrees(longer);
+}
+
 TEST_F(BoardModel, KindsAreSortedAndShownWithTheirSprites) {
     Start(Row('1'), "12345", "1111", 5, false);
     SingleBubble* b = At(0, 0);
@@ -116,16 +134,22 @@ TEST_F(BoardModel, BoardStringStopsAtTheFirstEmptyRowAndWritesSortedPairs) {
 
 // The board string takes each kind's code from the code map as it stands at that save: odd
 // kinds (unknown values, unsorted pairs, three types) and a changed map are written as a lookup
-// of every bubble would write them.
+// of every bubble would write them, also where a longer code stands amid one-character ones.
 TEST_F(BoardModel, BoardStringFollowsTheCodeMapAtEachSave) {
-    Start(Row('1') + Row('A') + Row('3'), "12345", "1111", 5, false);
+    Start(Row('1') + Row('A') + Row('3') + Row('2'), "12345", "1111", 5, false);
     auto expected = [&] {
         std::string text;
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < board->maxRowCount; ++r) {
+            std::string row;
             for (int c = 0; c < 11; ++c) {
-                auto it = board->translateBubbleTypeStrDic.find(KindKey(At(r, c)->typeArray));
-                text += it != board->translateBubbleTypeStrDic.end() ? it->second : "8";
+                SingleBubble* b = board->At(r, c);
+                auto it = b ? board->translateBubbleTypeStrDic.find(KindKey(b->typeArray))
+                            : board->translateBubbleTypeStrDic.end();
+                row += it != board->translateBubbleTypeStrDic.end() ? it->second : "8";
             }
+            if (row == std::string(11, '8')) break;
+            text += row;
+        }
         return text;
     };
     using B = BubbleType;
@@ -140,10 +164,17 @@ TEST_F(BoardModel, BoardStringFollowsTheCodeMapAtEachSave) {
     board->SetAllBallLocation();
     EXPECT_EQ(board->allBallLocation, expected());
     board->translateBubbleTypeStrDic[KindKey({B::blue})] = "<blue>";
+    board->translateBubbleTypeStrDic[KindKey({B::rainbow})] = "";
     board->translateBubbleTypeStrDic.erase(KindKey({B::pink}));
+    At(1, 5)->typeArray = {B::blue};  // a longer code after one-character ones, a hole after it
+    board->allSingleBubbles[1][7] = nullptr;
+    for (int c = 0; c < 11; ++c) board->allSingleBubbles[2][c] = nullptr;  // row 3 is not written
     board->SetAllBallLocation();
     EXPECT_EQ(board->allBallLocation, expected());
     EXPECT_EQ(board->allBallLocation.substr(0, 6), "<blue>");
+    const std::string rowOne = "AAAAA<blue>A8AAA";
+    ASSERT_GE(board->allBallLocation.size(), rowOne.size());
+    EXPECT_EQ(board->allBallLocation.substr(board->allBallLocation.size() - rowOne.size()), rowOne);
 }
 
 TEST_F(BoardModel, PoolReusesBubblesAndClonesWhenEmpty) {

@@ -35,6 +35,19 @@ TEST_F(Generation, StartLinesFromTheStageSeed) {
     EXPECT_EQ(board->At(1, 0), nullptr);
 }
 
+// The start lines read the board's own code map as it stands when the round starts.
+TEST_F(Generation, StartLinesFollowTheBoardsCodeMapAtEachStart) {
+    board->translateBubbleTypeDic["1"] = {BubbleType::green};
+    board->translateBubbleTypeDic.erase("2");
+    Start(Row('1') + "2" + std::string(10, '1'), "12345", "1111", 5, false);
+    EXPECT_EQ(Kinds(*board, 0), std::vector<int>(11, 2));
+    const std::vector<int> second = Kinds(*board, 1);  // "2" is unknown: that bubble keeps its kind
+    EXPECT_EQ(std::vector<int>(second.begin() + 1, second.end()), std::vector<int>(10, 2));
+    board->SetTranslateBubbleArrayDic();
+    Start(Row('1'), "12345", "1111", 5, false);
+    EXPECT_EQ(Kinds(*board, 0), std::vector<int>(11, 1));
+}
+
 TEST_F(Generation, PushedLinesReadThePrepareSeedCyclically) {
     Start(Row('1') + Row('2'), "12", "1111", 5, false);
     board->GenerateSingleLine_Server();
@@ -163,6 +176,34 @@ TEST_F(Generation, ColourCheckJudgesBothSlotsBeforeChangingEither) {
     EXPECT_EQ(shooter->GetStartShotSingleBubbleType(), BubbleType::boom);
 }
 
+// A slot colour counts as on the board wherever it stands, also as the second half of a pair
+// low on the board; a slot whose colour is on the board is kept while the other is replaced.
+TEST_F(Generation, ColourCheckFindsAColourInAnyHalfOfAnyBubble) {
+    using B = BubbleType;
+    // Row 0 blue, row 1 starts with "B" = {blue, pink}: L = {0, 2}.
+    Start(Row('1') + "B" + std::string(10, '1'), "12345", "1111", 5);
+    struct Case {
+        B start, change;
+        B startAfter, changeAfter;
+    } cases[] = {
+        {B::pink, B::blue, B::pink, B::blue},     // both on the board: nothing changes
+        {B::pink, B::red, B::pink, B::pink},      // red → L[(4 + 4 + 1) mod 2] = L[1] = pink
+        {B::green, B::pink, B::pink, B::pink},    // green → L[(1 + 3 + 1) mod 2] = L[1] = pink
+        {B::yellow, B::green, B::pink, B::blue},  // yellow → L[(5 + 4) mod 2]; green → L[(1 + 5) mod 2]
+        {B::err, B::blue, B::err, B::blue},       // no colour: not fine, and nothing to replace it by
+        {B::rainbow, B::boom, B::rainbow, B::boom},
+    };
+    for (const Case& k : cases) {
+        board->bulletIndex_1 = 3;
+        board->bulletIndex_2 = 4;
+        shooter->SetStartShotSingleBubbleType(k.start);
+        shooter->SetChangeBubbleType(k.change);
+        board->LastTypeDetect();
+        EXPECT_EQ(shooter->GetStartShotSingleBubbleType(), k.startAfter) << ToInt(k.start) << "/" << ToInt(k.change);
+        EXPECT_EQ(shooter->changeShotSingleBubble->firstType(), k.changeAfter) << ToInt(k.start) << "/" << ToInt(k.change);
+    }
+}
+
 TEST(SeedValidation, RefusesWhatTheRulesCannotRead) {
     const std::string row = std::string(11, '1');
     struct Case {
@@ -182,6 +223,9 @@ TEST(SeedValidation, RefusesWhatTheRulesCannotRead) {
         {row, "12", "1G3", 5, "bullet seed, position 1: 'G' is not a cell code"},
         {row + "11", "12", "123", 5, "stage seed, position 11: holds 13 cell codes, not a whole number of 11-cell rows"},
         {row, "1021", "123", 5, "prepare seed, position 1: holds a bomb code '02'"},
+        {row, "0102", "123", 5, "prepare seed, position 2: holds a bomb code '02'"},
+        {row, "012", "123", 5, ""},  // the '2' after "01" is a colour, not part of a bomb code
+        {row, "01E", "123", 5, "prepare seed, position 2: 'E' holds colour 5, but the round has only 5 colours"},
         {row, "", "123", 5, "prepare seed: is empty; pushed-in lines need at least one code"},
         {row, "12", "101", 5, "bullet seed: holds 2 codes; a round needs at least 3"},
         {row, "12", "126", 5, "bullet seed, position 2: '6' holds colour 5, but the round has only 5 colours"},
@@ -199,7 +243,9 @@ TEST(SeedValidation, RefusesWhatTheRulesCannotRead) {
     EXPECT_NE(p->problem.find("11 or more two-character codes"), std::string::npos);
     // Rows: up to the board's row count.
     EXPECT_FALSE(ValidateRoundSeeds(std::string(11 * 15, '1'), "1", "111", 5, 15));
-    EXPECT_TRUE(ValidateRoundSeeds(std::string(11 * 16, '1'), "1", "111", 5, 15));
+    auto tooMany = ValidateRoundSeeds(std::string(11 * 16, '1'), "1", "111", 5, 15);
+    ASSERT_TRUE(tooMany);
+    EXPECT_EQ(tooMany->Message(), "stage seed, position 165: holds 16 rows, more than the board's 15");
 }
 
 TEST_F(Generation, ARefusedRoundChangesNothingAndWritesNoRecord) {
