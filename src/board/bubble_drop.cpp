@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "src/board/board_sounds.h"
 #include "src/board/bubble_system.h"
 #include "src/board/single_bubble.h"
 #include "src/round/fly_txt.h"
@@ -31,7 +32,7 @@ constexpr OuterCell kOuterRing[12] = {
 void BubbleSystem::ShotBubbleShake(int x, int y, engine::Vec2 theShotDirection) {
     SetGameVideoLocation({x, y});
     RoundFx::StartVibrate(VibrationKind::Tick);
-    RoundFx::PlaySound("13_" + std::to_string(random.Range(1, 3)));
+    RoundFx::PlaySound(kImpactSounds[random.Range(1, 3) - 1]);
 
     const auto nb = Neighbours(x, y);
     std::array<bool, 6> has{};
@@ -129,7 +130,7 @@ void BubbleSystem::DetectDropBubble() {
     }
     gameVideo.AddActions({RoundFrames(), bulletIndex_S, shotBubbleLocation, thisTimeScore});
     LastTypeDetect();
-    if (falling.size() >= 11) RoundFx::PlaySound("20_" + std::to_string(random.Range(1, 2)));
+    if (falling.size() >= 11) RoundFx::PlaySound(kBigDropSounds[random.Range(1, 2) - 1]);
     if (!falling.empty()) RoundFx::PlaySound("15");
     StartTask(DropBubbleEnumerator(std::move(falling)));
 }

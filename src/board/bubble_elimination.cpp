@@ -1,9 +1,9 @@
 // Matching and elimination: what a landed shot bursts, the chain of waves 0.1 s apart and their
 // points, the shot that bursts nothing and the lives it costs.
 #include <algorithm>
-#include <string_view>
 
 #include "engine/core/scene_object.h"
+#include "src/board/board_sounds.h"
 #include "src/board/bubble_system.h"
 #include "src/board/single_bubble.h"
 #include "src/round/game_countdown.h"
@@ -40,8 +40,6 @@ bool RowZeroCovered(const BubbleSystem& board, const std::vector<SingleBubble*>&
         if (b && std::find(marked.begin(), marked.end(), b) == marked.end()) return false;
     return true;
 }
-// The burst sounds "14_1" to "14_4" by variant, named without building a string for each burst.
-constexpr std::string_view kBurstSounds[] = {"14_1", "14_2", "14_3", "14_4"};
 }  // namespace
 
 bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
@@ -132,7 +130,7 @@ void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeA
             int p = ChainPoints(count, boomShot);
             B->BoobleBoom(p);
             RoundFx::StartVibrate(VibrationKind::Tick);
-            RoundFx::PlaySound(kBurstSounds[random.Range(1, 4) - 1]);  // Range includes both ends
+            RoundFx::PlaySound(kBurstSounds[random.Range(1, 4) - 1]);
             if (auto* peer = round.score()) peer->AddScore(p);
             thisTimeScore += p;
         }
