@@ -40,15 +40,18 @@ Vec2 Transform::rectSize() const {
     // chain, not a recursion: UI code asks for this for every element it places.
     constexpr int kChain = 16;
     const Transform* chain[kChain];
-    int n = 0;
+    const Transform** top = chain;
     const Transform* t = this;
-    for (; t && n < kChain; t = t->parent_) chain[n++] = t;
+    do {
+        *top++ = t;
+        t = t->parent_;
+    } while (t && top != chain + kChain);
     Vec2 size = t ? t->rectSize() : Vec2{};  // a chain deeper than the buffer: the rest first
-    while (n > 0) {
-        const Transform& c = *chain[--n];
+    do {
+        const Transform& c = **--top;
         size = {size.x * (c.anchorMax.x - c.anchorMin.x) + c.sizeDelta.x,
                 size.y * (c.anchorMax.y - c.anchorMin.y) + c.sizeDelta.y};
-    }
+    } while (top != chain);
     return size;
 }
 

@@ -79,6 +79,27 @@ TEST(Transform, AnchoredRectangles) {
     EXPECT_EQ(s.rectSize().y, 180);
 }
 
+// Sizes stretch from the root down, however deep the chain: past the depth the walk keeps on
+// its stack, too.
+TEST(Transform, RectSizeStretchesFromTheRootDownAtAnyDepth) {
+    for (int depth : {1, 2, 15, 16, 17, 40}) {
+        World world;
+        SceneObject* o = nullptr;
+        Vec2 want;  // the parent of a root counts as zero-sized
+        for (int i = 0; i < depth; ++i) {
+            o = world.CreateObject("level", o);
+            Transform& t = o->transform();
+            t.anchorMin = {0.1f + 0.01f * static_cast<float>(i % 7), 0.2f};
+            t.anchorMax = {0.9f, 0.95f - 0.02f * static_cast<float>(i % 5)};
+            t.sizeDelta = {1080.0f / static_cast<float>(i + 1), -3.5f * static_cast<float>(i)};
+            want = {want.x * (t.anchorMax.x - t.anchorMin.x) + t.sizeDelta.x,
+                    want.y * (t.anchorMax.y - t.anchorMin.y) + t.sizeDelta.y};
+        }
+        const Vec2 got = o->transform().rectSize();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "depth " << depth << ": " << got.x << ", " << got.y;
+    }
+}
+
 // The plain product of local matrices from the object up to the root, each built with its own
 // cos and sin: what the world matrix must equal to the bit, whatever it caches or batches.
 Affine2 ReferenceWorld(const Transform& t) {
