@@ -74,6 +74,36 @@ void Transform::SetAnchoredPosition(Vec2 p) {
 }
 
 namespace {
+// (cos, sin, -sin, cos) of a rotation in degrees. Nearly nothing is rotated, and cos(+0) and
+// sin(+0) are exactly 1 and +0. The few other angles in use are kept per thread, computed once
+// per value: the same bits in, the same out. (Kept here rather than in each transform, whose
+// size every walk over scene objects pays for.)
+struct RotationEntry {
+    std::uint32_t bits = 0;  // never +0, which does not come here
+    float basis[4] = {};
+};
+constexpr int kRotationBits = 6;
+thread_local RotationEntry rotation_cache[1 << kRotationBits];
+constexpr float kUnrotated[4] = {1.0f, 0.0f, -0.0f, 1.0f};
+
+[[gnu::noinline]] const float* RotatedBasis(float degrees, RotationEntry& e) {
+    const float rad = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    e.bits = std::bit_cast<std::uint32_t>(degrees);
+    e.basis[0] = cs;
+    e.basis[1] = sn;
+    e.basis[2] = -sn;
+    e.basis[3] = cs;
+    return e.basis;
+}
+
+inline const float* RotationBasis(float degrees) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+    if (bits == 0) return kUnrotated;
+    RotationEntry& e = rotation_cache[(bits * 0x9E3779B1u) >> (32 - kRotationBits)];
+    return e.bits == bits ? e.basis : RotatedBasis(degrees, e);
+}
+
 // The local matrix of `t`, from its rotation's (cos, sin, -sin, cos).
 inline Affine2 LocalMatrixOf(const Transform& t, const float* basis) {
     Affine2 m;
@@ -88,23 +118,8 @@ inline Affine2 LocalMatrixOf(const Transform& t, const float* basis) {
 }
 }  // namespace
 
-inline const float* Transform::RotationBasis() const {
-    // Nearly nothing is rotated, and cos(+0) and sin(+0) are exactly 1 and +0: the cache starts
-    // there. Any other angle is computed once per value it takes: the same bits in, the same out.
-    if (std::bit_cast<std::uint32_t>(localRotationZ) != std::bit_cast<std::uint32_t>(rot_cached_)) [[unlikely]] {
-        const float rad = localRotationZ * std::numbers::pi_v<float> / 180.0f;
-        const float cs = std::cos(rad), sn = std::sin(rad);
-        rot_basis_[0] = cs;
-        rot_basis_[1] = sn;
-        rot_basis_[2] = -sn;
-        rot_basis_[3] = cs;
-        rot_cached_ = localRotationZ;
-    }
-    return rot_basis_;
-}
-
 Affine2 Transform::localMatrix() const {
-    return LocalMatrixOf(*this, RotationBasis());
+    return LocalMatrixOf(*this, RotationBasis(localRotationZ));
 }
 
 Affine2 Transform::localToWorldMatrix() const {
@@ -119,7 +134,7 @@ Affine2 Transform::localToWorldMatrix() const {
     float tz = l.tz;
     for (const Transform* p = parent_; p; p = p->parent_) {
         V4 basis;
-        std::memcpy(&basis, p->RotationBasis(), sizeof basis);
+        std::memcpy(&basis, RotationBasis(p->localRotationZ), sizeof basis);
         const float sx = p->localScale.x, sy = p->localScale.y;
         // The parent's (a, b, c, d) and its columns twice over.
         const V4 pm = basis * V4{sx, sx, sy, sy};

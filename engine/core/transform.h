@@ -1,8 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation about z (degrees) and scale, plus the UI
 // rectangle (anchors, pivot, size) that UI elements lay out with. World placement is computed
-// through the parents on demand; nothing that depends on another transform is cached, so moving a
-// parent never leaves a child stale.
+// through the parents on demand; nothing is cached, so moving a parent never leaves a child stale.
 // Only the link to the parent's transform is kept, by the scene object, which alone re-parents.
 #include "engine/core/math.h"
 
@@ -66,12 +65,8 @@ private:
     friend class World;
 
     Vec2 AnchorReference() const;
-    // (cos, sin, -sin, cos) of the rotation, from the cache below while the rotation keeps its bits.
-    const float* RotationBasis() const;
     SceneObject* owner_;
     Transform* parent_ = nullptr;
-    mutable float rot_cached_ = 0.0f;  // the rotation whose basis is kept
-    mutable float rot_basis_[4] = {1.0f, 0.0f, -0.0f, 1.0f};
 };
 
 }  // namespace engine

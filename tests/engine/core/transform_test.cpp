@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -145,7 +146,12 @@ TEST(Transform, WorldMatrixIsTheBitExactProductOfTheChainAsRotationsChange) {
         {0.0f, 0.0f, 0.0f},   {30.0f, 0.0f, 0.0f},   {30.0f, -45.0f, 0.0f}, {-0.0f, -45.0f, 90.0f},
         {0.0f, -0.0f, 90.0f}, {1e-3f, 359.9f, 0.0f}, {30.0f, -45.0f, 0.0f}, {0.0f, 0.0f, -0.0f},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Many more angles than any cache of them would hold, coming back round: kept values that
+    // share a place must never be taken for one another.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 1; i <= 300; ++i) all.push_back({1.7f * static_cast<float>(i), -0.3f * static_cast<float>(i), 0.0f});
+    for (const Case& c : all) {
         root->transform().localRotationZ = c.root;
         mid->transform().localRotationZ = c.mid;
         leaf->transform().localRotationZ = c.leaf;
