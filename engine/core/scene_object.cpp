@@ -9,6 +9,17 @@ namespace engine {
 
 namespace {
 std::uint64_t next_instance_id = 1;
+
+// Activation hooks running on this thread (Awake, OnEnable, OnDisable from a refresh or an
+// attach). While none runs, every component is in line with its object's state; while one runs,
+// the objects not refreshed yet may not be, and a move or a switch must refresh them itself.
+thread_local int activation_depth = 0;
+struct InActivation {
+    InActivation() { ++activation_depth; }
+    ~InActivation() { --activation_depth; }
+    InActivation(const InActivation&) = delete;
+    InActivation& operator=(const InActivation&) = delete;
+};
 }  // namespace
 
 SceneObject::SceneObject(World& world, std::string name)
@@ -27,14 +38,17 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
     if (active_self_ == active) return;
+    const bool parent_active = !parent_ || parent_->activeInHierarchy();
     active_self_ = active;
     ++world_->hierarchy_epoch_;
-    RefreshSubtree();
+    // Under an inactive parent the subtree stays inactive either way: nothing to bring in line.
+    if (parent_active || activation_depth > 0) RefreshSubtree(parent_active && active);
 }
 
 void SceneObject::RefreshSubtree() { RefreshSubtree(activeInHierarchy()); }
 
 void SceneObject::RefreshSubtree(bool active) {
+    const InActivation in_activation;
     const std::uint64_t epoch = world_->hierarchy_epoch_;
     // Index loops: a hook may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -72,6 +86,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     ++components_version_;
     world_->Register(raw);
     if (activeInHierarchy()) {
+        const InActivation in_activation;
         raw->awoken_ = true;
         raw->Awake();
         if (raw->enabled_ && !raw->destroyed_ && !raw->live_ && activeInHierarchy()) {
@@ -125,6 +140,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     assert(!parent || !parent->IsChildOf(this));  // a cycle would orphan the whole subtree
     if (parent && parent->IsChildOf(this)) return;
+    // A move that leaves the subtree as active or inactive as it was changes no component's state.
+    const bool was_active = activeInHierarchy();
     // The world placement is only read when it is to be kept.
     Vec3 pos, scale;
     float rot = 0.0f;
@@ -145,7 +162,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
     }
-    RefreshSubtree();
+    const bool active = activeInHierarchy();
+    if (active != was_active || activation_depth > 0) RefreshSubtree(active);
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {

@@ -118,29 +118,36 @@ void TaskScheduler::StopAll(const Component* owner) {
     for (std::size_t i = 0; i < n; ++i) Stop(TaskHandle{ids[i]});
 }
 
-void TaskScheduler::Resume(Record& r) {
+// Inline: it is the whole cost of a resume that the walks of Step add to the task body.
+[[gnu::always_inline]] inline void TaskScheduler::Resume(Record& r) {
     r.running = true;
     r.handle.resume();
     r.running = false;
-    if (r.handle.done() || r.stop_requested)
+    if (r.handle.done() || r.stop_requested) [[unlikely]] {
         Finish(r);
-    else
-        Park(r);
-}
-
-void TaskScheduler::Park(Record& r) {
-    const WaitState& w = r.handle.promise().wait;
-    if (w.kind == WaitState::Kind::GameTime || w.kind == WaitState::Kind::RealTime) {
-        auto& heap = w.kind == WaitState::Kind::GameTime ? game_timers_ : real_timers_;
-        heap.push_back({w.until, r.seq, r.id, w.sinceFrame});
-        std::push_heap(heap.begin(), heap.end());
-        if (r.parked == Record::Parked::Polled) ++left_polled_;
-        r.parked = Record::Parked::Timed;
         return;
     }
-    // Still listed in polled_ when it was there before; a task resumed from a timer was dropped
-    // from it at the end of the step in which it left.
-    if (r.parked != Record::Parked::Polled) joining_.push_back(&r);
+    // Filed under its wait. A task that waits on a frame or a condition again, as most do every
+    // frame, is still listed in polled_ and has nothing to file.
+    const WaitState::Kind kind = r.handle.promise().wait.kind;
+    if (kind == WaitState::Kind::GameTime || kind == WaitState::Kind::RealTime) [[unlikely]]
+        ParkTimed(r);
+    else if (r.parked != Record::Parked::Polled)
+        ParkPolled(r);
+}
+
+void TaskScheduler::ParkTimed(Record& r) {
+    const WaitState& w = r.handle.promise().wait;
+    auto& heap = w.kind == WaitState::Kind::GameTime ? game_timers_ : real_timers_;
+    heap.push_back({w.until, r.seq, r.id, w.sinceFrame});
+    std::push_heap(heap.begin(), heap.end());
+    if (r.parked == Record::Parked::Polled) ++left_polled_;
+    r.parked = Record::Parked::Timed;
+}
+
+void TaskScheduler::ParkPolled(Record& r) {
+    // A task resumed from a timer was dropped from polled_ at the end of the step in which it left.
+    joining_.push_back(&r);
     r.parked = Record::Parked::Polled;
 }
 
@@ -199,44 +206,56 @@ void TaskScheduler::PopDue(std::vector<Timer>& heap, double now) {
     }
 }
 
-void TaskScheduler::Step() {
-    if (!joining_.empty()) {
-        // Merged from the back into the room at the end of polled_, with no buffer to allocate
-        // (std::inplace_merge takes one on every call); the newcomers are mostly the latest started.
-        std::sort(joining_.begin(), joining_.end(), [](const Record* a, const Record* b) { return a->seq < b->seq; });
-        std::size_t i = polled_.size(), j = joining_.size();
-        polled_.resize(i + j);
-        for (std::size_t w = i + j; j > 0;) {
-            if (i > 0 && polled_[i - 1]->seq > joining_[j - 1]->seq)
-                polled_[--w] = polled_[--i];
-            else
-                polled_[--w] = joining_[--j];
-        }
-        joining_.clear();
+void TaskScheduler::MergeJoining() {
+    // Merged from the back into the room at the end of polled_, with no buffer to allocate
+    // (std::inplace_merge takes one on every call); the newcomers are mostly the latest started.
+    std::sort(joining_.begin(), joining_.end(), [](const Record* a, const Record* b) { return a->seq < b->seq; });
+    std::size_t i = polled_.size(), j = joining_.size();
+    polled_.resize(i + j);
+    for (std::size_t w = i + j; j > 0;) {
+        if (i > 0 && polled_[i - 1]->seq > joining_[j - 1]->seq)
+            polled_[--w] = polled_[--i];
+        else
+            polled_[--w] = joining_[--j];
     }
+    joining_.clear();
+}
+
+inline void TaskScheduler::ResumeIfDue(Record& r) {
+    if (r.finished || r.running || r.parked != Record::Parked::Polled) return;
+    const WaitState& w = r.handle.promise().wait;
+    // A frame's wait is the common one; the rest ask Due.
+    if (w.kind == WaitState::Kind::Frame ? time_.frameCount > w.sinceFrame : Due(w)) Resume(r);
+}
+
+void TaskScheduler::Step() {
+    if (!joining_.empty()) MergeJoining();
     // A frame usually has a handful of tasks: what has nothing to do costs no call.
     due_.clear();
     if (!game_timers_.empty() && time_.time + kDeadlineSlack >= game_timers_.front().until)
         PopDue(game_timers_, time_.time);
     if (!real_timers_.empty() && time_.unscaledTime + kDeadlineSlack >= real_timers_.front().until)
         PopDue(real_timers_, time_.unscaledTime);
-    if (due_.size() > 1)
-        std::sort(due_.begin(), due_.end(), [](const DueTask& a, const DueTask& b) { return a.seq < b.seq; });
-    // In start order across both kinds, as one walk over every task would go. Tasks started or
-    // parked during this walk suspended in this frame and are not due until the next.
-    std::size_t i = 0, j = 0;
+    // Tasks started or parked during the walks below suspended in this frame and are not due
+    // until the next; they join polled_ at the next step. Index loops: polled_ is only changed
+    // between walks, but a step run from inside a task would do that.
     const std::size_t polledCount = polled_.size();
-    while (i < polledCount || j < due_.size()) {
-        if (j == due_.size() || (i < polledCount && polled_[i]->seq < due_[j].seq)) {
-            Record& r = *polled_[i++];
-            if (r.finished || r.running || r.parked != Record::Parked::Polled) continue;
-            const WaitState& w = r.handle.promise().wait;
-            // A frame's wait is the common one; the rest ask Due.
-            if (w.kind == WaitState::Kind::Frame ? time_.frameCount > w.sinceFrame : Due(w)) Resume(r);
-        } else {
-            // Records are not reused within a step: a finished one was stopped by an earlier task.
-            Record& r = *due_[j++].record;
-            if (!r.finished) Resume(r);
+    if (due_.empty()) {
+        // Most frames no deadline comes, and only the polled waits are looked at.
+        for (std::size_t i = 0; i < polledCount; ++i) ResumeIfDue(*polled_[i]);
+    } else {
+        if (due_.size() > 1)
+            std::sort(due_.begin(), due_.end(), [](const DueTask& a, const DueTask& b) { return a.seq < b.seq; });
+        // In start order across both kinds, as one walk over every task would go.
+        std::size_t i = 0, j = 0;
+        while (i < polledCount || j < due_.size()) {
+            if (j == due_.size() || (i < polledCount && polled_[i]->seq < due_[j].seq)) {
+                ResumeIfDue(*polled_[i++]);
+            } else {
+                // Records are not reused within a step: a finished one was stopped by an earlier task.
+                Record& r = *due_[j++].record;
+                if (!r.finished) Resume(r);
+            }
         }
     }
     if (left_polled_ > 0 || !ended_.empty()) DropFinished();

@@ -82,10 +82,16 @@ private:
     Record& Allocate();
     static void Link(detail::TaskList& list, Record& r);
     static void Unlink(Record& r);
+    // Runs the task to its next suspension and files it under its wait: a timer heap or the
+    // polled list.
     void Resume(Record& r);
-    // Files a task that has just suspended under its wait: a timer heap or the polled list.
-    void Park(Record& r);
+    [[gnu::noinline]] void ParkTimed(Record& r);
+    [[gnu::noinline]] void ParkPolled(Record& r);
     void Finish(Record& r);
+    // Resumes a task listed in polled_ when its wait is over.
+    void ResumeIfDue(Record& r);
+    // Brings the tasks parked on a polled wait since the last step into polled_, in start order.
+    void MergeJoining();
     bool Due(const WaitState& w) const;
     // Moves the tasks whose deadline has come from `heap` to due_.
     void PopDue(std::vector<Timer>& heap, double now);

@@ -1,6 +1,9 @@
 #include "engine/core/transform.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -37,15 +40,18 @@ Vec2 Transform::rectSize() const {
     // chain, not a recursion: UI code asks for this for every element it places.
     constexpr int kChain = 16;
     const Transform* chain[kChain];
-    int n = 0;
+    const Transform** top = chain;
     const Transform* t = this;
-    for (; t && n < kChain; t = t->parent_) chain[n++] = t;
+    do {
+        *top++ = t;
+        t = t->parent_;
+    } while (t && top != chain + kChain);
     Vec2 size = t ? t->rectSize() : Vec2{};  // a chain deeper than the buffer: the rest first
-    while (n > 0) {
-        const Transform& c = *chain[--n];
+    do {
+        const Transform& c = **--top;
         size = {size.x * (c.anchorMax.x - c.anchorMin.x) + c.sizeDelta.x,
                 size.y * (c.anchorMax.y - c.anchorMin.y) + c.sizeDelta.y};
-    }
+    } while (top != chain);
     return size;
 }
 
@@ -67,30 +73,87 @@ void Transform::SetAnchoredPosition(Vec2 p) {
     localPosition.y = ref.y + p.y;
 }
 
-Affine2 Transform::localMatrix() const {
-    // Nearly nothing is rotated, and cos(+0) and sin(+0) are exactly 1 and +0: the same matrix
-    // without the two calls. (-0 goes the long way, for its sign.)
-    float cs = 1.0f, sn = 0.0f;
-    if (localRotationZ != 0.0f || std::signbit(localRotationZ)) {
-        const float rad = localRotationZ * std::numbers::pi_v<float> / 180.0f;
-        cs = std::cos(rad);
-        sn = std::sin(rad);
-    }
+namespace {
+// (cos, sin, -sin, cos) of a rotation in degrees. Nearly nothing is rotated, and cos(+0) and
+// sin(+0) are exactly 1 and +0. The few other angles in use are kept per thread, computed once
+// per value: the same bits in, the same out. (Kept here rather than in each transform, whose
+// size every walk over scene objects pays for.)
+struct RotationEntry {
+    std::uint32_t bits = 0;  // never +0, which does not come here
+    float basis[4] = {};
+};
+constexpr int kRotationBits = 6;
+thread_local RotationEntry rotation_cache[1 << kRotationBits];
+constexpr float kUnrotated[4] = {1.0f, 0.0f, -0.0f, 1.0f};
+
+[[gnu::noinline]] const float* RotatedBasis(float degrees, RotationEntry& e) {
+    const float rad = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    e.bits = std::bit_cast<std::uint32_t>(degrees);
+    e.basis[0] = cs;
+    e.basis[1] = sn;
+    e.basis[2] = -sn;
+    e.basis[3] = cs;
+    return e.basis;
+}
+
+inline const float* RotationBasis(float degrees) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+    if (bits == 0) return kUnrotated;
+    RotationEntry& e = rotation_cache[(bits * 0x9E3779B1u) >> (32 - kRotationBits)];
+    return e.bits == bits ? e.basis : RotatedBasis(degrees, e);
+}
+
+// The local matrix of `t`, from its rotation's (cos, sin, -sin, cos).
+inline Affine2 LocalMatrixOf(const Transform& t, const float* basis) {
     Affine2 m;
-    m.a = cs * localScale.x;
-    m.b = sn * localScale.x;
-    m.c = -sn * localScale.y;
-    m.d = cs * localScale.y;
-    m.tx = localPosition.x;
-    m.ty = localPosition.y;
-    m.tz = localPosition.z;
+    m.a = basis[0] * t.localScale.x;
+    m.b = basis[1] * t.localScale.x;
+    m.c = basis[2] * t.localScale.y;
+    m.d = basis[3] * t.localScale.y;
+    m.tx = t.localPosition.x;
+    m.ty = t.localPosition.y;
+    m.tz = t.localPosition.z;
     return m;
+}
+}  // namespace
+
+Affine2 Transform::localMatrix() const {
+    return LocalMatrixOf(*this, RotationBasis(localRotationZ));
 }
 
 Affine2 Transform::localToWorldMatrix() const {
-    Affine2 m = localMatrix();
-    for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-    return m;
+    // Four lanes at a time: a world matrix is taken for every collider on every ray. Each lane
+    // does the very operations Affine2's product does, in its order, so the result is the same
+    // to the bit. m holds (a, b, c, d); the translation's two lanes ride in the low half of t.
+    using V4 = float __attribute__((vector_size(16)));
+    using I4 = int __attribute__((vector_size(16)));
+    const Affine2 l = localMatrix();
+    V4 m = {l.a, l.b, l.c, l.d};
+    V4 t = {l.tx, l.ty, l.tx, l.ty};
+    float tz = l.tz;
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        V4 basis;
+        std::memcpy(&basis, RotationBasis(p->localRotationZ), sizeof basis);
+        const float sx = p->localScale.x, sy = p->localScale.y;
+        // The parent's (a, b, c, d) and its columns twice over.
+        const V4 pm = basis * V4{sx, sx, sy, sy};
+        const V4 pab = __builtin_shuffle(pm, I4{0, 1, 0, 1});
+        const V4 pcd = __builtin_shuffle(pm, I4{2, 3, 2, 3});
+        const V4 pt = {p->localPosition.x, p->localPosition.y, p->localPosition.x, p->localPosition.y};
+        t = pab * __builtin_shuffle(t, I4{0, 0, 0, 0}) + pcd * __builtin_shuffle(t, I4{1, 1, 1, 1}) + pt;
+        m = pab * __builtin_shuffle(m, I4{0, 0, 2, 2}) + pcd * __builtin_shuffle(m, I4{1, 1, 3, 3});
+        tz = p->localPosition.z + tz;
+    }
+    Affine2 r;
+    r.a = m[0];
+    r.b = m[1];
+    r.c = m[2];
+    r.d = m[3];
+    r.tx = t[0];
+    r.ty = t[1];
+    r.tz = tz;
+    return r;
 }
 
 Vec3 Transform::position() const { return localToWorldMatrix().Apply({}); }

@@ -1,5 +1,5 @@
 // The cost of the engine core itself, no game work: the frame loop over 10,000 scene objects and
-// 1,000 running tasks, tasks that come and go, re-parenting, and anchored placement.
+// 1,000 running tasks, tasks that come and go, re-parenting, anchored placement and world positions.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -116,5 +116,27 @@ void BM_SetAnchoredPosition(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dots.size()));
 }
 BENCHMARK(BM_SetAnchoredPosition);
+
+// World positions of objects under a chain of scaled, moved and (one) rotated parents, as the
+// physics takes one for every collider on every ray.
+void BM_WorldPosition(benchmark::State& state) {
+    engine::World world;
+    engine::SceneObject* parent = nullptr;
+    for (int depth = 0; depth < 6; ++depth) {
+        parent = world.CreateObject("level", parent);
+        parent->transform().localPosition = {5.0f * depth, -3.0f * depth, 0.0f};
+        parent->transform().localScale = {1.0f + 0.1f * depth, 1.0f + 0.1f * depth, 1.0f};
+    }
+    parent->parent()->transform().localRotationZ = 12.5f;
+    std::vector<engine::SceneObject*> leaves;
+    for (int i = 0; i < 64; ++i) {
+        leaves.push_back(world.CreateObject("leaf", parent));
+        leaves.back()->transform().localPosition = {10.0f * i, 20.0f, 0.0f};
+    }
+    for (auto _ : state)
+        for (engine::SceneObject* l : leaves) benchmark::DoNotOptimize(l->transform().position());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(leaves.size()));
+}
+BENCHMARK(BM_WorldPosition);
 
 }  // namespace

@@ -177,6 +177,83 @@ TEST_F(LifecycleTest, AHookThatChangesTheTreeMidWalkIsSeenByTheRestOfTheWalk) {
     EXPECT_FALSE(bb->activeInHierarchy());
 }
 
+// Moves and switches that leave a subtree as active as it was call no hook; those that change it
+// call each one once, below the moved object too.
+TEST_F(LifecycleTest, MovesAndSwitchesCallHooksExactlyWhenTheyChangeWhatIsActive) {
+    struct Case {
+        const char* what;
+        bool startOff;  // item starts below the inactive root (and has never been active)
+        std::function<void(SceneObject* item, SceneObject* leaf, SceneObject* on2, SceneObject* off)> act;
+        Journal want;
+    };
+    const Case cases[] = {
+        {"active to active", false, [](auto* item, auto*, auto* on2, auto*) { item->SetParent(on2, false); }, {}},
+        {"active to a root", false, [](auto* item, auto*, auto*, auto*) { item->SetParent(nullptr, true); }, {}},
+        {"active to inactive", false, [](auto* item, auto*, auto*, auto* off) { item->SetParent(off, false); },
+         {"item.OnDisable", "leaf.OnDisable"}},
+        {"inactive to active", true, [](auto* item, auto*, auto* on2, auto*) { item->SetParent(on2, false); },
+         {"item.Awake", "item.OnEnable", "leaf.Awake", "leaf.OnEnable"}},
+        {"switched below an inactive parent", true,
+         [](auto* item, auto* leaf, auto*, auto*) {
+             leaf->SetActive(false);
+             item->SetActive(false);
+             item->SetActive(true);
+             leaf->SetActive(true);
+         },
+         {}},
+        {"switched off below an inactive parent, then moved out", true,
+         [](auto* item, auto*, auto* on2, auto*) {
+             item->SetActive(false);
+             item->SetParent(on2, false);
+             item->SetActive(true);
+         },
+         {"item.Awake", "item.OnEnable", "leaf.Awake", "leaf.OnEnable"}},
+        {"inactive parent switched on", true, [](auto*, auto*, auto*, auto* off) { off->SetActive(true); },
+         {"item.Awake", "item.OnEnable", "leaf.Awake", "leaf.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        Journal j;
+        World w;
+        SceneObject* on = w.CreateObject("on");
+        SceneObject* on2 = w.CreateObject("on2");
+        SceneObject* off = w.CreateObject("off");
+        off->SetActive(false);
+        SceneObject* item = w.CreateObject("item", c.startOff ? off : on);
+        SceneObject* leaf = w.CreateObject("leaf", item);
+        item->AddComponent<Recorder>(j, "item");
+        leaf->AddComponent<Recorder>(j, "leaf");
+        j.clear();
+        c.act(item, leaf, on2, off);
+        EXPECT_EQ(j, c.want) << c.what;
+        const bool active = item->activeInHierarchy();
+        for (SceneObject* o : {item, leaf})
+            EXPECT_EQ(o->components().front()->isActiveAndEnabled(), active && o->activeSelf()) << c.what;
+    }
+}
+
+// An activation hook that moves an object the walk has not reached yet, to a parent as active as
+// the old one, still leaves that object's components enabled.
+TEST_F(LifecycleTest, AnObjectMovedAwayByAnActivationHookIsStillActivated) {
+    struct Mover : Recorder {
+        std::function<void()> onEnable;
+        using Recorder::Recorder;
+        void OnEnable() override {
+            Recorder::OnEnable();
+            if (auto f = std::exchange(onEnable, nullptr)) f();
+        }
+    };
+    SceneObject* top = world.CreateObject("top");
+    SceneObject* other = world.CreateObject("other");
+    top->SetActive(false);
+    SceneObject* a = world.CreateObject("a", top);
+    SceneObject* b = world.CreateObject("b", top);
+    a->AddComponent<Mover>(journal, "a")->onEnable = [&] { b->SetParent(other, false); };
+    b->AddComponent<Recorder>(journal, "b");
+    top->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_TRUE(b->components().front()->isActiveAndEnabled());
+}
+
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     struct Killer : Component {
         SceneObject* victim = nullptr;
