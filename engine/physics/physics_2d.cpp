@@ -11,7 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/circle_hit.h"
-#include "engine/physics/fixed_parents.h"
+#include "engine/core/fixed_parents.h"
 #include "engine/physics/ray_bands.h"
 
 namespace engine {

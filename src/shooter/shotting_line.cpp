@@ -13,7 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_graph.h"
 #include "engine/physics/circle_collider_2d.h"
-#include "engine/physics/fixed_parents.h"
+#include "engine/core/fixed_parents.h"
 #include "engine/physics/physics_2d.h"
 #include "src/board/bubble_system.h"
 #include "src/board/single_bubble.h"

@@ -1,4 +1,4 @@
-#include "engine/physics/fixed_parents.h"
+#include "engine/core/fixed_parents.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // A child's world position through parents read once must be what the walk up the tree gives,
 // to the bit: rotated, mirrored, collapsed and deep parents, children of their own scale and
 // turn, and zeros of either sign, which the walk's products can flip.
-#include "engine/physics/fixed_parents.h"
+#include "engine/core/fixed_parents.h"
 
 #include <gtest/gtest.h>
 
