@@ -13,6 +13,16 @@ namespace {
 using test::Journal;
 using test::Recorder;
 
+// A recorder whose activation hook runs an action once: a hook that changes the tree mid-walk.
+struct OnEnableOnce : Recorder {
+    std::function<void()> onEnable;
+    using Recorder::Recorder;
+    void OnEnable() override {
+        Recorder::OnEnable();
+        if (auto f = std::exchange(onEnable, nullptr)) f();
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     LifecycleTest() { world.SetClock(std::make_unique<FixedStepClock>(0.02)); }
@@ -144,14 +154,6 @@ TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndDisableEnableFollowTheT
 // Activating a tree walks it once, but a hook on the way may switch or move an object above the
 // rest of the walk: what comes after must see the tree as it is then, not as the walk began.
 TEST_F(LifecycleTest, AHookThatChangesTheTreeMidWalkIsSeenByTheRestOfTheWalk) {
-    struct Switch : Recorder {
-        std::function<void()> onEnable;
-        using Recorder::Recorder;
-        void OnEnable() override {
-            Recorder::OnEnable();
-            if (auto f = std::exchange(onEnable, nullptr)) f();
-        }
-    };
     SceneObject* top = world.CreateObject("top");
     SceneObject* shelf = world.CreateObject("shelf");
     shelf->SetActive(false);
@@ -160,9 +162,9 @@ TEST_F(LifecycleTest, AHookThatChangesTheTreeMidWalkIsSeenByTheRestOfTheWalk) {
     SceneObject* b = world.CreateObject("b", top);
     SceneObject* bb = world.CreateObject("bb", b);
     top->SetActive(false);
-    auto* first = a->AddComponent<Switch>(journal, "a");
+    auto* first = a->AddComponent<OnEnableOnce>(journal, "a");
     c->AddComponent<Recorder>(journal, "c");
-    b->AddComponent<Switch>(journal, "b")->onEnable = [&] { b->SetParent(shelf, false); };
+    b->AddComponent<OnEnableOnce>(journal, "b")->onEnable = [&] { b->SetParent(shelf, false); };
     bb->AddComponent<Recorder>(journal, "bb");
 
     first->onEnable = [&] { top->SetActive(false); };
@@ -234,20 +236,12 @@ TEST_F(LifecycleTest, MovesAndSwitchesCallHooksExactlyWhenTheyChangeWhatIsActive
 // An activation hook that moves an object the walk has not reached yet, to a parent as active as
 // the old one, still leaves that object's components enabled.
 TEST_F(LifecycleTest, AnObjectMovedAwayByAnActivationHookIsStillActivated) {
-    struct Mover : Recorder {
-        std::function<void()> onEnable;
-        using Recorder::Recorder;
-        void OnEnable() override {
-            Recorder::OnEnable();
-            if (auto f = std::exchange(onEnable, nullptr)) f();
-        }
-    };
     SceneObject* top = world.CreateObject("top");
     SceneObject* other = world.CreateObject("other");
     top->SetActive(false);
     SceneObject* a = world.CreateObject("a", top);
     SceneObject* b = world.CreateObject("b", top);
-    a->AddComponent<Mover>(journal, "a")->onEnable = [&] { b->SetParent(other, false); };
+    a->AddComponent<OnEnableOnce>(journal, "a")->onEnable = [&] { b->SetParent(other, false); };
     b->AddComponent<Recorder>(journal, "b");
     top->SetActive(true);
     EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
