@@ -1,5 +1,8 @@
-// How verification scales with threads: a stream of 256 genuine 120-second rounds judged by
-// VerifyStream, as `zintra-verify --jsonl --jobs N` does, from one thread to one per core.
+// How verification scales with threads: a stream of genuine 120-second rounds judged by
+// VerifyStream, as `zintra-verify --jsonl --jobs N` does, from one thread to one per core. A
+// stream of 256 rounds is a short batch, in which each thread's set-up (its own round scene) and
+// the last rounds' tail still show at many threads; one of 1,024 is closer to a worker that lives
+// on a queue.
 // items/s is rounds per second for the whole process; linear scaling is N times the one-job
 // figure. "cpuMsPerRound" is the process's CPU time (every thread) per round: when it stays flat
 // as N grows, the verifier itself scales and any shortfall is cores the machine did not give.
@@ -7,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,15 +25,16 @@ namespace {
 
 using namespace zintra;
 
-const std::string& Input() {
-    static const std::string input = [] {
-        std::string text;
+// The bench's 16 rounds, repeated to make `rounds` lines.
+const std::string& Input(int rounds) {
+    static std::map<int, std::string> inputs;
+    std::string& text = inputs[rounds];
+    if (text.empty()) {
         const auto& records = bench::Records();
-        for (int copy = 0; copy < 16; ++copy)
-            for (const ReplayRecord& rec : records) text += ReplayFileText(rec) + "\n";
-        return text;
-    }();
-    return input;
+        for (int line = 0; line < rounds; ++line)
+            text += ReplayFileText(records[static_cast<std::size_t>(line) % records.size()]) + "\n";
+    }
+    return text;
 }
 
 double ProcessCpuSeconds() {
@@ -39,7 +44,7 @@ double ProcessCpuSeconds() {
 }
 
 void BM_VerifyStream(benchmark::State& state) {
-    const std::string& input = Input();
+    const std::string& input = Input(static_cast<int>(state.range(1)));
     StreamOptions options;
     options.jobs = static_cast<int>(state.range(0));
     std::size_t rounds = 0, valid = 0;
@@ -60,9 +65,11 @@ void BM_VerifyStream(benchmark::State& state) {
 
 void Jobs(benchmark::internal::Benchmark* b) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int n = 1; n < cores; n *= 2) b->Arg(n);
-    b->Arg(cores);
+    for (int rounds : {256, 1024}) {
+        for (int n = 1; n < cores; n *= 2) b->Args({n, rounds});
+        b->Args({cores, rounds});
+    }
 }
-BENCHMARK(BM_VerifyStream)->Apply(Jobs)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyStream)->Apply(Jobs)->ArgNames({"jobs", "rounds"})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
