@@ -34,9 +34,17 @@ void BubbleSystem::ShotBubbleShake(int x, int y, engine::Vec2 theShotDirection) 
     RoundFx::StartVibrate(VibrationKind::Tick);
     RoundFx::PlaySound(kImpactSounds[random.Range(1, 3) - 1]);
 
+    // The rings that shake, when the shake is shown: unmoved, they need no putting back either.
+    std::vector<SingleBubble*> inner, outer;
+    if (isMotionShown) GatherShakeRings(x, y, inner, outer);
+    SingleBubble* shot = At(x, y);
+    if (!shot) return;
+    StartTask(ShakeBubble(shot, std::move(inner), std::move(outer), theShotDirection));
+}
+
+void BubbleSystem::GatherShakeRings(int x, int y, std::vector<SingleBubble*>& inner, std::vector<SingleBubble*>& outer) const {
     const auto nb = Neighbours(x, y);
     std::array<bool, 6> has{};
-    std::vector<SingleBubble*> inner, outer;
     for (std::size_t i = 0; i < 6; ++i) {
         has[i] = DetectIsExist(nb[i][0], nb[i][1]);
         if (has[i]) inner.push_back(allSingleBubbles[nb[i][0]][nb[i][1]]);
@@ -47,9 +55,6 @@ void BubbleSystem::ShotBubbleShake(int x, int y, engine::Vec2 theShotDirection) 
         if ((has[static_cast<std::size_t>(o.need1)] || has[static_cast<std::size_t>(o.need2)]) && DetectIsExist(r, c))
             outer.push_back(allSingleBubbles[r][c]);
     }
-    SingleBubble* shot = At(x, y);
-    if (!shot) return;
-    StartTask(ShakeBubble(shot, std::move(inner), std::move(outer), theShotDirection));
 }
 
 engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> inner,

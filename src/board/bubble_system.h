@@ -210,6 +210,8 @@ public:
     bool HoldsColour(BubbleType t) const;
 
 private:
+    // The six neighbours of a landing cell that hold a bubble, and the ring beyond them held by one.
+    void GatherShakeRings(int x, int y, std::vector<SingleBubble*>& inner, std::vector<SingleBubble*>& outer) const;
     engine::Task ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> tempSingleBubbleList_1,
                              std::vector<SingleBubble*> tempSingleBubbleList_2, engine::Vec2 theShotDirection);
     engine::Task DropBubbleEnumerator(std::vector<SingleBubble*> theSingleBubbleList);
