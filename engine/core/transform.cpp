@@ -127,7 +127,6 @@ Affine2 Transform::localToWorldMatrix() const {
     // does the very operations Affine2's product does, in its order, so the result is the same
     // to the bit. m holds (a, b, c, d); the translation's two lanes ride in the low half of t.
     using V4 = float __attribute__((vector_size(16)));
-    using I4 = int __attribute__((vector_size(16)));
     const Affine2 l = localMatrix();
     V4 m = {l.a, l.b, l.c, l.d};
     V4 t = {l.tx, l.ty, l.tx, l.ty};
@@ -138,11 +137,11 @@ Affine2 Transform::localToWorldMatrix() const {
         const float sx = p->localScale.x, sy = p->localScale.y;
         // The parent's (a, b, c, d) and its columns twice over.
         const V4 pm = basis * V4{sx, sx, sy, sy};
-        const V4 pab = __builtin_shuffle(pm, I4{0, 1, 0, 1});
-        const V4 pcd = __builtin_shuffle(pm, I4{2, 3, 2, 3});
+        const V4 pab = __builtin_shufflevector(pm, pm, 0, 1, 0, 1);
+        const V4 pcd = __builtin_shufflevector(pm, pm, 2, 3, 2, 3);
         const V4 pt = {p->localPosition.x, p->localPosition.y, p->localPosition.x, p->localPosition.y};
-        t = pab * __builtin_shuffle(t, I4{0, 0, 0, 0}) + pcd * __builtin_shuffle(t, I4{1, 1, 1, 1}) + pt;
-        m = pab * __builtin_shuffle(m, I4{0, 0, 2, 2}) + pcd * __builtin_shuffle(m, I4{1, 1, 3, 3});
+        t = pab * __builtin_shufflevector(t, t, 0, 0, 0, 0) + pcd * __builtin_shufflevector(t, t, 1, 1, 1, 1) + pt;
+        m = pab * __builtin_shufflevector(m, m, 0, 0, 2, 2) + pcd * __builtin_shufflevector(m, m, 1, 1, 3, 3);
         tz = p->localPosition.z + tz;
     }
     Affine2 r;
