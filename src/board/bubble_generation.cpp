@@ -109,24 +109,8 @@ void BubbleSystem::GenerateStartLine() {
     const std::string& seed = seed_stage;
     int rows = static_cast<int>(seed.size() / 11);
     if (rows < 1) return;
-    // Each code is looked up in the code map once per call: a stage holds a few codes many
-    // times over. A code is one character, or '0' and the next one.
-    struct Found {
-        bool looked = false;
-        const BubbleTypeArray* kind = nullptr;
-    };
-    std::array<Found, 256> single{}, zeroLed{};
-    Found none;
-    auto kindOf = [&](std::string_view code) -> const BubbleTypeArray* {
-        Found& f = code.empty()       ? none
-                   : code.size() == 2 ? zeroLed[static_cast<unsigned char>(code[1])]
-                                      : single[static_cast<unsigned char>(code[0])];
-        if (!f.looked) {
-            auto it = translateBubbleTypeDic.find(std::string(code));
-            f = {true, it != translateBubbleTypeDic.end() ? &it->second : nullptr};
-        }
-        return f.kind;
-    };
+    // The board's own code map, indexed once: a stage holds a few codes many times over.
+    const CellCodeIndex codes = IndexCellCodes(translateBubbleTypeDic);
     std::size_t j = 0;
     int placedRows = 0;
     for (int r = 0; r < rows && r < maxRowCount; ++r) {
@@ -141,7 +125,7 @@ void BubbleSystem::GenerateStartLine() {
                 code = std::string_view(seed).substr(j, 1);
                 j += 1;
             }
-            if (const BubbleTypeArray* kind = kindOf(code)) b->SetBubbleTypeArray(*kind);
+            if (const BubbleTypeArray* kind = codes.Find(code)) b->SetBubbleTypeArray(*kind);
             allSingleBubbles[r][c] = b;
             b->SetLocation(r, c);
         }
@@ -260,9 +244,9 @@ void BubbleSystem::LastTypeDetect() {
     const bool changeFine = changeType == startType ? startFine : fine(changeType);
     if (!(startFine && changeFine)) {
         std::array<bool, 100> present;
-        const int n = MarkPresentColors(present);
+        const std::vector<int> L = PresentColors(present);
+        const int n = static_cast<int>(L.size());
         if (n > 0) {
-            const std::vector<int> L = ListPresentColors(present, n);
             if (!startFine && IsColor(startType))
                 shooter->SetStartShotSingleBubbleType(
                     ToBubbleType(L[static_cast<std::size_t>((ToInt(startType) + (bulletIndex_1 % 10000) + 1) % n)]));

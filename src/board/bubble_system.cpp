@@ -143,49 +143,33 @@ void BubbleSystem::SetAllBallLocation() {
     // buffer from save to save.
     static const std::string kEmpty = "8";
     std::array<const std::string*, kKindSlots> codes{};
-    auto lookUp = [&](const BubbleTypeArray& kind, int slot) -> const std::string& {
-        auto it = slot >= 0 ? translateBubbleTypeStrDic.find(SlotKeys()[static_cast<std::size_t>(slot)])
-                            : translateBubbleTypeStrDic.find(KindKey(kind));
-        const std::string* code = it != translateBubbleTypeStrDic.end() ? &it->second : &kEmpty;
-        if (slot >= 0) codes[static_cast<std::size_t>(slot)] = code;
-        return *code;
-    };
     auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
         const int slot = KindSlot(kind);
-        if (slot >= 0)
-            if (const std::string* known = codes[static_cast<std::size_t>(slot)]) return *known;
-        return lookUp(kind, slot);
+        const std::string** known = slot >= 0 ? &codes[static_cast<std::size_t>(slot)] : nullptr;
+        if (known && *known) return **known;
+        auto it = translateBubbleTypeStrDic.find(known ? SlotKeys()[static_cast<std::size_t>(slot)] : KindKey(kind));
+        const std::string* code = it != translateBubbleTypeStrDic.end() ? &it->second : &kEmpty;
+        if (known) *known = code;
+        return *code;
     };
     std::string& text = allBallLocation;
     text.clear();
     text.reserve(allSingleBubbles.size() * kColumnCount);
     for (const BubbleRow& row : allSingleBubbles) {
         // A row is written whole, or, when it holds no bubble, not at all and nothing after it.
-        // Cells go through a row buffer while every code is one character, as they all are in
-        // the standard map.
-        std::array<char, kColumnCount> cells;
+        const std::size_t rowStart = text.size();
         bool any = false;
-        int c = 0;
-        for (; c < kColumnCount; ++c) {
-            const SingleBubble* b = row[static_cast<std::size_t>(c)];
+        for (const SingleBubble* b : row) {
             if (!b) {
-                cells[static_cast<std::size_t>(c)] = '8';
+                text.push_back('8');
                 continue;
             }
             any = true;
-            const std::string& code = codeOf(b->typeArray);
-            if (code.size() != 1) break;
-            cells[static_cast<std::size_t>(c)] = code[0];
+            text += codeOf(b->typeArray);
         }
-        if (c == kColumnCount) {
-            if (!any) break;
-            text.append(cells.data(), cells.size());
-            continue;
-        }
-        text.append(cells.data(), static_cast<std::size_t>(c));
-        for (; c < kColumnCount; ++c) {
-            const SingleBubble* b = row[static_cast<std::size_t>(c)];
-            text.append(b ? codeOf(b->typeArray) : kEmpty);
+        if (!any) {
+            text.resize(rowStart);
+            break;
         }
     }
 }
@@ -194,32 +178,17 @@ void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleL
 
 void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBubbleTypeDic, translateBubbleTypeStrDic); }
 
-int BubbleSystem::MarkPresentColors(std::array<bool, 100>& present) const {
+std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
     present.fill(false);
-    int count = 0;
     for (const BubbleRow& row : allSingleBubbles)
         for (SingleBubble* b : row)
             if (b)
-                for (BubbleType t : b->typeArray) {
-                    const auto v = static_cast<unsigned>(ToInt(t));
-                    if (v < 100 && !present[v]) {
-                        present[v] = true;
-                        ++count;
-                    }
-                }
-    return count;
-}
-
-std::vector<int> BubbleSystem::ListPresentColors(const std::array<bool, 100>& present, int count) {
+                for (BubbleType t : b->typeArray)
+                    if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
     std::vector<int> list;
-    list.reserve(static_cast<std::size_t>(count));
-    for (int t = 0; t < 100 && static_cast<int>(list.size()) < count; ++t)
+    for (int t = 0; t < 100; ++t)
         if (present[static_cast<std::size_t>(t)]) list.push_back(t);
     return list;
-}
-
-std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
-    return ListPresentColors(present, MarkPresentColors(present));
 }
 
 // --- pool ---------------------------------------------------------------------------------

@@ -203,9 +203,6 @@ public:
 
     // Present-colour list L: the colours (0 to 99) on the board, ascending.
     std::vector<int> PresentColors(std::array<bool, 100>& present) const;
-    // The marks of PresentColors alone, and how many colours they mark; and the list they give.
-    int MarkPresentColors(std::array<bool, 100>& present) const;
-    static std::vector<int> ListPresentColors(const std::array<bool, 100>& present, int count);
     // Whether colour t (0 to 99) is on the board; false for any other value.
     bool HoldsColour(BubbleType t) const;
 

@@ -1,7 +1,5 @@
 #include "src/board/cell_codes.h"
 
-#include <cstdlib>
-
 namespace zintra {
 
 char HalfCode(int a, int b) {
@@ -43,20 +41,19 @@ const TranslateBubbleTypeDic& CellCodeTable() {
     return table;
 }
 
+CellCodeIndex IndexCellCodes(const TranslateBubbleTypeDic& map) {
+    CellCodeIndex index;
+    for (const auto& [code, kind] : map) {
+        if (code.size() == 1)
+            index.single[static_cast<unsigned char>(code[0])] = &kind;
+        else if (code.size() == 2 && code[0] == '0')
+            index.zeroLed[static_cast<unsigned char>(code[1])] = &kind;
+    }
+    return index;
+}
+
 const CellCodeIndex& CellCodes() {
-    static const CellCodeIndex index = [] {
-        CellCodeIndex built;
-        for (const auto& [code, kind] : CellCodeTable()) {
-            if (code.size() == 1) {
-                built.single[static_cast<unsigned char>(code[0])] = &kind;
-            } else if (code.size() == 2 && code[0] == '0') {
-                built.zeroLed[static_cast<unsigned char>(code[1])] = &kind;
-            } else {
-                std::abort();  // a code of another shape would need a search of the map
-            }
-        }
-        return built;
-    }();
+    static const CellCodeIndex index = IndexCellCodes(CellCodeTable());
     return index;
 }
 

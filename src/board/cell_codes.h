@@ -26,19 +26,23 @@ std::string KindKey(const BubbleTypeArray& kind);
 // The shared, read-only code → kind map (the same content every board builds).
 const TranslateBubbleTypeDic& CellCodeTable();
 
-// The shared map indexed by character: every code in it is one character, or '0' and one more.
+// A code map indexed by character, for the codes a seed can hold: one character, or '0' and one
+// more. A key of another shape is never read from a seed, so the index leaves it out.
 struct CellCodeIndex {
     std::array<const BubbleTypeArray*, 256> single{};
     std::array<const BubbleTypeArray*, 256> zeroLed{};
 
-    // The kind of `code` in the shared map, or null when the map has no such code: the same
-    // answer as a search of the map.
+    // The kind of `code` in the map, or null when the map has no such code: the same answer as a
+    // search of the map.
     const BubbleTypeArray* Find(std::string_view code) const {
         if (code.size() == 1) return single[static_cast<unsigned char>(code[0])];
         if (code.size() == 2 && code[0] == '0') return zeroLed[static_cast<unsigned char>(code[1])];
         return nullptr;
     }
 };
+// Points into `map`, which must outlive the index and stay as it is meanwhile.
+CellCodeIndex IndexCellCodes(const TranslateBubbleTypeDic& map);
+// The shared map's index.
 const CellCodeIndex& CellCodes();
 inline const BubbleTypeArray* FindCellCode(std::string_view code) { return CellCodes().Find(code); }
 

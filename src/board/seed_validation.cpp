@@ -77,13 +77,6 @@ std::optional<SeedProblem> CheckColors(const std::string& seedName, const std::s
 
 }  // namespace
 
-std::optional<SeedProblem> SplitSeedCodes(const std::string& seedName, const std::string& seed,
-                                          std::vector<std::string>& codes) {
-    codes.clear();
-    return ReadCodes(seedName, seed,
-                     [&](int, std::string_view code, const BubbleTypeArray&) { codes.emplace_back(code); });
-}
-
 std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const std::string& prepare,
                                               const std::string& bullet, int colorCount, int maxRowCount) {
     if (colorCount < 1 || colorCount > 7)

@@ -16,10 +16,6 @@ struct SeedProblem {
     std::string Message() const;
 };
 
-// The codes of a seed in reading order ("1", "01", "A", ...), or the first problem found.
-std::optional<SeedProblem> SplitSeedCodes(const std::string& seedName, const std::string& seed,
-                                          std::vector<std::string>& codes);
-
 // The first problem of a round's seeds, or none when a round can start from them.
 std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const std::string& prepare,
                                               const std::string& bullet, int colorCount, int maxRowCount);
