@@ -36,6 +36,10 @@ public:
     // Position of the pivot relative to the anchor reference point in the parent.
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
+    // Where anchored (0, 0) lies in the parent's space: SetAnchoredPosition(p) puts the local
+    // position at this plus p. It holds while the parents' rectangles and this one's anchors and
+    // pivot stay as they are.
+    Vec2 AnchorReference() const;
     // Width and height after the anchors have stretched the size.
     Vec2 rectSize() const;
     // Lower-left corner of the rectangle in local space (relative to the pivot).
@@ -64,7 +68,6 @@ private:
     friend class SceneObject;
     friend class World;
 
-    Vec2 AnchorReference() const;
     SceneObject* owner_;
     Transform* parent_ = nullptr;
 };

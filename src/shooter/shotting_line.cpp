@@ -3,7 +3,6 @@
 #include "src/shooter/shotting_line.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <optional>
@@ -111,25 +110,12 @@ bool ShottingLine::TraceKeepsCollidersStill() const {
 struct ShottingLine::TraceSetup {
     bool keepsStill = false;
     std::optional<engine::Affine2> content, contentInverse;
+    // Only the probe moves: its parents, and where its anchored (0, 0) lies among them.
     std::optional<engine::FixedParents> probeParents;
-    // The probe's anchor reference, read at anchored (0, 0): exact but for the sign of a zero,
-    // which matters only where the anchored position is zero too.
-    std::optional<engine::Vec2> probeAnchor;
-    // Every trace's first ray starts from the shooter: the probe's place there, and its world
-    // position, as SetAnchoredPosition and the walk up the tree gave them.
-    struct Home {
-        engine::Vec2 anchored, local, world;
-    };
-    std::optional<Home> home;
+    engine::Vec2 probeAnchor;
 };
 
-namespace {
-bool SameBits(engine::Vec2 a, engine::Vec2 b) {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-}  // namespace
-
-ShottingLine::TraceSetup ShottingLine::MakeTraceSetup(bool held) const {
+ShottingLine::TraceSetup ShottingLine::MakeTraceSetup() const {
     TraceSetup setup;
     setup.keepsStill = TraceKeepsCollidersStill();
     // The aim space's placement, once for all rays, unless moving the probe moves it too.
@@ -138,27 +124,15 @@ ShottingLine::TraceSetup ShottingLine::MakeTraceSetup(bool held) const {
         setup.contentInverse = setup.content->Inverse();
     }
     if (detectPositionRect) {
-        // Only the probe moves: its parents are read once for all its places.
-        engine::Transform& probe = detectPositionRect->transform();
+        const engine::Transform& probe = detectPositionRect->transform();
         setup.probeParents.emplace(probe.parent());
-        // Placing the probe works out its anchor reference from its parents' rectangles each
-        // time; a held setup reads it once (the place at anchored (0, 0) is the reference plus
-        // zero) and puts the probe back.
-        if (held) {
-            const engine::Vec3 before = probe.localPosition;
-            probe.SetAnchoredPosition({0.0f, 0.0f});
-            const engine::Vec2 ref = probe.localPosition.xy();
-            probe.SetAnchoredPosition(startShotPosition);
-            setup.home = TraceSetup::Home{startShotPosition, probe.localPosition.xy(), probe.position().xy()};
-            probe.localPosition = before;
-            if (std::isfinite(ref.x) && std::isfinite(ref.y)) setup.probeAnchor = ref;
-        }
+        setup.probeAnchor = probe.AnchorReference();
     }
     return setup;
 }
 
 ShottingLine::StillAim::StillAim(ShottingLine& shooter)
-    : shooter_(shooter), setup_(std::make_unique<TraceSetup>(shooter.MakeTraceSetup(true))), outer_(shooter.heldSetup_) {
+    : shooter_(shooter), setup_(std::make_unique<TraceSetup>(shooter.MakeTraceSetup())), outer_(shooter.heldSetup_) {
     if (!outer_) shooter_.heldSetup_ = setup_.get();
 }
 
@@ -168,7 +142,7 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
     hasFinalShotLocation = false;
     const uint32_t mask = engine::Layers::MaskOf(engine::Layers::Bubble);
     std::optional<TraceSetup> own;
-    const TraceSetup& setup = heldSetup_ ? *heldSetup_ : own.emplace(MakeTraceSetup(false));
+    const TraceSetup& setup = heldSetup_ ? *heldSetup_ : own.emplace(MakeTraceSetup());
     // Nothing but the probe rectangle moves during the trace: the bubbles' centres are worked
     // out once for all its rays, unless the probe could carry a collider along.
     std::optional<engine::Physics2D::StillScene> still;
@@ -179,21 +153,11 @@ void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
         engine::Vec2 origin = S;
         engine::Vec2 worldDir = d;
         if (detectPositionRect) {
+            // As SetAnchoredPosition(S) places it, from the reference read once.
             engine::Transform& probe = detectPositionRect->transform();
-            const std::optional<engine::Vec2>& ref = setup.probeAnchor;
-            if (setup.home && SameBits(S, setup.home->anchored)) {
-                probe.localPosition.x = setup.home->local.x;
-                probe.localPosition.y = setup.home->local.y;
-                origin = setup.home->world;
-            } else if (ref && (ref->x != 0.0f || S.x != 0.0f) && (ref->y != 0.0f || S.y != 0.0f)) {
-                // As SetAnchoredPosition does it.
-                probe.localPosition.x = ref->x + S.x;
-                probe.localPosition.y = ref->y + S.y;
-                origin = setup.probeParents->PositionOf(probe);
-            } else {
-                probe.SetAnchoredPosition(S);
-                origin = setup.probeParents->PositionOf(probe);
-            }
+            probe.localPosition.x = setup.probeAnchor.x + S.x;
+            probe.localPosition.y = setup.probeAnchor.y + S.y;
+            origin = setup.probeParents->PositionOf(probe);
         }
         if (shottingLineContent)
             worldDir = (content ? *content : shottingLineContent->transform().localToWorldMatrix()).ApplyVector(d);

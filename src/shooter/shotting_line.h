@@ -142,7 +142,7 @@ public:
     void ChooseLandingCellOnTopWall(float xTop);
 
 private:
-    TraceSetup MakeTraceSetup(bool held) const;
+    TraceSetup MakeTraceSetup() const;
     void SetLanding(int row, int column);
     const TraceSetup* heldSetup_ = nullptr;
     engine::SceneObject* CreateDot();
