@@ -7,14 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "engine/ui/selectable.h"
 #include "src/board/bubble_system.h"
 #include "src/board/cell_codes.h"
 #include "src/board/seed_validation.h"
 #include "src/replay/aim_search.h"
 #include "src/replay/shot_timing.h"
-#include "src/round/fly_particle.h"
-#include "src/round/fly_txt.h"
 #include "src/round/game_countdown.h"
 #include "src/round/round_fx.h"
 #include "src/round/round_scene.h"
@@ -158,14 +155,8 @@ struct ReplayVerifier::Round {
         scene.countdown->isClockHeld = true;
         scene.board->isGameVideoStored = false;
         scene.score->isSavedScoreStored = false;
-        // Nothing is drawn here, and nothing judged waits on the flying numbers, the explosions
-        // or the motion of a bubble.
-        scene.board->isMotionShown = false;
-        if (scene.flyTxt) scene.flyTxt->isShown = false;
-        if (scene.flyParticle) scene.flyParticle->isShown = false;
-        // Nor are the buttons' tints seen, which would be worked out on every frame.
-        for (engine::Selectable* button : world->FindObjectsOfType<engine::Selectable>(true))
-            button->transition = engine::SelectableTransition::None;
+        // Nothing is drawn here.
+        HideRoundPresentation(scene);
     }
 
     // Takes the settings a new round starts from, into a scene whose layout fits them: the board

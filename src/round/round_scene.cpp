@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/layout/component_registry.h"
 #include "engine/layout/layout_loader.h"
+#include "engine/ui/selectable.h"
 #include "engine/video/screen.h"
 #include "src/board/bubble_system.h"
 #include "src/board/single_bubble.h"
@@ -291,6 +292,16 @@ RoundScene BuildRoundScene(engine::World& w, const BubbleSystemAsset& asset, con
     LinkRound(scene, parts);
     root->SetActive(true);
     return scene;
+}
+
+void HideRoundPresentation(RoundScene& scene) {
+    if (scene.board) scene.board->isMotionShown = false;
+    if (scene.flyTxt) scene.flyTxt->isShown = false;
+    if (scene.flyParticle) scene.flyParticle->isShown = false;
+    // A tint would be worked out on every frame.
+    if (scene.root)
+        for (engine::Selectable* button : scene.root->GetComponentsInChildren<engine::Selectable>(true))
+            button->transition = engine::SelectableTransition::None;
 }
 
 }  // namespace zintra

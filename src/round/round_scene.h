@@ -60,6 +60,11 @@ struct RoundScene {
     engine::Vec2 AimPointToScreen(engine::Vec2 aimPoint) const;
 };
 
+// Turns off what only the eye sees, for a round that nothing draws (a headless replay check):
+// the flying numbers, the explosions, the motion of bubbles and the buttons' tints. Nothing the
+// round counts, records, times or judges changes.
+void HideRoundPresentation(RoundScene& scene);
+
 // The round's layout template as shipped (content/UI/Round/Round.layout.json, built in).
 const std::string& RoundLayoutText();
 

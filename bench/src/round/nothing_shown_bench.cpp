@@ -10,8 +10,6 @@
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
 #include "src/board/bubble_system.h"
-#include "src/round/fly_particle.h"
-#include "src/round/fly_txt.h"
 #include "src/round/game_countdown.h"
 #include "src/round/round_fx.h"
 #include "src/round/round_scene.h"
@@ -34,9 +32,7 @@ void BM_ResolvedShotNothingDrawn(benchmark::State& state) {
     RoundScene scene = BuildRoundScene(*world);
     scene.board->isGameVideoStored = false;
     scene.score->isSavedScoreStored = false;
-    scene.flyTxt->isShown = shown;
-    scene.flyParticle->isShown = shown;
-    scene.board->isMotionShown = shown;
+    if (!shown) HideRoundPresentation(scene);
     const std::string stage = std::string(11, '1') + std::string(11, '2') + std::string(11, '3') +
                               std::string(8, '4') + std::string(3, '5');
     int points = 0;
