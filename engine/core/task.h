@@ -144,6 +144,13 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
+// Until `state.Step()` returns true: it runs at once, then once a frame in the scheduler's step,
+// and the waiting task is not resumed in between. For waits that only carry a count of time
+// forward; `state` must outlive the wait.
+template <class State> WaitUntil UntilStepped(State& state) {
+    return WaitUntil{[s = &state] { return s->Step(); }};
+}
+
 struct WaitFor {
     const Waitable& waitable;
     bool await_ready() const { return waitable.IsDone(); }

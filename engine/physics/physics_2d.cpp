@@ -38,6 +38,8 @@ struct StillEntry {
 struct StillColliders {
     const World* world = nullptr;
     int depth = 0;
+    // The world's list, looked up once: it cannot change while the scene is still.
+    const std::vector<CircleCollider2D*>* colliders = nullptr;
     std::vector<StillEntry> entries;
     // The banded index of the colliders on one mask, built once a scene has had a few rays on
     // it (a single trace of a frame's aim casts too few to pay for it), or on the first ray of
@@ -114,8 +116,8 @@ RaycastHit2D Raycast(World& world, Vec2 origin, Vec2 direction, float distance, 
     RaycastHit2D best;
     Vec2 d = direction.Normalized();
     if (d == Vec2{} || !(distance >= 0.0f)) return best;
-    const auto& colliders = Colliders(world);
     const bool fromStill = IsStill(world);
+    const auto& colliders = fromStill ? *still.colliders : Colliders(world);
     const auto fill = [&](CircleCollider2D* c, Vec2 centre, float t) {
         best.collider = c;
         best.distance = t;
@@ -171,15 +173,19 @@ std::vector<CircleCollider2D*> OverlapPointAll(World& world, Vec2 point, uint32_
 StillScene::StillScene(World& world, bool manyRays) {
     if (still.depth++ > 0) return;
     still.world = &world;
+    still.colliders = &Colliders(world);
     // One slot per collider up front: a search traces thousands of rays at one scene.
-    still.entries.assign(Colliders(world).size(), {});
+    still.entries.assign(still.colliders->size(), {});
     still.rays = manyRays ? kRaysBeforeBands : 0;
     still.banded = false;
     still.parents.reset();
 }
 
 StillScene::~StillScene() {
-    if (--still.depth == 0) still.world = nullptr;
+    if (--still.depth == 0) {
+        still.world = nullptr;
+        still.colliders = nullptr;
+    }
 }
 
 }  // namespace Physics2D

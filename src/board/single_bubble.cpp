@@ -69,14 +69,24 @@ engine::Task SingleBubble::BoobleBoomAnimation(int theBubbleScore) {
         RoundFx::PlaySound("16");
     }
     sceneObject().SetLayer(engine::Layers::Abyss);
-    float scale = 1.0f;
-    const float growth = 3.0f;
+    struct Growth {
+        const engine::Time* time;
+        float scale = 1.0f;
+        // One frame's growth; true once it is done.
+        bool Step() {
+            scale += time->deltaTime * 3.0f;
+            return scale > 1.3f;
+        }
+    } growth{&world().time};
     co_await engine::NextFrame{};
-    for (;;) {
-        scale += world().time.deltaTime * growth;
-        if (scale > 1.3f) break;
-        if (allThingsObj) allThingsObj->transform().localScale = {scale, scale, 1.0f};
-        co_await engine::NextFrame{};
+    if (const BubbleSystem* board = round.board(); board && !board->isMotionShown) {
+        // Nothing shows the growth: the scheduler takes its steps without resuming the task.
+        co_await engine::UntilStepped(growth);
+    } else {
+        while (!growth.Step()) {
+            if (allThingsObj) allThingsObj->transform().localScale = {growth.scale, growth.scale, 1.0f};
+            co_await engine::NextFrame{};
+        }
     }
     if (allThingsObj) {
         allThingsObj->transform().localScale = {1.0f, 1.0f, 1.0f};

@@ -27,6 +27,20 @@ void Place(engine::SceneObject* rect, engine::Vec2 pos, float scale) {
 void Scale(engine::SceneObject* rect, float scale) {
     if (rect) rect->transform().localScale = {scale, scale, 1.0f};
 }
+
+// A turn's angle, 10 radians a second of game time, done at half a turn.
+struct TurnAngle {
+    const engine::Time* time;
+    float a = 0.0f;
+    void Advance() { a += 10.0f * time->deltaTime; }
+    bool Done() const { return !(a < kPi); }
+    // A frame of a turn nothing shows: done, or one more advance.
+    bool Step() {
+        if (Done()) return true;
+        Advance();
+        return false;
+    }
+};
 }  // namespace
 
 void ChangeShotBtn::Awake() {
@@ -62,17 +76,17 @@ bool ChangeShotBtn::SlotsMove() const {
 engine::Task ChangeShotBtn::ChangeBubbleIEnumerator(std::function<void()> action) {
     isChangingBubble = true;
     const bool moved = SlotsMove();
-    float a = 0.0f;
-    a += 10.0f * world().time.deltaTime;
+    TurnAngle turn{&world().time};
+    turn.Advance();
     co_await engine::NextFrame{};
-    while (a < kPi) {
-        if (moved) {
-            Place(bubble_ChangeRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
-                  0.7f + a * 0.3f / kPi);
-            Place(bubble_StartShotRect, {kRadius * std::sin(a), kStartHome.y + kRadius * (std::cos(a) - 1.0f)},
-                  1.0f - a * 0.3f / kPi);
-        }
-        a += 10.0f * world().time.deltaTime;
+    if (!moved) co_await engine::UntilStepped(turn);
+    while (!turn.Done()) {
+        const float a = turn.a;
+        Place(bubble_ChangeRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
+              0.7f + a * 0.3f / kPi);
+        Place(bubble_StartShotRect, {kRadius * std::sin(a), kStartHome.y + kRadius * (std::cos(a) - 1.0f)},
+              1.0f - a * 0.3f / kPi);
+        turn.Advance();
         co_await engine::NextFrame{};
     }
     Place(bubble_ChangeRect, kChangeHome, 0.7f);
@@ -84,16 +98,19 @@ engine::Task ChangeShotBtn::ChangeBubbleIEnumerator(std::function<void()> action
 engine::Task ChangeShotBtn::ShotBubbleIEnumerator(std::function<void()> action) {
     isChangingBubble = true;
     const bool moved = SlotsMove();
-    float a = 0.0f;
-    for (;;) {
-        if (moved) {
-            Place(bubble_StartShotRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
-                  0.7f + a * 0.3f / kPi);
-            Scale(bubble_ChangeRect, 0.7f * a / kPi);
-        }
-        a += 10.0f * world().time.deltaTime;
+    TurnAngle turn{&world().time};
+    if (!moved) {
+        turn.Advance();
         co_await engine::NextFrame{};
-        if (a >= kPi) break;
+        co_await engine::UntilStepped(turn);
+    }
+    while (!turn.Done()) {
+        const float a = turn.a;
+        Place(bubble_StartShotRect, {-kRadius * std::sin(a), kChangeHome.y + kRadius * (1.0f - std::cos(a))},
+              0.7f + a * 0.3f / kPi);
+        Scale(bubble_ChangeRect, 0.7f * a / kPi);
+        turn.Advance();
+        co_await engine::NextFrame{};
     }
     Place(bubble_StartShotRect, kStartHome, 1.0f);
     Scale(bubble_ChangeRect, 0.7f);

@@ -96,21 +96,30 @@ engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, s
         if (nextVertexIndex < path.size()) {
             const bool lastSegment = nextVertexIndex == path.size() - 1;
             if (lastSegment && !isEdge) break;  // case A: land at the stop point
-            const engine::Vec2 theNextVertex = path[nextVertexIndex];
-            const engine::Vec2 theDirection = (path[nextVertexIndex] - path[nextVertexIndex - 1]).Normalized();
-            engine::Vec2 theSingleBubblePos = path[nextVertexIndex - 1];
-            co_await engine::NextFrame{};
-            for (;;) {
-                theSingleBubblePos += theDirection * theShotSpeed * world().time.deltaTime;
-                if (engine::Vec2::Dot(theNextVertex - theSingleBubblePos, theDirection) > 0.0f) {
-                    if (moved) theSingleBubble->SetAnchoredPosition(theSingleBubblePos);
-                    co_await engine::NextFrame{};
-                    continue;
+            struct Segment {
+                engine::Vec2 end, direction, at;
+                float speed;
+                const engine::Time* time;
+                // One frame's move; true once the bubble has reached or passed the end.
+                bool Step() {
+                    at += direction * speed * time->deltaTime;
+                    return !(engine::Vec2::Dot(end - at, direction) > 0.0f);
                 }
-                ++nextVertexIndex;
-                theSingleBubble->SetAnchoredPosition(theNextVertex);
-                break;
+            } segment{path[nextVertexIndex], (path[nextVertexIndex] - path[nextVertexIndex - 1]).Normalized(),
+                      path[nextVertexIndex - 1], theShotSpeed, &world().time};
+            co_await engine::NextFrame{};
+            if (moved) {
+                while (!segment.Step()) {
+                    theSingleBubble->SetAnchoredPosition(segment.at);
+                    co_await engine::NextFrame{};
+                }
+            } else {
+                // Nothing to show between the ends: the scheduler takes the same steps, one a
+                // frame, without resuming the flight for each.
+                co_await engine::UntilStepped(segment);
             }
+            ++nextVertexIndex;
+            theSingleBubble->SetAnchoredPosition(segment.end);
             continue;
         }
         break;  // case B: past the last point, on the cell's centre

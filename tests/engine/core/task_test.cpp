@@ -148,6 +148,49 @@ TEST_F(TaskTest, PredicateWaitableAndOtherTaskWaits) {
     EXPECT_EQ(steps, (Steps{"flag@3", "door@4", "child@6", "after child@7", "no wait@7"}));
 }
 
+// A wait that only carries a count forward may hand its steps to the scheduler: they must come
+// in the frames, and in the order among other tasks, that a loop of one step a frame gives.
+TEST_F(TaskTest, SteppedWaitTakesTheFramesAndOrderOfALoopOfOneStepAFrame) {
+    struct Countdown {
+        std::string name;
+        int left;
+        Steps* log;
+        const World* world;
+        bool Step() {
+            log->push_back(name + "@" + std::to_string(world->time.frameCount));
+            return --left <= 0;
+        }
+    };
+    auto stepped = [this](Countdown& c) -> Task {
+        co_await NextFrame{};
+        co_await UntilStepped(c);
+        steps.push_back(At(c.name + " done"));
+    };
+    auto looped = [this](Countdown& c) -> Task {
+        co_await NextFrame{};
+        while (!c.Step()) co_await NextFrame{};
+        steps.push_back(At(c.name + " done"));
+    };
+    struct Case { int count; Steps want; };
+    const Case cases[] = {
+        {1, {"s@1", "s done@1", "l@1", "l done@1"}},  // done on its first step: no wait at all
+        {3, {"s@1", "l@1", "s@2", "l@2", "s@3", "s done@3", "l@3", "l done@3"}},
+    };
+    for (const Case& c : cases) {
+        steps.clear();
+        Countdown s{"s", c.count, &steps, &world}, l{"l", c.count, &steps, &world};
+        owner->StartTask(stepped(s));
+        owner->StartTask(looped(l));
+        const int64_t start = world.time.frameCount;
+        Frames(c.count + 1);
+        for (std::string& step : steps) {  // frames counted from this case's start
+            const auto at = step.rfind('@');
+            step = step.substr(0, at + 1) + std::to_string(std::stoll(step.substr(at + 1)) - start);
+        }
+        EXPECT_EQ(steps, c.want) << c.count << " steps";
+    }
+}
+
 TEST_F(TaskTest, StopByHandleAndOwnerDestroyedMidWaitRunDestructors) {
     struct Guard {
         int* counter;
