@@ -1,21 +1,58 @@
 #include "engine/core/fixed_parents.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
+namespace {
+// Finite, and not a negative zero. For such a point a parent that only shifts, 1*x + (±0)*y + tx,
+// is exactly x + tx, and a product of the point with a finite linear part and zeros,
+// a*0 + c*0 + x, is x: a zero added to a number leaves it as it is, and to +0 it gives +0. A
+// negative zero or a value that is not finite takes the products, whose signs of zero and NaNs
+// the sums would not keep.
+bool Plain(float x, float y) {
+    constexpr float kMost = std::numeric_limits<float>::max();
+    return std::fabs(x) <= kMost && std::fabs(y) <= kMost && !(x == 0.0f && std::signbit(x)) &&
+           !(y == 0.0f && std::signbit(y));
+}
+bool OnlyShifts(const Affine2& m) { return m.a == 1.0f && m.b == 0.0f && m.c == 0.0f && m.d == 1.0f; }
+}  // namespace
+
 FixedParents::FixedParents(const Transform* parent) : parent_(parent) {
+    shiftsOnly_ = true;
     for (const Transform* p = parent; p; p = p->parent()) {
         if (depth_ == kDepth) {
             walk_ = true;
             return;
         }
-        chain_[depth_++] = p->localMatrix();
+        const Affine2& m = chain_[depth_++] = p->localMatrix();
+        shiftsOnly_ = shiftsOnly_ && OnlyShifts(m);
+        if (m.tx != 0.0f || m.ty != 0.0f) shifts_[shiftCount_++] = {m.tx, m.ty};
     }
 }
 
 Vec2 FixedParents::PositionOf(const Transform& child) const {
     if (walk_) return child.position().xy();
+    // The child's own linear part only counts through a*0 + c*0, which a finite one makes a
+    // zero. A turn past 1e30 degrees could overflow on its way to radians.
+    constexpr float kMost = std::numeric_limits<float>::max();
+    const float turn = child.localRotationZ, sx = child.localScale.x, sy = child.localScale.y;
+    if (shiftsOnly_ && std::fabs(turn) <= 1e30f && std::fabs(sx) <= kMost && std::fabs(sy) <= kMost) {
+        float x = child.localPosition.x, y = child.localPosition.y;
+        bool plain = Plain(x, y);
+        for (int i = 0; i < shiftCount_ && plain; ++i) {
+            x += shifts_[i].x;
+            y += shifts_[i].y;
+            plain = Plain(x, y);
+        }
+        if (plain) return {x, y};
+    }
+    return Products(child);
+}
+
+Vec2 FixedParents::Products(const Transform& child) const {
     // Transform::localToWorldMatrix folds the parents in, nearest first: m = parent * m. The
     // translation of each product is the parent's map of the one before, so it is carried alone,
     // starting from the child's local matrix's, which is its local position.

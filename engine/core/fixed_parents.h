@@ -19,10 +19,18 @@ public:
 
 private:
     static constexpr int kDepth = 16;  // deeper trees take the walk
+    Vec2 Products(const Transform& child) const;
+
     const Transform* parent_;
     Affine2 chain_[kDepth];  // the parents' local matrices, nearest first
     int depth_ = 0;
     bool walk_ = false;
+    // UI parents mostly only shift: then a child's point that is finite and not zero gets the
+    // products' very bits from the shifts' sums (see PositionOf). The shifts that are not zero,
+    // nearest first; shiftsOnly_ says every parent is one.
+    Vec2 shifts_[kDepth];
+    int shiftCount_ = 0;
+    bool shiftsOnly_ = false;
     // The linear part of the last child's world matrix, for its own turn and scale.
     mutable float own_[3] = {};
     mutable Affine2 world_;

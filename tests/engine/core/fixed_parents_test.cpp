@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -36,6 +37,8 @@ TEST(FixedParents, GiveTheWorldPositionThatTheWalkGives) {
     const std::vector<Case> cases = {
         {"none", {}},
         {"plain", {{{540, 960, 0}, 0, {1, 1, 1}}, {{0, -300, 0}, 0, {1, 1, 1}}}},
+        {"shifts among parents that stay put",
+         {{{0, 0, 0}, 0, {1, 1, 1}}, {{0, 850, 0}, 0, {1, 1, 1}}, {{-0.0f, -0.0f, 0}, 0, {1, 1, 1}}, {{0, 0, 0}, 0, {1, 1, 1}}}},
         {"scaled and turned", {{{540.5f, 960.25f, 0}, 0, {0.37f, 0.37f, 1}}, {{13.1f, -7.7f, 0}, 33.0f, {1.3f, 0.8f, 1}}}},
         {"mirrored, negative zero turn", {{{-0.0f, 0.0f, 0}, -0.0f, {-1, 1, 1}}, {{0, -0.0f, 0}, 180.0f, {1, -2, 1}}}},
         {"collapsed", {{{10, 10, 0}, 0, {0, 1, 1}}}},
@@ -56,13 +59,23 @@ TEST(FixedParents, GiveTheWorldPositionThatTheWalkGives) {
         engine::SceneObject* turned = world.CreateObject("turned", parent);
         turned->transform().localRotationZ = 12.0f;
         turned->transform().localScale = {1.7f, -0.6f, 1};
+        // Its turn overflows on the way to radians, and its linear part is no number at all.
+        engine::SceneObject* wild = world.CreateObject("wild", parent);
+        wild->transform().localRotationZ = 3e38f;
+        engine::SceneObject* huge = world.CreateObject("huge", parent);
+        huge->transform().localScale = {std::numeric_limits<float>::infinity(), 1, 1};
         const engine::FixedParents fixed(parent ? &parent->transform() : nullptr);
-        std::vector<engine::Vec2> places = {{0.0f, 0.0f}, {-0.0f, -0.0f}, {-0.0f, 5.0f}, {5.0f, -0.0f}, {1e-30f, -1e-30f}};
+        const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+        // Zeros, points that the parents' shifts bring to zero or past the largest float on the
+        // way, and points that are no number.
+        std::vector<engine::Vec2> places = {{0.0f, 0.0f},   {-0.0f, -0.0f},        {-0.0f, 5.0f},  {5.0f, -0.0f},
+                                            {1e-30f, -1e-30f}, {-540.0f, -660.0f}, {3.0f, -850.0f}, {-540.0f, 7.0f},
+                                            {3e38f, 3.4e38f},  {inf, 1.0f},        {1.0f, -inf},   {nan, 2.0f}};
         for (int i = 0; i < 200; ++i) places.push_back({at(rng), at(rng)});
         // Children taken in turns, so that the one with its own scale and turn keeps replacing
         // the other's linear part.
         for (const engine::Vec2 p : places)
-            for (engine::SceneObject* child : {plain, turned, plain}) {
+            for (engine::SceneObject* child : {plain, turned, plain, wild, huge, plain}) {
                 child->transform().localPosition = {p.x, p.y, 0.0f};
                 const engine::Vec2 want = child->transform().position().xy();
                 const engine::Vec2 got = fixed.PositionOf(child->transform());
