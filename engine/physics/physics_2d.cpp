@@ -94,13 +94,23 @@ const detail::RayBands* StillBands(const std::vector<CircleCollider2D*>& collide
 
 Vec2 CircleCollider2D::WorldCenter() const { return transform().position().xy() + offset; }
 
-void CircleCollider2D::OnEnable() { Registry()[&world()].push_back(this); }
+namespace {
+thread_local uint64_t enablings = 0;
+}  // namespace
+
+void CircleCollider2D::OnEnable() {
+    enabled_ = ++enablings;
+    Registry()[&world()].push_back(this);
+}
 
 void CircleCollider2D::OnDisable() {
     auto it = Registry().find(&world());
     if (it == Registry().end()) return;
-    std::erase(it->second, this);
-    if (it->second.empty()) Registry().erase(it);
+    std::vector<CircleCollider2D*>& list = it->second;
+    const auto at = std::lower_bound(list.begin(), list.end(), enabled_,
+                                     [](const CircleCollider2D* c, uint64_t n) { return c->enabled_ < n; });
+    if (at != list.end() && *at == this) list.erase(at);
+    if (list.empty()) Registry().erase(it);
     ColliderLists::Removed();
 }
 

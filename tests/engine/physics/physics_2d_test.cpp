@@ -68,6 +68,35 @@ TEST_F(Physics2DTest, StartInsideHitsAtTheOriginAndTiesGoToTheFirstEnabled) {
     EXPECT_EQ(engine::Physics2D::OverlapPointAll(world, {0, 290}, bubble).size(), 2u);
 }
 
+// The queries walk the colliders in the order they were enabled: leaving from anywhere in the
+// list and coming back (to its end) must keep that order, in each world apart.
+TEST_F(Physics2DTest, CollidersStayInEnablingOrderAsTheyComeAndGo) {
+    engine::World other;
+    std::vector<engine::CircleCollider2D*> c;
+    for (int i = 0; i < 4; ++i) {
+        c.push_back(Circle({0, 100.0f * i}));
+        engine::SceneObject* o = other.CreateObject("o");  // enabled in between, in another world
+        o->AddComponent<engine::CircleCollider2D>();
+    }
+    using List = std::vector<engine::CircleCollider2D*>;
+    const auto toggle = [&](int i, bool on) { c[static_cast<std::size_t>(i)]->sceneObject().SetActive(on); };
+    struct Step { int collider; bool on; List want; };
+    const Step steps[] = {
+        {1, false, {c[0], c[2], c[3]}},  // from the middle
+        {1, true, {c[0], c[2], c[3], c[1]}},
+        {0, false, {c[2], c[3], c[1]}},  // from the front
+        {1, false, {c[2], c[3]}},        // from the end
+        {2, false, {c[3]}},
+        {3, false, {}},                  // the world's list goes away
+        {0, true, {c[0]}},               // and comes back
+    };
+    for (const Step& step : steps) {
+        toggle(step.collider, step.on);
+        EXPECT_EQ(engine::Physics2D::Colliders(world), step.want) << "after collider " << step.collider << (step.on ? " on" : " off");
+        EXPECT_EQ(engine::Physics2D::Colliders(other).size(), 4u);
+    }
+}
+
 }  // namespace
 
 // Under a still scene the casts answer exactly as without one; once it ends, a moved collider is
