@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -54,6 +53,33 @@ double TracedPathLength(const ShottingLine& shooter) {
 }
 
 namespace {
+
+// Directions and the cells they landed in, in angle order: a few dozen a search, looked up and
+// added to on every trace, which a sorted array does without a node to allocate for each.
+class AngleCells {
+public:
+    using Entries = std::vector<std::pair<double, int>>;
+    using iterator = Entries::iterator;
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    iterator find(double angle) {
+        const iterator it = LowerBound(angle);
+        return it != entries_.end() && it->first == angle ? it : entries_.end();
+    }
+    // The cell of `angle`, added (as 0) when it is not there yet, as std::map's operator[].
+    int& operator[](double angle) {
+        iterator it = LowerBound(angle);
+        if (it == entries_.end() || it->first != angle) it = entries_.insert(it, {angle, 0});
+        return it->second;
+    }
+
+private:
+    iterator LowerBound(double angle) {
+        return std::lower_bound(entries_.begin(), entries_.end(), angle,
+                                [](const std::pair<double, int>& e, double a) { return e.first < a; });
+    }
+    Entries entries_;
+};
 
 // One search: every direction traced so far and the cell it landed in, kept in angle order so
 // that the edges of a window can be bisected between known neighbours.
@@ -178,7 +204,7 @@ private:
     int target_;
     int maxTraces_;
     double lo_, hi_;
-    std::map<double, int> samples_;
+    AngleCells samples_;
     std::vector<std::pair<double, double>> windows_;
     double bestLength_ = std::numeric_limits<double>::infinity();
 };
