@@ -1,8 +1,9 @@
 #include "engine/core/fixed_parents.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace engine {
 
@@ -12,10 +13,18 @@ namespace {
 // a*0 + c*0 + x, is x: a zero added to a number leaves it as it is, and to +0 it gives +0. A
 // negative zero or a value that is not finite takes the products, whose signs of zero and NaNs
 // the sums would not keep.
-bool Plain(float x, float y) {
-    constexpr float kMost = std::numeric_limits<float>::max();
-    return std::fabs(x) <= kMost && std::fabs(y) <= kMost && !(x == 0.0f && std::signbit(x)) &&
-           !(y == 0.0f && std::signbit(y));
+[[gnu::always_inline]] inline bool Plain(float x, float y) {
+    constexpr uint32_t kExponent = 0x7f800000u, kNegativeZero = 0x80000000u;
+    const uint32_t bx = std::bit_cast<uint32_t>(x), by = std::bit_cast<uint32_t>(y);
+    return (bx & kExponent) != kExponent && (by & kExponent) != kExponent && bx != kNegativeZero &&
+           by != kNegativeZero;
+}
+// A turn or scale whose products stay finite: a turn past 1e30 degrees could overflow on its
+// way to radians.
+[[gnu::always_inline]] inline bool Tame(float turn, float sx, float sy) {
+    constexpr uint32_t kExponent = 0x7f800000u;
+    return std::fabs(turn) <= 1e30f && (std::bit_cast<uint32_t>(sx) & kExponent) != kExponent &&
+           (std::bit_cast<uint32_t>(sy) & kExponent) != kExponent;
 }
 bool OnlyShifts(const Affine2& m) { return m.a == 1.0f && m.b == 0.0f && m.c == 0.0f && m.d == 1.0f; }
 }  // namespace
@@ -35,11 +44,8 @@ FixedParents::FixedParents(const Transform* parent) : parent_(parent) {
 
 Vec2 FixedParents::PositionOf(const Transform& child) const {
     if (walk_) return child.position().xy();
-    // The child's own linear part only counts through a*0 + c*0, which a finite one makes a
-    // zero. A turn past 1e30 degrees could overflow on its way to radians.
-    constexpr float kMost = std::numeric_limits<float>::max();
-    const float turn = child.localRotationZ, sx = child.localScale.x, sy = child.localScale.y;
-    if (shiftsOnly_ && std::fabs(turn) <= 1e30f && std::fabs(sx) <= kMost && std::fabs(sy) <= kMost) {
+    // The child's own linear part only counts through a*0 + c*0, which a finite one makes a zero.
+    if (shiftsOnly_ && Tame(child.localRotationZ, child.localScale.x, child.localScale.y)) {
         float x = child.localPosition.x, y = child.localPosition.y;
         bool plain = Plain(x, y);
         for (int i = 0; i < shiftCount_ && plain; ++i) {

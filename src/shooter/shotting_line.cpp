@@ -139,10 +139,14 @@ ShottingLine::StillAim::StillAim(ShottingLine& shooter)
 ShottingLine::StillAim::~StillAim() { shooter_.heldSetup_ = outer_; }
 
 void ShottingLine::PolyLine(engine::Vec2 S, engine::Vec2 d) {
+    // Split, so that a search's traces, which hold their setup, build no room for another.
+    if (heldSetup_) return TracePath(*heldSetup_, S, d);
+    TracePath(MakeTraceSetup(), S, d);
+}
+
+void ShottingLine::TracePath(const TraceSetup& setup, engine::Vec2 S, engine::Vec2 d) {
     hasFinalShotLocation = false;
     const uint32_t mask = engine::Layers::MaskOf(engine::Layers::Bubble);
-    std::optional<TraceSetup> own;
-    const TraceSetup& setup = heldSetup_ ? *heldSetup_ : own.emplace(MakeTraceSetup());
     // Nothing but the probe rectangle moves during the trace: the bubbles' centres are worked
     // out once for all its rays, unless the probe could carry a collider along.
     std::optional<engine::Physics2D::StillScene> still;

@@ -143,6 +143,8 @@ public:
 
 private:
     TraceSetup MakeTraceSetup() const;
+    // PolyLine's walk, under a setup already made.
+    void TracePath(const TraceSetup& setup, engine::Vec2 S, engine::Vec2 d);
     void SetLanding(int row, int column);
     const TraceSetup* heldSetup_ = nullptr;
     engine::SceneObject* CreateDot();
