@@ -1,5 +1,7 @@
 #include "src/round/game_countdown.h"
 
+#include <cstring>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "src/board/bubble_system.h"
@@ -33,13 +35,21 @@ void GameCountdown::Awake() {
 
 void GameCountdown::Start() {}
 
+namespace {
+// The clock's text is "MM:SS" below 100 minutes: five characters, compared in line on every frame.
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    return a.size() == 5 ? std::memcmp(a.data(), b.data(), 5) == 0 : a == b;
+}
+}  // namespace
+
 void GameCountdown::ShowClock(int wholeSeconds) {
     if (wholeSeconds != clockSeconds_) {
         clockText_ = FormatClock(wholeSeconds);
         clockSeconds_ = wholeSeconds;
     }
     // Compared, not assigned: another writer of the label (or another label) still gets the text.
-    if (countdownTimeTxtPro && countdownTimeTxtPro->text != clockText_) countdownTimeTxtPro->text = clockText_;
+    if (countdownTimeTxtPro && !SameText(countdownTimeTxtPro->text, clockText_)) countdownTimeTxtPro->text = clockText_;
 }
 
 void GameCountdown::Update() {
