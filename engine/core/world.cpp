@@ -292,7 +292,9 @@ void World::Frame() {
     input.BeginFrame();
     if (pollInput) pollInput(*this);
 
-    RunPendingStarts();
+    // The frame's own steps are called only when they have something to do: a frame of a round
+    // nothing draws is a few hundred instructions, and a call's saving of registers counts.
+    if (!pending_start_.empty()) RunPendingStarts();
     RunHook<0>();
     tasks_.Step();
     RunHook<1>();
@@ -310,14 +312,14 @@ void World::Frame() {
     }
 
     if (render) render(*this);
-    FlushDestroys();
+    if (!pending_components_.empty() || !pending_objects_.empty() || dead_components_ > 64) FlushDestroys();
     if (scene_pending_) {
         scene_pending_ = false;
         in_frame_ = false;
         RunSceneLoad(std::move(pending_scene_));
     }
     in_frame_ = false;
-    RunFrameEnd();
+    if (!frame_end_.empty()) RunFrameEnd();
 }
 
 void World::RunFrameEnd() {

@@ -298,6 +298,9 @@ void HideRoundPresentation(RoundScene& scene) {
     if (scene.board) scene.board->isMotionShown = false;
     if (scene.flyTxt) scene.flyTxt->isShown = false;
     if (scene.flyParticle) scene.flyParticle->isShown = false;
+    // The view was fitted to the screen when the scene was built; nothing shows it since.
+    if (scene.camera)
+        if (auto* fit = scene.camera->sceneObject().GetComponent<RoundViewFit>()) fit->SetEnabled(false);
     // A tint would be worked out on every frame.
     if (scene.root)
         for (engine::Selectable* button : scene.root->GetComponentsInChildren<engine::Selectable>(true))
