@@ -64,17 +64,22 @@ void World::Register(Component* c) {
     }
 }
 
+void World::DropFrameHooks(Component* c) {
+    for (int h = 0; h < Component::kHookLists; ++h) {
+        auto& list = hook_lists_[h];
+        const std::size_t at = c->hook_index_[h];
+        if ((c->hooks_ & (1 << h)) && at < list.size() && list[at] == c) list[at] = nullptr;
+    }
+    c->hooks_ = 0;
+}
+
 void World::Unregister(Component* c) {
     std::size_t i = c->registry_index_;
     if (i < components_.size() && components_[i] == c) {
         components_[i] = nullptr;
         ++dead_components_;
     }
-    for (int h = 0; h < Component::kHookLists; ++h) {
-        auto& list = hook_lists_[h];
-        const std::size_t at = c->hook_index_[h];
-        if ((c->hooks_ & (1 << h)) && at < list.size() && list[at] == c) list[at] = nullptr;
-    }
+    DropFrameHooks(c);
     switch (c->start_queue_) {
         case kPendingStart: pending_start_[c->start_slot_] = nullptr; break;
         case kStartDeferred: start_deferred_[c->start_slot_] = nullptr; break;

@@ -70,6 +70,10 @@ public:
     // Runs `action` once, when the current frame has ended (after its destroys and scene load),
     // or when the world goes, whichever comes first. Between frames it runs at the end of the next.
     void AtFrameEnd(std::function<void()> action) { frame_end_.push_back(std::move(action)); }
+    // Stops calling the component's Update, LateUpdate and FixedUpdate, for the rest of its life:
+    // for one whose frame hooks have nothing to do in this world (a button's tint where nothing
+    // is drawn). Its other hooks go on as before.
+    void DropFrameHooks(Component* c);
     // Focus changes and quit, from the backend (or a test).
     void SetFocus(bool focused);
     void Quit();

@@ -301,10 +301,12 @@ void HideRoundPresentation(RoundScene& scene) {
     // The view was fitted to the screen when the scene was built; nothing shows it since.
     if (scene.camera)
         if (auto* fit = scene.camera->sceneObject().GetComponent<RoundViewFit>()) fit->SetEnabled(false);
-    // A tint would be worked out on every frame.
+    // A tint would be worked out on every frame; without one, a button has nothing to do there.
     if (scene.root)
-        for (engine::Selectable* button : scene.root->GetComponentsInChildren<engine::Selectable>(true))
+        for (engine::Selectable* button : scene.root->GetComponentsInChildren<engine::Selectable>(true)) {
             button->transition = engine::SelectableTransition::None;
+            button->world().DropFrameHooks(button);
+        }
 }
 
 }  // namespace zintra

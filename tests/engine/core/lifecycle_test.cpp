@@ -314,5 +314,26 @@ TEST_F(LifecycleTest, FocusQuitAndFixedStepsReachComponents) {
     EXPECT_TRUE(world.quitRequested());
 }
 
+// A component whose frame hooks were dropped gets no Update, LateUpdate or FixedUpdate again, the
+// others keep theirs in their order, and its other hooks still come, its destruction included.
+TEST_F(LifecycleTest, DroppedFrameHooksStopWhileTheOtherHooksGoOn) {
+    world.CreateObject("a")->AddComponent<Recorder>(journal, "a");
+    SceneObject* quiet = world.CreateObject("quiet");
+    auto* dropped = quiet->AddComponent<Recorder>(journal, "quiet");
+    world.CreateObject("c")->AddComponent<Recorder>(journal, "c");
+    world.Frame();  // the starts
+    world.DropFrameHooks(dropped);
+    journal.clear();
+    world.Frame();
+    EXPECT_EQ(journal, (Journal{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate", "a.FixedUpdate", "c.FixedUpdate"}));
+    journal.clear();
+    quiet->SetActive(false);
+    world.SetFocus(false);
+    world.Destroy(quiet);
+    world.Frame();
+    EXPECT_EQ(journal, (Journal{"quiet.OnDisable", "a.Focus:0", "c.Focus:0", "a.Update", "c.Update", "a.LateUpdate",
+                                "c.LateUpdate", "a.FixedUpdate", "c.FixedUpdate", "quiet.OnDestroy"}));
+}
+
 }  // namespace
 }  // namespace engine
