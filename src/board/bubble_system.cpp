@@ -154,22 +154,22 @@ void BubbleSystem::SetAllBallLocation() {
     };
     std::string& text = allBallLocation;
     text.clear();
-    text.reserve(allSingleBubbles.size() * kColumnCount);
+    // Room for two characters a cell, the longest code of the board's own map: most saves then
+    // never grow the string, and a one-character code is one store.
+    text.reserve(allSingleBubbles.size() * kColumnCount * 2);
     for (const BubbleRow& row : allSingleBubbles) {
         // A row is written whole, or, when it holds no bubble, not at all and nothing after it.
-        const std::size_t rowStart = text.size();
-        bool any = false;
+        if (std::all_of(row.begin(), row.end(), [](const SingleBubble* b) { return b == nullptr; })) break;
         for (const SingleBubble* b : row) {
             if (!b) {
                 text.push_back('8');
                 continue;
             }
-            any = true;
-            text += codeOf(b->typeArray);
-        }
-        if (!any) {
-            text.resize(rowStart);
-            break;
+            const std::string& code = codeOf(b->typeArray);
+            if (code.size() == 1)
+                text.push_back(code[0]);
+            else
+                text.append(code);
         }
     }
 }
@@ -178,17 +178,16 @@ void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleL
 
 void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBubbleTypeDic, translateBubbleTypeStrDic); }
 
-std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
+void BubbleSystem::PresentColors(std::array<bool, 100>& present, std::vector<int>& list) const {
     present.fill(false);
     for (const BubbleRow& row : allSingleBubbles)
         for (SingleBubble* b : row)
             if (b)
                 for (BubbleType t : b->typeArray)
                     if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
-    std::vector<int> list;
+    list.clear();
     for (int t = 0; t < 100; ++t)
         if (present[static_cast<std::size_t>(t)]) list.push_back(t);
-    return list;
 }
 
 // --- pool ---------------------------------------------------------------------------------

@@ -167,7 +167,9 @@ public:
 
     // --- matching and elimination ---
     bool DetectCanEliminate(SingleBubble* theSingleBubble, float delayTime);
-    void EliminateBubbles(std::vector<SingleBubble*> theSingleBubbleList, BubbleTypeArray theBubbleTypeArray,
+    // One wave of a chain: bursts the listed bubbles that are still in their cells and starts the
+    // next wave 0.1 s later, or, when the chain ends, the drop rule.
+    void EliminateBubbles(const std::vector<SingleBubble*>& theSingleBubbleList, const BubbleTypeArray& theBubbleTypeArray,
                           int eliminateBubbleCount, bool isSecondBoom);
     static bool DetectTypeIsSame(const BubbleTypeArray& theBubbleType_1, const BubbleTypeArray& theBubbleType_2);
     // Points of the n-th bubble of a chain (n from 1), with the bomb-shot tenth on top.
@@ -201,12 +203,23 @@ public:
     static int ElapsedFrames();
     int RoundFrames() const;
 
-    // Present-colour list L: the colours (0 to 99) on the board, ascending.
-    std::vector<int> PresentColors(std::array<bool, 100>& present) const;
+    // Present-colour list L: the colours (0 to 99) on the board, ascending, into `list`.
+    void PresentColors(std::array<bool, 100>& present, std::vector<int>& list) const;
     // Whether colour t (0 to 99) is on the board; false for any other value.
     bool HoldsColour(BubbleType t) const;
 
 private:
+    // A chain's wave waiting for its turn: the bubbles it bursts and the kind their neighbours are
+    // matched against. Its buffers go back to `spareWaves_` when it has run, for the next wave.
+    struct ChainWave {
+        std::vector<SingleBubble*> bubbles;
+        BubbleTypeArray kind;
+    };
+    ChainWave TakeWave();
+    void KeepWave(ChainWave&& wave);
+    // Runs the wave `delay` seconds after it is started, as a delayed action would.
+    engine::Task WaveAfter(float delay, ChainWave wave, int count, bool isSecondBoom);
+
     // The six neighbours of a landing cell that hold a bubble, and the ring beyond them held by one.
     void GatherShakeRings(int x, int y, std::vector<SingleBubble*>& inner, std::vector<SingleBubble*>& outer) const;
     engine::Task ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> tempSingleBubbleList_1,
@@ -231,6 +244,14 @@ private:
     std::function<void()> pauseGameAction;
     std::function<void()> howToPlayAction;
     bool handlersAttached_ = false;
+
+    // Buffers kept from call to call: the rules run these on every shot.
+    std::vector<ChainWave> spareWaves_;
+    std::vector<SingleBubble*> group_;       // the bubbles a landed shot matches
+    std::vector<SingleBubble*> gridCopy_;    // the grid inside a border of empty cells (the drop rule)
+    std::vector<int> reached_;               // cells of gridCopy_ that hang from row 0
+    std::vector<int> colourList_;            // a present-colour list
+    BubbleTypeArray oneKind_;                // a one-type kind handed to a bubble
 };
 
 }  // namespace zintra
