@@ -129,20 +129,22 @@ void BubbleSystem::DetectDropBubble() {
         std::size_t count = 0;
         for (int c = 0; c < kColumnCount; ++c)
             if (gridCopy_[W + 1 + c]) reached_[count++] = W + 1 + c;
-        // Neighbour offsets in search order for a right-set and a left-set row.
-        static constexpr int kRightSet[6] = {-W, -W + 1, -1, 1, W, W + 1};
-        static constexpr int kLeftSet[6] = {-W - 1, -W, -1, 1, W - 1, W};
         SingleBubble* const* grid = gridCopy_.data();
+        int* reached = reached_.data();
+        auto visit = [&](int n) {
+            SingleBubble* b = grid[n];
+            if (b && b->detectNum == 0) {
+                b->detectNum = -1;
+                reached[count++] = n;
+            }
+        };
+        // The neighbours in search order, for a right-set and a left-set row.
         for (std::size_t i = 0; i < count; ++i) {
-            const int cell = reached_[i];
-            const int* offsets = IsRightSetRow(cell / W - 1) ? kRightSet : kLeftSet;
-            for (int k = 0; k < 6; ++k) {
-                const int n = cell + offsets[k];
-                SingleBubble* b = grid[n];
-                if (b && b->detectNum == 0) {
-                    b->detectNum = -1;
-                    reached_[count++] = n;
-                }
+            const int cell = reached[i];
+            if (IsRightSetRow(cell / W - 1)) {
+                visit(cell - W), visit(cell - W + 1), visit(cell - 1), visit(cell + 1), visit(cell + W), visit(cell + W + 1);
+            } else {
+                visit(cell - W - 1), visit(cell - W), visit(cell - 1), visit(cell + 1), visit(cell + W - 1), visit(cell + W);
             }
         }
     }
