@@ -65,8 +65,7 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
     isGeneratePositionChange = isHowToPlay = isAllCleared = isOutSpace = isAbandoned = shouldPauseGame = false;
     endGameFired_ = false;
     bulletIndex_Max = 1;
-    gameVideo = GameVideo{};
-    gameVideo.round = round;
+    gameVideo.Restart(round);
     random.Seed(RoundRandom::SeedFrom(seed_stage, seed_prepare, seed_bullet, theColorNum));
 
     if (static_cast<int>(allSingleBubbles.size()) != maxRowCount) AllocateGrid();

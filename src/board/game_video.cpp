@@ -30,6 +30,13 @@ void GameVideo::Save() {
     if (!board || board->isGameVideoStored) engine::Prefs().SetString(kPreferenceKey, ToJson());
 }
 
+void GameVideo::Restart(const RoundLink& link) {
+    actions.clear();
+    remainFrames = 0;
+    remainBoard.clear();
+    round = link;
+}
+
 std::string GameVideo::ToJson() const {
     nlohmann::ordered_json j;
     auto list = nlohmann::ordered_json::array();
