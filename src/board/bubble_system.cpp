@@ -233,13 +233,17 @@ void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBub
 
 void BubbleSystem::PresentColors(std::array<bool, 100>& present, std::vector<int>& list) const {
     present.fill(false);
+    int end = 0;  // one past the highest colour found: boards hold a few low ones
     for (const BubbleRow& row : allSingleBubbles)
         for (SingleBubble* b : row)
             if (b)
                 for (BubbleType t : b->typeArray)
-                    if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
+                    if (IsColor(t)) {
+                        present[static_cast<std::size_t>(ToInt(t))] = true;
+                        end = std::max(end, ToInt(t) + 1);
+                    }
     list.clear();
-    for (int t = 0; t < 100; ++t)
+    for (int t = 0; t < end; ++t)
         if (present[static_cast<std::size_t>(t)]) list.push_back(t);
 }
 
