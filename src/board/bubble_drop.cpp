@@ -172,6 +172,11 @@ void BubbleSystem::DetectDropBubble() {
     LastTypeDetect();
     if (falling.size() >= 11) RoundFx::PlaySound(kBigDropSounds[random.Range(1, 2) - 1]);
     if (!falling.empty()) RoundFx::PlaySound("15");
+    // A fall of nothing that is not shown has nothing to wait for: no bubble to move or put back.
+    if (falling.empty() && !isMotionShown) {
+        DetectEndOfShot();
+        return;
+    }
     StartTask(DropBubbleEnumerator(std::move(falling)));
 }
 
@@ -201,8 +206,6 @@ engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list)
         fallers.push_back({b, &b->bubbleRect(), b->GetAnchoredPosition(), {dx, dy}, b->location[0], 0.0f});
         lowest = std::max(lowest, b->location[0]);
     }
-    // A fall of nothing that is not shown has nothing to wait for: no bubble to move or put back.
-    if (fallers.empty() && !isMotionShown) co_return;
     // Worked out once, not on every frame of the fall: the same product each time.
     for (Faller& f : fallers) f.delay = 0.02f * static_cast<float>(lowest - f.row);
     co_await engine::NextFrame{};

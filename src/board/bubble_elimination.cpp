@@ -13,14 +13,6 @@
 
 namespace zintra {
 
-bool BubbleSystem::DetectTypeIsSame(const BubbleTypeArray& a, const BubbleTypeArray& b) {
-    if ((!a.empty() && a[0] == BubbleType::rainbow) || (!b.empty() && b[0] == BubbleType::rainbow)) return true;
-    for (BubbleType x : a)
-        for (BubbleType y : b)
-            if (x == y) return true;
-    return false;
-}
-
 int BubbleSystem::ChainPoints(int n, bool isBoomShot) {
     int p = n <= 3 ? 10 : n <= 11 ? 10 * (n - 2) : 100;
     return isBoomShot ? p + p / 10 : p;

@@ -171,7 +171,15 @@ public:
     // next wave 0.1 s later, or, when the chain ends, the drop rule.
     void EliminateBubbles(const std::vector<SingleBubble*>& theSingleBubbleList, const BubbleTypeArray& theBubbleTypeArray,
                           int eliminateBubbleCount, bool isSecondBoom);
-    static bool DetectTypeIsSame(const BubbleTypeArray& theBubbleType_1, const BubbleTypeArray& theBubbleType_2);
+    // Inline: the matching searches ask it for every neighbour.
+    static bool DetectTypeIsSame(const BubbleTypeArray& theBubbleType_1, const BubbleTypeArray& theBubbleType_2) {
+        const BubbleTypeArray &a = theBubbleType_1, &b = theBubbleType_2;
+        if ((!a.empty() && a[0] == BubbleType::rainbow) || (!b.empty() && b[0] == BubbleType::rainbow)) return true;
+        for (BubbleType x : a)
+            for (BubbleType y : b)
+                if (x == y) return true;
+        return false;
+    }
     // Points of the n-th bubble of a chain (n from 1), with the bomb-shot tenth on top.
     static int ChainPoints(int n, bool isBoomShot);
     engine::TaskHandle DelayElimateTime(float theTime, std::function<void()> theAction);
