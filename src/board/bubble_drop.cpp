@@ -80,6 +80,19 @@ engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<Sing
     }
     engine::Transform& shot = theBubble->bubbleRect();
     co_await engine::NextFrame{};
+    if (!isMotionShown) {
+        // Nothing moves: the frames only add up time until the shake's end, which the scheduler
+        // can test by itself, once a frame, where it would have resumed the shake.
+        const engine::Time& time = world().time;
+        co_await engine::WaitUntil{[&elapsed, &time] {
+            elapsed += time.deltaTime;
+            return elapsed * 700.0f >= 100.0f;
+        }};
+        shot.SetAnchoredPosition(start);
+        for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre);
+        DetectCanEliminate(theBubble, 0.0f);
+        co_return;
+    }
     for (;;) {
         elapsed += world().time.deltaTime;
         float s = elapsed * 700.0f;
@@ -99,19 +112,41 @@ engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<Sing
 }
 
 void BubbleSystem::DetectDropBubble() {
-    // Everything that any chain of touching bubbles connects to row 0 hangs.
-    std::vector<SingleBubble*> hanging;
+    // Everything that any chain of touching bubbles connects to row 0 hangs. The search walks a
+    // copy of the grid inside a border of empty cells, where no neighbour needs a bounds test;
+    // bubbles are marked as the board's searches mark them, so one already marked is passed by.
+    // Row 0 hangs whatever its marks.
+    constexpr int W = kColumnCount + 2;
+    const int rows = std::max(0, std::min(maxRowCount, static_cast<int>(allSingleBubbles.size())));
     if (!allSingleBubbles.empty())
         for (SingleBubble* b : allSingleBubbles[0])
-            if (b) hanging.push_back(b);
-    for (std::size_t i = 0; i < hanging.size(); ++i) {
-        SingleBubble* b = hanging[i];
-        b->detectNum = -1;
-        for (auto [r, c] : Neighbours(b->location[0], b->location[1]))
-            if (DetectIsLegal(r, c)) {
-                allSingleBubbles[r][c]->detectNum = -1;
-                hanging.push_back(allSingleBubbles[r][c]);
+            if (b) b->detectNum = -1;
+    if (rows > 0) {
+        gridCopy_.assign(static_cast<std::size_t>((rows + 2) * W), nullptr);
+        for (int r = 0; r < rows; ++r)
+            std::copy(allSingleBubbles[r].begin(), allSingleBubbles[r].end(), gridCopy_.begin() + (r + 1) * W + 1);
+        reached_.resize(static_cast<std::size_t>(rows * kColumnCount));
+        std::size_t count = 0;
+        for (int c = 0; c < kColumnCount; ++c)
+            if (gridCopy_[W + 1 + c]) reached_[count++] = W + 1 + c;
+        SingleBubble* const* grid = gridCopy_.data();
+        int* reached = reached_.data();
+        auto visit = [&](int n) {
+            SingleBubble* b = grid[n];
+            if (b && b->detectNum == 0) {
+                b->detectNum = -1;
+                reached[count++] = n;
             }
+        };
+        // The neighbours in search order, for a right-set and a left-set row.
+        for (std::size_t i = 0; i < count; ++i) {
+            const int cell = reached[i];
+            if (IsRightSetRow(cell / W - 1)) {
+                visit(cell - W), visit(cell - W + 1), visit(cell - 1), visit(cell + 1), visit(cell + W), visit(cell + W + 1);
+            } else {
+                visit(cell - W - 1), visit(cell - W), visit(cell - 1), visit(cell + 1), visit(cell + W - 1), visit(cell + W);
+            }
+        }
     }
     std::vector<SingleBubble*> falling;
     for (BubbleRow& row : allSingleBubbles)
@@ -137,12 +172,23 @@ void BubbleSystem::DetectDropBubble() {
     LastTypeDetect();
     if (falling.size() >= 11) RoundFx::PlaySound(kBigDropSounds[random.Range(1, 2) - 1]);
     if (!falling.empty()) RoundFx::PlaySound("15");
+    // A fall of nothing that is not shown has nothing to wait for: no bubble to move or put back.
+    if (falling.empty() && !isMotionShown) {
+        DetectEndOfShot();
+        return;
+    }
     StartTask(DropBubbleEnumerator(std::move(falling)));
 }
 
+namespace {
+constexpr float kFallAcceleration = 5000.0f, kFallDistance = 20000.0f, kFallInitialSpeed = 0.0f;
+constexpr float kFallHalfAcceleration = kFallAcceleration * 0.5f;  // 2500
+// Whether a fall that has run t seconds has covered its distance.
+inline bool FallEnded(float t) { return kFallInitialSpeed * t + t * (t * kFallHalfAcceleration) >= kFallDistance; }
+}  // namespace
+
 engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list) {
     DetectEndOfShot();
-    const float acceleration = 5000.0f, dropDistance = 20000.0f, initialSpeed = 0.0f;
     float t = 0.0f;
     struct Faller {
         SingleBubble* bubble;
@@ -162,19 +208,27 @@ engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list)
     }
     // Worked out once, not on every frame of the fall: the same product each time.
     for (Faller& f : fallers) f.delay = 0.02f * static_cast<float>(lowest - f.row);
-    const float half = acceleration * 0.5f;  // 2500
     co_await engine::NextFrame{};
-    for (;;) {
-        t += world().time.deltaTime;
-        if (isMotionShown) {
+    if (isMotionShown) {
+        for (;;) {
+            t += world().time.deltaTime;
             for (const Faller& f : fallers) {
                 float ti = std::max(0.0f, t - f.delay);
-                engine::Vec2 p = f.start + f.drift * ti + engine::Vec2{0.0f, -(initialSpeed * ti + ti * (ti * half))};
+                engine::Vec2 p = f.start + f.drift * ti +
+                                 engine::Vec2{0.0f, -(kFallInitialSpeed * ti + ti * (ti * kFallHalfAcceleration))};
                 f.rect->SetAnchoredPosition(p);
             }
+            if (FallEnded(t)) break;
+            co_await engine::NextFrame{};
         }
-        if (initialSpeed * t + t * (t * half) >= dropDistance) break;
-        co_await engine::NextFrame{};
+    } else {
+        // Nothing moves: each frame only adds up the time, which the scheduler tests by itself,
+        // once a frame and where it would have resumed the fall, until the fall has ended.
+        const engine::Time& time = world().time;
+        co_await engine::WaitUntil{[&t, &time] {
+            t += time.deltaTime;
+            return FallEnded(t);
+        }};
     }
     for (const Faller& f : fallers) {
         f.bubble->detectNum = 0;

@@ -13,14 +13,6 @@
 
 namespace zintra {
 
-bool BubbleSystem::DetectTypeIsSame(const BubbleTypeArray& a, const BubbleTypeArray& b) {
-    if ((!a.empty() && a[0] == BubbleType::rainbow) || (!b.empty() && b[0] == BubbleType::rainbow)) return true;
-    for (BubbleType x : a)
-        for (BubbleType y : b)
-            if (x == y) return true;
-    return false;
-}
-
 int BubbleSystem::ChainPoints(int n, bool isBoomShot) {
     int p = n <= 3 ? 10 : n <= 11 ? 10 * (n - 2) : 100;
     return isBoomShot ? p + p / 10 : p;
@@ -42,18 +34,43 @@ bool RowZeroCovered(const BubbleSystem& board, const std::vector<SingleBubble*>&
 }
 }  // namespace
 
+BubbleSystem::ChainWave BubbleSystem::TakeWave() {
+    if (spareWaves_.empty()) return {};
+    ChainWave wave = std::move(spareWaves_.back());
+    spareWaves_.pop_back();
+    return wave;
+}
+
+void BubbleSystem::KeepWave(ChainWave&& wave) {
+    // A chain has one wave waiting at a time: a few spares serve every chain.
+    if (spareWaves_.size() >= 4) return;
+    wave.bubbles.clear();
+    wave.kind.clear();
+    spareWaves_.push_back(std::move(wave));
+}
+
+engine::Task BubbleSystem::WaveAfter(float delay, ChainWave wave, int count, bool isSecondBoom) {
+    co_await engine::WaitForSeconds{delay};
+    EliminateBubbles(wave.bubbles, wave.kind, count, isSecondBoom);
+    KeepWave(std::move(wave));
+}
+
 bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
     if (!S) return false;
     auto startChain = [this, S, delayTime] {
-        BubbleTypeArray kind = S->typeArray;
-        // The task runs its action once: the kind moves on into the chain.
-        DelayElimateTime(delayTime,
-                         [this, S, kind = std::move(kind)]() mutable { EliminateBubbles({S}, std::move(kind), 0, false); });
+        // The kind is taken now: the chain matches against the shot as it landed.
+        ChainWave wave = TakeWave();
+        wave.bubbles.push_back(S);
+        wave.kind.assign(S->typeArray.begin(), S->typeArray.end());
+        StartTask(WaveAfter(delayTime, std::move(wave), 0, false));
     };
+    std::vector<SingleBubble*>& group = group_;
+    group.clear();
 
     if (ToInt(S->firstType()) >= 100) {
         // Rainbow or bomb: no minimum group; S and its neighbours, clockwise, no kind test.
-        std::vector<SingleBubble*> marked{S};
+        std::vector<SingleBubble*>& marked = group;
+        marked.push_back(S);
         S->detectNum = -1;
         const auto nb = Neighbours(S->location[0], S->location[1]);
         for (int i : {0, 1, 3, 5, 4, 2}) {
@@ -71,7 +88,7 @@ bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
     }
 
     // Colour shot: flood fill, every candidate compared with S itself.
-    std::vector<SingleBubble*> group{S};
+    group.push_back(S);
     S->detectNum = -1;
     std::size_t from = 0;
     while (from < group.size()) {
@@ -116,12 +133,12 @@ bool BubbleSystem::DetectCanEliminate(SingleBubble* S, float delayTime) {
     return false;
 }
 
-void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeArray kind, int count,
+void BubbleSystem::EliminateBubbles(const std::vector<SingleBubble*>& list, const BubbleTypeArray& kind, int count,
                                     bool isSecondBoom) {
     for (SingleBubble* b : list) b->detectNum = -1;
     const int c0 = list.empty() ? -1 : ToInt(list.front()->firstType());
     const bool boomShot = round.shooter() && round.shooter()->isLastBubbleBoom;
-    std::vector<SingleBubble*> next;
+    ChainWave next = TakeWave();
     for (SingleBubble* B : list) {
         const int r = B->location[0], k = B->location[1];
         if (!InGrid(r, k)) continue;
@@ -137,16 +154,15 @@ void BubbleSystem::EliminateBubbles(std::vector<SingleBubble*> list, BubbleTypeA
         allSingleBubbles[r][k] = nullptr;
         for (auto [nr, nc] : Neighbours(r, k))
             if (DetectIsLegal(nr, nc) && (c0 == 200 || DetectTypeIsSame(allSingleBubbles[nr][nc]->typeArray, kind)))
-                next.push_back(allSingleBubbles[nr][nc]);
+                next.bubbles.push_back(allSingleBubbles[nr][nc]);
     }
-    if (next.empty() || isSecondBoom) {
+    if (next.bubbles.empty() || isSecondBoom) {
+        KeepWave(std::move(next));
         DetectDropBubble();
         return;
     }
-    const bool secondBoom = c0 == 200;
-    DelayElimateTime(0.1f, [this, next = std::move(next), kind = std::move(kind), count, secondBoom]() mutable {
-        EliminateBubbles(std::move(next), std::move(kind), count, secondBoom);
-    });
+    next.kind.assign(kind.begin(), kind.end());
+    StartTask(WaveAfter(0.1f, std::move(next), count, c0 == 200));
 }
 
 }  // namespace zintra

@@ -65,8 +65,7 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
     isGeneratePositionChange = isHowToPlay = isAllCleared = isOutSpace = isAbandoned = shouldPauseGame = false;
     endGameFired_ = false;
     bulletIndex_Max = 1;
-    gameVideo = GameVideo{};
-    gameVideo.round = round;
+    gameVideo.Restart(round);
     random.Seed(RoundRandom::SeedFrom(seed_stage, seed_prepare, seed_bullet, theColorNum));
 
     if (static_cast<int>(allSingleBubbles.size()) != maxRowCount) AllocateGrid();
@@ -97,8 +96,11 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
     LastTypeDetect();
     if (auto* peer = round.countdown()) peer->StartCountDown();
     if (startGameAction) startGameAction();
-    allBallLocation.clear();
-    SetAllBallLocation();
+    // The save below writes the board string afresh when the record is this board's.
+    if (!(gameVideo.round.linked() && gameVideo.round.board() == this)) {
+        allBallLocation.clear();
+        SetAllBallLocation();
+    }
     if (auto* peer = round.countdown()) peer->countdownIsStarted = false;
     gameVideo.Save();
     return true;
@@ -141,7 +143,8 @@ void BubbleSystem::GenerateStartLine() {
 void BubbleSystem::GenerateSingleLine_Server() {
     if (isGameOver || allSingleBubbles.empty()) return;
     std::array<bool, 100> present{};
-    std::vector<int> L = PresentColors(present);
+    std::vector<int>& L = colourList_;
+    PresentColors(present, L);
     const int n = static_cast<int>(L.size());
     RoundFx::PlaySound("19");
 
@@ -206,7 +209,8 @@ SingleBubble* BubbleSystem::GenerateShotSingleBubble() {
     ShottingLine* shooter = round.shooter();
     BubbleType t = shooter ? shooter->GetStartShotSingleBubbleType() : BubbleType::blue;
     SingleBubble* bubble = GetBubbleFromPool();
-    bubble->SetBubbleTypeArray({t});
+    oneKind_.assign(1, t);
+    bubble->SetBubbleTypeArray(oneKind_);
 
     const int b1 = bulletIndex_1, b2 = bulletIndex_2;
     int M = std::max({bulletIndex_Max, b1, b2});
@@ -244,7 +248,8 @@ void BubbleSystem::LastTypeDetect() {
     const bool changeFine = changeType == startType ? startFine : fine(changeType);
     if (!(startFine && changeFine)) {
         std::array<bool, 100> present;
-        const std::vector<int> L = PresentColors(present);
+        std::vector<int>& L = colourList_;
+        PresentColors(present, L);
         const int n = static_cast<int>(L.size());
         if (n > 0) {
             if (!startFine && IsColor(startType))

@@ -3,6 +3,7 @@
 #include "src/board/bubble_system.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
@@ -137,26 +138,78 @@ const std::array<std::string, kKindSlots>& SlotKeys() {
 }
 }  // namespace
 
+namespace {
+// A slot's code as the board string writes it: up to two characters, looked up on first use.
+struct SlotCode {
+    std::array<char, 2> text{};
+    std::uint8_t size = 0;
+    enum : std::uint8_t { Unknown, Known, Long } state = Unknown;
+};
+}  // namespace
+
 void BubbleSystem::SetAllBallLocation() {
     // The code map is looked up once per kind and call, not once per bubble: nothing can change
     // it during the call, and a board holds a few kinds many times over. The string keeps its
     // buffer from save to save.
     static const std::string kEmpty = "8";
-    std::array<const std::string*, kKindSlots> codes{};
-    auto codeOf = [&](const BubbleTypeArray& kind) -> const std::string& {
-        const int slot = KindSlot(kind);
-        const std::string** known = slot >= 0 ? &codes[static_cast<std::size_t>(slot)] : nullptr;
-        if (known && *known) return **known;
-        auto it = translateBubbleTypeStrDic.find(known ? SlotKeys()[static_cast<std::size_t>(slot)] : KindKey(kind));
-        const std::string* code = it != translateBubbleTypeStrDic.end() ? &it->second : &kEmpty;
-        if (known) *known = code;
-        return *code;
+    auto lookUp = [this](const BubbleTypeArray& kind, int slot) -> const std::string& {
+        auto it = translateBubbleTypeStrDic.find(slot >= 0 ? SlotKeys()[static_cast<std::size_t>(slot)] : KindKey(kind));
+        return it != translateBubbleTypeStrDic.end() ? it->second : kEmpty;
     };
+
+    // Written in place into room for two characters a cell, the longest code of the board's own
+    // map. A kind without a slot or a code longer than that (a changed map) takes the appending
+    // loop below instead.
+    std::array<SlotCode, kKindSlots> slots{};
     std::string& text = allBallLocation;
-    text.clear();
-    text.reserve(allSingleBubbles.size() * kColumnCount);
+    text.resize(allSingleBubbles.size() * kColumnCount * 2);
+    char* const out = text.data();
+    std::size_t n = 0;
+    bool fits = true;
     for (const BubbleRow& row : allSingleBubbles) {
         // A row is written whole, or, when it holds no bubble, not at all and nothing after it.
+        const std::size_t rowStart = n;
+        bool any = false;
+        for (const SingleBubble* b : row) {
+            if (!b) {
+                out[n++] = '8';
+                continue;
+            }
+            any = true;
+            const int slot = KindSlot(b->typeArray);
+            if (slot < 0) {
+                fits = false;
+                break;
+            }
+            SlotCode& code = slots[static_cast<std::size_t>(slot)];
+            if (code.state == SlotCode::Unknown) {
+                const std::string& found = lookUp(b->typeArray, slot);
+                code.state = found.size() > 2 ? SlotCode::Long : SlotCode::Known;
+                code.size = static_cast<std::uint8_t>(found.size());
+                std::copy_n(found.begin(), std::min<std::size_t>(found.size(), 2), code.text.begin());
+            }
+            if (code.state == SlotCode::Long) {
+                fits = false;
+                break;
+            }
+            // Both places written whatever the length: what lies past a shorter code is written
+            // over by the next cell or cut below.
+            out[n] = code.text[0];
+            out[n + 1] = code.text[1];
+            n += code.size;
+        }
+        if (!fits) break;
+        if (!any) {
+            n = rowStart;
+            break;
+        }
+    }
+    if (fits) {
+        text.resize(n);
+        return;
+    }
+    text.clear();
+    for (const BubbleRow& row : allSingleBubbles) {
         const std::size_t rowStart = text.size();
         bool any = false;
         for (const SingleBubble* b : row) {
@@ -165,7 +218,7 @@ void BubbleSystem::SetAllBallLocation() {
                 continue;
             }
             any = true;
-            text += codeOf(b->typeArray);
+            text += lookUp(b->typeArray, KindSlot(b->typeArray));
         }
         if (!any) {
             text.resize(rowStart);
@@ -178,17 +231,20 @@ void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleL
 
 void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBubbleTypeDic, translateBubbleTypeStrDic); }
 
-std::vector<int> BubbleSystem::PresentColors(std::array<bool, 100>& present) const {
+void BubbleSystem::PresentColors(std::array<bool, 100>& present, std::vector<int>& list) const {
     present.fill(false);
+    int end = 0;  // one past the highest colour found: boards hold a few low ones
     for (const BubbleRow& row : allSingleBubbles)
         for (SingleBubble* b : row)
             if (b)
                 for (BubbleType t : b->typeArray)
-                    if (IsColor(t)) present[static_cast<std::size_t>(ToInt(t))] = true;
-    std::vector<int> list;
-    for (int t = 0; t < 100; ++t)
+                    if (IsColor(t)) {
+                        present[static_cast<std::size_t>(ToInt(t))] = true;
+                        end = std::max(end, ToInt(t) + 1);
+                    }
+    list.clear();
+    for (int t = 0; t < end; ++t)
         if (present[static_cast<std::size_t>(t)]) list.push_back(t);
-    return list;
 }
 
 // --- pool ---------------------------------------------------------------------------------

@@ -107,7 +107,9 @@ public:
     // slots turning and the fall. A headless replay check, which draws nothing, turns it off.
     // Each of these takes as many frames either way and ends where it would, and nothing judged
     // looks at a bubble while it moves: no aim is traced while a shot resolves, and a falling
-    // bubble is on the Abyss layer, where no ray looks, until it is back in the pool.
+    // bubble is on the Abyss layer, where no ray looks, until it is back in the pool. Unshown,
+    // their frames only count time, which the scheduler does without resuming them, and a fall
+    // of no bubble is not waited for at all. Read when each of them starts.
     bool isMotionShown = true;
 
     // --- lifecycle ---
@@ -167,9 +169,19 @@ public:
 
     // --- matching and elimination ---
     bool DetectCanEliminate(SingleBubble* theSingleBubble, float delayTime);
-    void EliminateBubbles(std::vector<SingleBubble*> theSingleBubbleList, BubbleTypeArray theBubbleTypeArray,
+    // One wave of a chain: bursts the listed bubbles that are still in their cells and starts the
+    // next wave 0.1 s later, or, when the chain ends, the drop rule.
+    void EliminateBubbles(const std::vector<SingleBubble*>& theSingleBubbleList, const BubbleTypeArray& theBubbleTypeArray,
                           int eliminateBubbleCount, bool isSecondBoom);
-    static bool DetectTypeIsSame(const BubbleTypeArray& theBubbleType_1, const BubbleTypeArray& theBubbleType_2);
+    // Inline: the matching searches ask it for every neighbour.
+    static bool DetectTypeIsSame(const BubbleTypeArray& theBubbleType_1, const BubbleTypeArray& theBubbleType_2) {
+        const BubbleTypeArray &a = theBubbleType_1, &b = theBubbleType_2;
+        if ((!a.empty() && a[0] == BubbleType::rainbow) || (!b.empty() && b[0] == BubbleType::rainbow)) return true;
+        for (BubbleType x : a)
+            for (BubbleType y : b)
+                if (x == y) return true;
+        return false;
+    }
     // Points of the n-th bubble of a chain (n from 1), with the bomb-shot tenth on top.
     static int ChainPoints(int n, bool isBoomShot);
     engine::TaskHandle DelayElimateTime(float theTime, std::function<void()> theAction);
@@ -201,12 +213,23 @@ public:
     static int ElapsedFrames();
     int RoundFrames() const;
 
-    // Present-colour list L: the colours (0 to 99) on the board, ascending.
-    std::vector<int> PresentColors(std::array<bool, 100>& present) const;
+    // Present-colour list L: the colours (0 to 99) on the board, ascending, into `list`.
+    void PresentColors(std::array<bool, 100>& present, std::vector<int>& list) const;
     // Whether colour t (0 to 99) is on the board; false for any other value.
     bool HoldsColour(BubbleType t) const;
 
 private:
+    // A chain's wave waiting for its turn: the bubbles it bursts and the kind their neighbours are
+    // matched against. Its buffers go back to `spareWaves_` when it has run, for the next wave.
+    struct ChainWave {
+        std::vector<SingleBubble*> bubbles;
+        BubbleTypeArray kind;
+    };
+    ChainWave TakeWave();
+    void KeepWave(ChainWave&& wave);
+    // Runs the wave `delay` seconds after it is started, as a delayed action would.
+    engine::Task WaveAfter(float delay, ChainWave wave, int count, bool isSecondBoom);
+
     // The six neighbours of a landing cell that hold a bubble, and the ring beyond them held by one.
     void GatherShakeRings(int x, int y, std::vector<SingleBubble*>& inner, std::vector<SingleBubble*>& outer) const;
     engine::Task ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> tempSingleBubbleList_1,
@@ -231,6 +254,14 @@ private:
     std::function<void()> pauseGameAction;
     std::function<void()> howToPlayAction;
     bool handlersAttached_ = false;
+
+    // Buffers kept from call to call: the rules run these on every shot.
+    std::vector<ChainWave> spareWaves_;
+    std::vector<SingleBubble*> group_;       // the bubbles a landed shot matches
+    std::vector<SingleBubble*> gridCopy_;    // the grid inside a border of empty cells (the drop rule)
+    std::vector<int> reached_;               // cells of gridCopy_ that hang from row 0
+    std::vector<int> colourList_;            // a present-colour list
+    BubbleTypeArray oneKind_;                // a one-type kind handed to a bubble
 };
 
 }  // namespace zintra

@@ -24,8 +24,17 @@ void GameVideo::Save() {
     GameCountdown* clock = round.linked() ? round.countdown() : nullptr;
     if (board) board->SetAllBallLocation();
     float left = clock ? clock->timeCountdownNum : 0.0f;
-    SetRemain(static_cast<int>(left * 60.0f), board ? board->allBallLocation : std::string());
+    // The board string is copied into the record's own buffer, with no temporary in between.
+    static const std::string kNoBoard;
+    SetRemain(static_cast<int>(left * 60.0f), board ? board->allBallLocation : kNoBoard);
     if (!board || board->isGameVideoStored) engine::Prefs().SetString(kPreferenceKey, ToJson());
+}
+
+void GameVideo::Restart(const RoundLink& link) {
+    actions.clear();
+    remainFrames = 0;
+    remainBoard.clear();
+    round = link;
 }
 
 std::string GameVideo::ToJson() const {

@@ -28,6 +28,8 @@ public:
     void Save();
 
     std::string ToJson() const;
+    // Empty again, as a new record, for the round of `link`; the buffers are kept.
+    void Restart(const RoundLink& link);
 };
 
 }  // namespace zintra

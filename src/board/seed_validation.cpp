@@ -46,10 +46,28 @@ std::optional<SeedProblem> ReadCodes(const std::string& seedName, std::string_vi
     return std::nullopt;
 }
 
-// How many codes a seed holds, or its first problem.
-std::optional<SeedProblem> CountCodes(const std::string& seedName, const std::string& seed, std::size_t& count) {
-    count = 0;
-    return ReadCodes(seedName, seed, [&](int, std::string_view, const BubbleTypeArray&) { ++count; });
+// What one reading of a seed finds: how many codes it holds, and its first code with a colour
+// the round does not have.
+struct SeedReading {
+    std::size_t codes = 0;
+    std::optional<SeedProblem> colour;
+};
+
+// Reads a seed once for both, or returns its first problem of reading.
+std::optional<SeedProblem> ReadSeed(const std::string& seedName, const std::string& seed, int colorCount,
+                                    SeedReading& out) {
+    out = {};
+    return ReadCodes(seedName, seed, [&](int pos, std::string_view code, const BubbleTypeArray& kind) {
+        ++out.codes;
+        if (out.colour) return;
+        for (BubbleType t : kind)
+            if (IsColor(t) && ToInt(t) >= colorCount) {
+                out.colour = SeedProblem{seedName, pos,
+                                         "'" + std::string(code) + "' holds colour " + std::to_string(ToInt(t)) +
+                                             ", but the round has only " + std::to_string(colorCount) + " colours"};
+                return;
+            }
+    });
 }
 
 // Position of the code with index `codeIndex` in a seed that reads without problem (the seed's
@@ -60,21 +78,6 @@ int PositionOf(const std::string& seed, std::size_t codeIndex) {
     return static_cast<int>(pos);
 }
 
-std::optional<SeedProblem> CheckColors(const std::string& seedName, const std::string& seed, int colorCount) {
-    std::optional<SeedProblem> found;
-    ReadCodes(seedName, seed, [&](int pos, std::string_view code, const BubbleTypeArray& kind) {
-        if (found) return;
-        for (BubbleType t : kind)
-            if (IsColor(t) && ToInt(t) >= colorCount) {
-                found = SeedProblem{seedName, pos,
-                                    "'" + std::string(code) + "' holds colour " + std::to_string(ToInt(t)) +
-                                        ", but the round has only " + std::to_string(colorCount) + " colours"};
-                return;
-            }
-    });
-    return found;
-}
-
 }  // namespace
 
 std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const std::string& prepare,
@@ -82,10 +85,13 @@ std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const st
     if (colorCount < 1 || colorCount > 7)
         return SeedProblem{"colors", -1, "the colour count " + std::to_string(colorCount) + " is not from 1 to 7"};
 
-    std::size_t stageCodes = 0, prepareCodes = 0, bulletCodes = 0;
-    if (auto p = CountCodes("stage", stage, stageCodes)) return p;
-    if (auto p = CountCodes("prepare", prepare, prepareCodes)) return p;
-    if (auto p = CountCodes("bullet", bullet, bulletCodes)) return p;
+    // Each seed is read once; its colours are judged only after every seed has read well and
+    // the shapes below are right.
+    SeedReading stageRead, prepareRead, bulletRead;
+    if (auto p = ReadSeed("stage", stage, colorCount, stageRead)) return p;
+    if (auto p = ReadSeed("prepare", prepare, colorCount, prepareRead)) return p;
+    if (auto p = ReadSeed("bullet", bullet, colorCount, bulletRead)) return p;
+    const std::size_t stageCodes = stageRead.codes, prepareCodes = prepareRead.codes, bulletCodes = bulletRead.codes;
 
     // Rows are counted from the length, so the codes must fill exactly length / 11 rows.
     std::size_t rows = stage.size() / 11;
@@ -113,10 +119,9 @@ std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const st
         }
     if (bulletCodes < 3)
         return SeedProblem{"bullet", -1, "holds " + std::to_string(bulletCodes) + " codes; a round needs at least 3"};
-    if (auto p = CheckColors("stage", stage, colorCount)) return p;
-    if (auto p = CheckColors("prepare", prepare, colorCount)) return p;
-    if (auto p = CheckColors("bullet", bullet, colorCount)) return p;
-    return std::nullopt;
+    if (stageRead.colour) return stageRead.colour;
+    if (prepareRead.colour) return prepareRead.colour;
+    return bulletRead.colour;
 }
 
 }  // namespace zintra

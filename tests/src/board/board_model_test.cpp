@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "src/board/cell_codes.h"
 #include "src/round/round_ui.h"
 #include "tests/src/round/round_fixture.h"
@@ -132,26 +134,30 @@ TEST_F(BoardModel, BoardStringStopsAtTheFirstEmptyRowAndWritesSortedPairs) {
     EXPECT_EQ(board->allBallLocation, Row('1'));  // row 2 is not written after an empty row 1
 }
 
+// The board string as a lookup of every bubble's kind in the board's code map writes it.
+std::string BoardStringByLookup(const BubbleSystem& board) {
+    std::string text;
+    for (int r = 0; r < board.maxRowCount; ++r) {
+        std::string row;
+        bool any = false;
+        for (int c = 0; c < 11; ++c) {
+            SingleBubble* b = board.At(r, c);
+            any = any || b;
+            auto it = b ? board.translateBubbleTypeStrDic.find(KindKey(b->typeArray)) : board.translateBubbleTypeStrDic.end();
+            row += it != board.translateBubbleTypeStrDic.end() ? it->second : "8";
+        }
+        if (!any) break;
+        text += row;
+    }
+    return text;
+}
+
 // The board string takes each kind's code from the code map as it stands at that save: odd
 // kinds (unknown values, unsorted pairs, three types) and a changed map are written as a lookup
 // of every bubble would write them, also where a longer code stands amid one-character ones.
 TEST_F(BoardModel, BoardStringFollowsTheCodeMapAtEachSave) {
     Start(Row('1') + Row('A') + Row('3') + Row('2'), "12345", "1111", 5, false);
-    auto expected = [&] {
-        std::string text;
-        for (int r = 0; r < board->maxRowCount; ++r) {
-            std::string row;
-            for (int c = 0; c < 11; ++c) {
-                SingleBubble* b = board->At(r, c);
-                auto it = b ? board->translateBubbleTypeStrDic.find(KindKey(b->typeArray))
-                            : board->translateBubbleTypeStrDic.end();
-                row += it != board->translateBubbleTypeStrDic.end() ? it->second : "8";
-            }
-            if (row == std::string(11, '8')) break;
-            text += row;
-        }
-        return text;
-    };
+    auto expected = [&] { return BoardStringByLookup(*board); };
     using B = BubbleType;
     At(0, 1)->typeArray = {ToBubbleType(42)};
     At(0, 2)->typeArray = {B::green, B::blue};
@@ -175,6 +181,33 @@ TEST_F(BoardModel, BoardStringFollowsTheCodeMapAtEachSave) {
     const std::string rowOne = "AAAAA<blue>A8AAA";
     ASSERT_GE(board->allBallLocation.size(), rowOne.size());
     EXPECT_EQ(board->allBallLocation.substr(board->allBallLocation.size() - rowOne.size()), rowOne);
+}
+
+// Codes of the usual kinds changed to none, one, two or more characters, or taken out of the
+// map, while the string keeps its buffer from save to save: every save is the lookup's string,
+// also where a long code is first met after rows already written, and when the next save is
+// shorter than the last.
+TEST_F(BoardModel, BoardStringOfChangedCodesForTheUsualKinds) {
+    Start(Row('1') + Row('2') + Row('3') + Row('A'), "12345", "1111", 5, false);
+    using B = BubbleType;
+    auto& codes = board->translateBubbleTypeStrDic;
+    const std::function<void()> edits[] = {
+        [] {},
+        [&] { codes[KindKey({B::green})] = "gg"; },
+        [&] { codes[KindKey({B::pink})] = ""; },
+        [&] { codes.erase(KindKey({B::blue})); },  // written as an empty cell
+        [&] { codes[KindKey({B::blue, B::green})] = "<pair>"; },  // first met in the last row
+        [&] { codes[KindKey({B::blue, B::green})] = "A"; },
+        [&] {
+            for (int c = 0; c < 11; ++c) board->allSingleBubbles[1][c] = nullptr;  // one row left
+        },
+    };
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        edits[i]();
+        board->SetAllBallLocation();
+        EXPECT_EQ(board->allBallLocation, BoardStringByLookup(*board)) << "after edit " << i;
+    }
+    EXPECT_EQ(board->allBallLocation, Row('8'));
 }
 
 TEST_F(BoardModel, PoolReusesBubblesAndClonesWhenEmpty) {

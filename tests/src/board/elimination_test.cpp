@@ -151,38 +151,114 @@ TEST_F(Elimination, FloatingBubblesDropScoreAndSoundByCount) {
     }
 }
 
+// Which bubbles the drop rule leaves hanging, on pictures of the board ('#' a bubble), row 0
+// first, under either parity: only touching bubbles connect, never across the grid's edges, and
+// the last row of the grid is searched like any other.
+TEST_F(Elimination, OnlyChainsOfTouchingBubblesFromRowZeroHang) {
+    const int last = BubbleSystemAsset{}.maxRowCount - 1;
+    using Rows = std::vector<std::pair<int, std::string>>;
+    Rows column(static_cast<std::size_t>(last), {0, "#.........."});  // rows 0 to last - 1, column 0
+    for (int r = 0; r < last; ++r) column[static_cast<std::size_t>(r)].first = r;
+    auto with = [](Rows rows, std::pair<int, std::string> row) {
+        rows.push_back(std::move(row));
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        bool parity;  // isGeneratePositionChange: false sets row 0 right, true left
+        Rows rows, hanging;
+    } cases[] = {
+        // (1,10) hangs from (0,10); neither (1,0) nor (2,0) touches a bubble on the other edge.
+        {"edges, row 0 right-set", false,
+         {{0, "..........#"}, {1, "#.........#"}, {2, "#.........."}},
+         {{0, "..........#"}, {1, "..........#"}}},
+        {"edges, row 0 left-set", true,
+         {{0, "#.........."}, {1, "#.........#"}, {2, ".####..#..."}},
+         {{0, "#.........."}, {1, "#.........."}, {2, ".####......"}}},
+        // Row 2 hangs by its middle and from there side to side only, both ways, up to its gaps.
+        {"along a right-set row", false,
+         {{0, ".....#....."}, {1, ".....#....."}, {2, "#.#######.#"}},
+         {{0, ".....#....."}, {1, ".....#....."}, {2, "..#######.."}}},
+        {"along a left-set row", true,
+         {{0, ".....#....."}, {1, ".....#....."}, {2, "#.#######.#"}},
+         {{0, ".....#....."}, {1, ".....#....."}, {2, "..#######.."}}},
+        // A column down to the last row hangs whole; the last row's other bubble falls.
+        {"down to the last row", false, with(column, {last, "#.........#"}), with(column, {last, "#.........."})},
+    };
+    for (const Case& k : cases) {
+        Build({});
+        Start("", "12345", "1111111111", 5, false);
+        board->isGeneratePositionChange = k.parity;
+        for (const auto& [r, cells] : k.rows)
+            for (int c = 0; c < 11; ++c)
+                if (cells[static_cast<std::size_t>(c)] == '#') {
+                    SingleBubble* b = board->GetBubbleFromPool();
+                    b->SetBubbleTypeArray({BubbleType::blue});
+                    b->SetLocation(r, c);
+                    b->detectNum = 0;
+                    board->allSingleBubbles[r][c] = b;
+                }
+        board->DetectDropBubble();
+        Rows hanging;
+        for (int r = 0; r <= last; ++r) {
+            std::string cells(11, '.');
+            for (int c = 0; c < 11; ++c)
+                if (SingleBubble* b = At(r, c)) {
+                    cells[static_cast<std::size_t>(c)] = '#';
+                    EXPECT_EQ(b->detectNum, 0) << k.name << ": the search leaves no mark";
+                }
+            if (cells != std::string(11, '.')) hanging.push_back({r, cells});
+        }
+        EXPECT_EQ(hanging, k.hanging) << k.name;
+    }
+}
+
 // A replay check turns the fall's motion off: the fall must take as many frames, score, record
-// and sound the same, and leave the bubbles where they hung until they go back to the pool.
+// and sound the same, and leave the bubbles where they hung until they go back to the pool, in
+// the same order, also when a pause and a later shot come while it runs.
 TEST_F(Elimination, AFallNotShownTakesAsLongAndCountsTheSame) {
     struct Outcome {
         int score = 0, framesToPool = 0;
         std::string record, sounds;
+        std::vector<std::size_t> onBoard;     // bubbles under the board's container, frame by frame
+        std::vector<BubbleLocation> poolOrder;  // where each pooled bubble last hung, in pool order
         bool operator==(const Outcome&) const = default;
     };
     Outcome outcome[2];
     for (bool shown : {true, false}) {
         Build({});
         board->isMotionShown = shown;
-        Start(Row('1') + Row('2') + Row('2'));
+        // The blues of row 0 burst; rows 1 and 2 hung from them alone and fall; the pink stays.
+        Start("3" + std::string(10, '1') + Row('2') + Row('2'), "12345", "1111111111");
         Clear(1, 10);
-        engine::SceneObject* falling = &At(2, 0)->sceneObject();  // rows 1 and 2 fall
+        Clear(1, 0);
+        engine::SceneObject* falling = &At(2, 0)->sceneObject();
         const engine::Vec2 hung = board->GetAnchoredPosition({2, 0});
         LandAndResolve(1, 10);
         Outcome& o = outcome[shown ? 0 : 1];
-        while (board->bubbleParentRect->childCount() > 0 && o.framesToPool < 600) {
+        auto frame = [&] {
             Frames(1);
             ++o.framesToPool;
-            if (o.framesToPool == 30) {
-                ASSERT_EQ(falling->parent(), board->bubbleParentRect);  // still falling
-                EXPECT_EQ(falling->transform().anchoredPosition() == hung, !shown);
-            }
-        }
+            o.onBoard.push_back(board->bubbleParentRect->childCount());
+        };
+        for (int i = 0; i < 30; ++i) frame();
+        ASSERT_EQ(falling->parent(), board->bubbleParentRect);  // still falling
+        EXPECT_EQ(falling->transform().anchoredPosition() == hung, !shown);
+        // A pause stands the fall still; a shot that bursts nothing lands meanwhile.
+        world->time.timeScale = 0.0f;
+        for (int i = 0; i < 20; ++i) frame();
+        world->time.timeScale = 1.0f;
+        ASSERT_TRUE(shooter->FireIntoCell(0, 5));
+        while (board->bubbleParentRect->childCount() > 2 && o.framesToPool < 600) frame();
         o.score = score->score;
         o.record = board->gameVideo.ToJson();
         for (const auto& name : Sounds()) o.sounds += name + ' ';
+        for (std::size_t i = 0; i < board->bubblePoolRect->childCount(); ++i)
+            o.poolOrder.push_back(board->bubblePoolRect->GetChild(i)->GetComponent<SingleBubble>()->location);
     }
     EXPECT_EQ(outcome[0], outcome[1]);
-    EXPECT_GT(outcome[0].framesToPool, 160);  // 2.83 s
+    EXPECT_GT(outcome[0].framesToPool, 180);  // 2.83 s and the pause
+    EXPECT_EQ(outcome[0].onBoard.back(), 2u);  // the pink and the later shot
 }
 
 TEST_F(Elimination, BombDropsScore110) {

@@ -230,6 +230,12 @@ TEST(SeedValidation, RefusesWhatTheRulesCannotRead) {
         {row, "12", "101", 5, "bullet seed: holds 2 codes; a round needs at least 3"},
         {row, "12", "126", 5, "bullet seed, position 2: '6' holds colour 5, but the round has only 5 colours"},
         {"E" + row.substr(1), "12", "123", 5, "stage seed, position 0: 'E' holds colour 5, but the round has only 5 colours"},
+        // A colour is judged last: after every seed reads and has its shape, then stage, prepare,
+        // bullet, and within a seed its first code with a missing colour.
+        {"E" + row.substr(1), "12", "1#3", 5, "bullet seed, position 1: '#' is not a cell code"},
+        {"E" + row.substr(1), "12", "101", 5, "bullet seed: holds 2 codes; a round needs at least 3"},
+        {row, "6", "126", 5, "prepare seed, position 0: '6' holds colour 5, but the round has only 5 colours"},
+        {row, "12", "176", 5, "bullet seed, position 1: '7' holds colour 6, but the round has only 5 colours"},
     };
     for (const Case& k : cases) {
         auto p = ValidateRoundSeeds(k.stage, k.prepare, k.bullet, k.colors, 15);
