@@ -149,7 +149,7 @@ void World::FlushDestroys() {
             DestroyImmediate(o);
         }
     }
-    if (dead_components_ > 64 && dead_components_ * 2 > components_.size()) CompactRegistry();
+    if (CompactionDue()) CompactRegistry();
 }
 
 void World::CompactRegistry() {
@@ -317,7 +317,7 @@ void World::Frame() {
     }
 
     if (render) render(*this);
-    if (!pending_components_.empty() || !pending_objects_.empty() || dead_components_ > 64) FlushDestroys();
+    if (!pending_components_.empty() || !pending_objects_.empty() || CompactionDue()) FlushDestroys();
     if (scene_pending_) {
         scene_pending_ = false;
         in_frame_ = false;

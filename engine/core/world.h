@@ -112,6 +112,8 @@ private:
     void RunPendingStarts();
     template <int List> void RunHook();
     void CompactRegistry();
+    // Enough of the registry is dead entries to squeeze them out, at the end of a frame.
+    bool CompactionDue() const { return dead_components_ > 64 && dead_components_ * 2 > components_.size(); }
     void DestroyTree(SceneObject* object);
     void RunSceneLoad(const std::string& name);
     void RunFrameEnd();

@@ -57,6 +57,28 @@ void BubbleSystem::GatherShakeRings(int x, int y, std::vector<SingleBubble*>& in
     }
 }
 
+namespace {
+// Whether a shake that has run `elapsed` seconds is over.
+bool ShakeEnded(float elapsed) { return elapsed * 700.0f >= 100.0f; }
+
+constexpr float kFallAcceleration = 5000.0f, kFallDistance = 20000.0f, kFallInitialSpeed = 0.0f;
+constexpr float kFallHalfAcceleration = kFallAcceleration * 0.5f;  // 2500
+// Whether a fall that has run t seconds has covered its distance.
+bool FallEnded(float t) { return kFallInitialSpeed * t + t * (t * kFallHalfAcceleration) >= kFallDistance; }
+
+// A shake or a fall that shows no motion: its frames only count game time on until it is over,
+// which the scheduler steps without resuming the task (engine::UntilStepped).
+struct TimeCount {
+    float& elapsed;
+    const engine::Time& time;
+    bool (*ended)(float);
+    bool Step() {
+        elapsed += time.deltaTime;
+        return ended(elapsed);
+    }
+};
+}  // namespace
+
 engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<SingleBubble*> inner,
                                        std::vector<SingleBubble*> outer, engine::Vec2 theShotDirection) {
     thisTimeScore = 0;
@@ -80,35 +102,23 @@ engine::Task BubbleSystem::ShakeBubble(SingleBubble* theBubble, std::vector<Sing
     }
     engine::Transform& shot = theBubble->bubbleRect();
     co_await engine::NextFrame{};
-    if (!isMotionShown) {
-        // Nothing moves: the frames only add up time until the shake's end, which the scheduler
-        // can test by itself, once a frame, where it would have resumed the shake.
-        const engine::Time& time = world().time;
-        co_await engine::WaitUntil{[&elapsed, &time] {
-            elapsed += time.deltaTime;
-            return elapsed * 700.0f >= 100.0f;
-        }};
-        shot.SetAnchoredPosition(start);
-        for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre);
-        DetectCanEliminate(theBubble, 0.0f);
-        co_return;
-    }
-    for (;;) {
-        elapsed += world().time.deltaTime;
-        float s = elapsed * 700.0f;
-        if (s >= 100.0f) {
-            shot.SetAnchoredPosition(start);
-            for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre);
-            DetectCanEliminate(theBubble, 0.0f);
-            co_return;
-        }
-        if (isMotionShown) {
-            float a = s <= 50.0f ? s : 100.0f - s;
+    if (isMotionShown) {
+        for (;;) {
+            elapsed += world().time.deltaTime;
+            if (ShakeEnded(elapsed)) break;
+            const float s = elapsed * 700.0f;
+            const float a = s <= 50.0f ? s : 100.0f - s;
             shot.SetAnchoredPosition(start + d * a);
             for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre + ring.push * a);
+            co_await engine::NextFrame{};
         }
-        co_await engine::NextFrame{};
+    } else {
+        TimeCount count{elapsed, world().time, ShakeEnded};
+        co_await engine::UntilStepped(count);
     }
+    shot.SetAnchoredPosition(start);
+    for (const Ring& ring : rings) ring.rect->SetAnchoredPosition(ring.centre);
+    DetectCanEliminate(theBubble, 0.0f);
 }
 
 void BubbleSystem::DetectDropBubble() {
@@ -180,12 +190,6 @@ void BubbleSystem::DetectDropBubble() {
     StartTask(DropBubbleEnumerator(std::move(falling)));
 }
 
-namespace {
-constexpr float kFallAcceleration = 5000.0f, kFallDistance = 20000.0f, kFallInitialSpeed = 0.0f;
-constexpr float kFallHalfAcceleration = kFallAcceleration * 0.5f;  // 2500
-// Whether a fall that has run t seconds has covered its distance.
-inline bool FallEnded(float t) { return kFallInitialSpeed * t + t * (t * kFallHalfAcceleration) >= kFallDistance; }
-}  // namespace
 
 engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list) {
     DetectEndOfShot();
@@ -222,13 +226,8 @@ engine::Task BubbleSystem::DropBubbleEnumerator(std::vector<SingleBubble*> list)
             co_await engine::NextFrame{};
         }
     } else {
-        // Nothing moves: each frame only adds up the time, which the scheduler tests by itself,
-        // once a frame and where it would have resumed the fall, until the fall has ended.
-        const engine::Time& time = world().time;
-        co_await engine::WaitUntil{[&t, &time] {
-            t += time.deltaTime;
-            return FallEnded(t);
-        }};
+        TimeCount count{t, world().time, FallEnded};
+        co_await engine::UntilStepped(count);
     }
     for (const Faller& f : fallers) {
         f.bubble->detectNum = 0;

@@ -151,8 +151,6 @@ void ShottingLine::TracePath(const TraceSetup& setup, engine::Vec2 S, engine::Ve
     // out once for all its rays, unless the probe could carry a collider along.
     std::optional<engine::Physics2D::StillScene> still;
     if (setup.keepsStill) still.emplace(world());
-    const std::optional<engine::Affine2>& content = setup.content;
-    const std::optional<engine::Affine2>& contentInverse = setup.contentInverse;
     for (;;) {
         engine::Vec2 origin = S;
         engine::Vec2 worldDir = d;
@@ -164,14 +162,14 @@ void ShottingLine::TracePath(const TraceSetup& setup, engine::Vec2 S, engine::Ve
             origin = setup.probeParents->PositionOf(probe);
         }
         if (shottingLineContent)
-            worldDir = (content ? *content : shottingLineContent->transform().localToWorldMatrix()).ApplyVector(d);
+            worldDir = (setup.content ? *setup.content : shottingLineContent->transform().localToWorldMatrix()).ApplyVector(d);
         engine::RaycastHit2D hit = engine::Physics2D::Raycast(world(), origin, worldDir, 5000.0f, mask);
         if (hit) {
             engine::Vec2 P = hit.point;
             // Straight into the aim space, not through screen pixels: the window's size must not
             // move the hit point by a rounding step.
             if (shottingLineContent)
-                P = (contentInverse ? *contentInverse : shottingLineContent->transform().worldToLocalMatrix())
+                P = (setup.contentInverse ? *setup.contentInverse : shottingLineContent->transform().worldToLocalMatrix())
                         .Apply({P.x, P.y, 0.0f})
                         .xy();
             shottingLinePositionList.push_back(P);
