@@ -48,8 +48,12 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY zintra)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# Library dependencies as dpkg-shlibdeps reads them off the programs; the font is loaded at run time.
+# Library dependencies as dpkg-shlibdeps reads them off the programs; the font, and with
+# ZINTRA_LOAD_ON_USE the mixer and libcurl, are opened at run time, out of its sight.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+if(ZINTRA_LOAD_ON_USE)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-mixer-2.0-0, libcurl4")
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

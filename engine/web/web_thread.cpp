@@ -1,7 +1,5 @@
 #include "engine/web/web_thread.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/web/curl_functions.h"
 #include "engine/web/web_request.h"
 
 namespace engine::detail {
@@ -79,35 +78,68 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_
     return t->abort.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// Fails a transfer that never reached libcurl. Whichever thread calls it owns the transfer until
+// `done` is published.
+void FailAtOnce(Transfer& t, const std::string& error) {
+    t.error = error;
+    t.result = static_cast<int>(WebRequest::Result::ConnectionError);
+    t.done.store(true, std::memory_order_release);
+}
+
 class WebThread {
 public:
-    WebThread() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
-        thread_ = std::thread([this] { Run(); });
-    }
+    // libcurl loads and starts on the web thread, so that the first request costs the main thread
+    // nothing but a queue push.
+    WebThread() : thread_([this] { Run(); }) {}
     ~WebThread() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
+            if (multi_) curl_->multi_wakeup(multi_);
         }
-        curl_multi_wakeup(multi_);
         thread_.join();
+        if (!multi_) return;
         for (auto& [easy, a] : active_) Finish(*a, CURLE_ABORTED_BY_CALLBACK);
-        curl_multi_cleanup(multi_);
+        curl_->multi_cleanup(multi_);
     }
 
     void Queue(std::shared_ptr<Transfer> t) {
-        {
-            std::lock_guard lock(mutex_);
-            incoming_.push_back(std::move(t));
-        }
-        curl_multi_wakeup(multi_);
+        std::lock_guard lock(mutex_);
+        if (!failed_.empty()) return FailAtOnce(*t, failed_);
+        incoming_.push_back(std::move(t));
+        if (multi_) curl_->multi_wakeup(multi_);
     }
-    void Wake() { curl_multi_wakeup(multi_); }
+    void Wake() {
+        std::lock_guard lock(mutex_);
+        if (multi_) curl_->multi_wakeup(multi_);
+    }
 
 private:
+    // Loads libcurl and opens the multi handle; on failure every transfer, queued or to come, fails
+    // with the reason.
+    bool Start() {
+        std::string error;
+        const CurlFunctions* curl = Curl(error);
+        CURLM* multi = nullptr;
+        if (curl) {
+            curl->global_init(CURL_GLOBAL_DEFAULT);
+            multi = curl->multi_init();
+            if (!multi) error = "libcurl cannot start (out of memory?)";
+        }
+        std::lock_guard lock(mutex_);
+        if (!multi) {
+            failed_ = "no HTTP: " + error;
+            for (auto& t : incoming_) FailAtOnce(*t, failed_);
+            incoming_.clear();
+            return false;
+        }
+        curl_ = curl;
+        multi_ = multi;
+        return true;
+    }
+
     void Run() {
+        if (!Start()) return;
         for (;;) {
             std::vector<std::shared_ptr<Transfer>> fresh;
             {
@@ -118,9 +150,9 @@ private:
             for (auto& t : fresh) Begin(std::move(t));
             DropAborted();
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl_->multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = curl_->multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 auto it = active_.find(msg->easy_handle);
                 if (it == active_.end()) continue;
@@ -128,7 +160,7 @@ private:
                 active_.erase(it);
                 Finish(*a, msg->data.result);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl_->multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -136,54 +168,49 @@ private:
         auto a = std::make_unique<Active>();
         a->transfer = std::move(t);
         Transfer& tr = *a->transfer;
-        CURL* e = curl_easy_init();
+        CURL* e = curl_->easy_init();
         a->easy = e;
-        if (!e) {
-            tr.error = "out of memory for a transfer";
-            tr.result = static_cast<int>(WebRequest::Result::ConnectionError);
-            tr.done.store(true, std::memory_order_release);
-            return;
-        }
-        curl_easy_setopt(e, CURLOPT_URL, tr.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, tr.timeout)));
+        if (!e) return FailAtOnce(tr, "out of memory for a transfer");
+        curl_->easy_setopt(e, CURLOPT_URL, tr.url.c_str());
+        curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_->easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
+        curl_->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_->easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, tr.timeout)));
         tr.lastByte = std::chrono::steady_clock::now();
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &tr);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &tr);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &tr);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
+        curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
+        curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_->easy_setopt(e, CURLOPT_WRITEDATA, &tr);
+        curl_->easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_->easy_setopt(e, CURLOPT_HEADERDATA, &tr);
+        curl_->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_->easy_setopt(e, CURLOPT_XFERINFODATA, &tr);
+        curl_->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_->easy_setopt(e, CURLOPT_PRIVATE, a.get());
 
         if (tr.method == "GET") {
-            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            curl_->easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else if (tr.method == "HEAD") {
-            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+            curl_->easy_setopt(e, CURLOPT_NOBODY, 1L);
         } else {
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, tr.method.c_str());
+            curl_->easy_setopt(e, CURLOPT_CUSTOMREQUEST, tr.method.c_str());
             if (!tr.body.empty() || tr.method == "POST" || tr.method == "PUT") {
-                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(tr.body.size()));
-                curl_easy_setopt(e, CURLOPT_POSTFIELDS, tr.body.data());
+                curl_->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(tr.body.size()));
+                curl_->easy_setopt(e, CURLOPT_POSTFIELDS, tr.body.data());
             }
         }
         // Large bodies would otherwise wait for a "100 Continue" that many servers never send.
-        a->headers = curl_slist_append(a->headers, "Expect:");
+        a->headers = curl_->slist_append(a->headers, "Expect:");
         for (const auto& [name, value] : tr.headers) {
             // "Name;" is how curl is told to send a header with an empty value.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            a->headers = curl_slist_append(a->headers, line.c_str());
+            a->headers = curl_->slist_append(a->headers, line.c_str());
         }
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
-        curl_multi_add_handle(multi_, e);
+        curl_->easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
+        curl_->multi_add_handle(multi_, e);
         active_.emplace(e, std::move(a));
     }
 
@@ -202,7 +229,7 @@ private:
     void Finish(Active& a, CURLcode code) {
         Transfer& t = *a.transfer;
         long status = 0;
-        curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_->easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &status);
         using R = WebRequest::Result;
         if (code == CURLE_OK && IsFileUrl(t.url)) status = 200;
         t.status = status;
@@ -214,27 +241,30 @@ private:
             t.error = "no data received for " + std::to_string(t.stallTimeout) + " s";
         } else if (code != CURLE_OK) {
             t.result = static_cast<int>(R::ConnectionError);
-            t.error = a.errorBuffer[0] ? Trim(a.errorBuffer) : curl_easy_strerror(code);
+            t.error = a.errorBuffer[0] ? Trim(a.errorBuffer) : curl_->easy_strerror(code);
         } else if (status >= 400) {
             t.result = static_cast<int>(R::ProtocolError);
             t.error = "HTTP " + std::to_string(status);
         } else {
             t.result = static_cast<int>(R::Success);
         }
-        curl_multi_remove_handle(multi_, a.easy);
-        curl_easy_cleanup(a.easy);
-        curl_slist_free_all(a.headers);
+        curl_->multi_remove_handle(multi_, a.easy);
+        curl_->easy_cleanup(a.easy);
+        curl_->slist_free_all(a.headers);
         a.easy = nullptr;
         a.headers = nullptr;
         t.done.store(true, std::memory_order_release);
     }
 
+    // Set once by the web thread, under the mutex, when libcurl has started.
+    const CurlFunctions* curl_ = nullptr;
     CURLM* multi_ = nullptr;
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<std::shared_ptr<Transfer>> incoming_;
+    std::string failed_;  // why there is no HTTP, once that is known
     bool stop_ = false;
     std::unordered_map<CURL*, std::unique_ptr<Active>> active_;
+    std::thread thread_;  // last: starts once every other member is built
 };
 
 WebThread& Instance() {

@@ -1,12 +1,12 @@
 #include "engine/audio/sdl/sdl_audio_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/audio/sdl/mixer_functions.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -20,9 +20,9 @@ constexpr int kChannelGrowth = 8;
 class SdlVoice final : public AudioVoice {
 public:
     explicit SdlVoice(std::shared_ptr<SdlAudioBackend> backend)
-        : backend_(std::move(backend)), channel_(backend_->AcquireChannel()) {}
+        : backend_(std::move(backend)), mix_(backend_->mixer()), channel_(backend_->AcquireChannel()) {}
     ~SdlVoice() override {
-        Mix_HaltChannel(channel_);
+        mix_.HaltChannel(channel_);
         chunk_.reset();
         backend_->ReleaseChannel(channel_);
     }
@@ -32,7 +32,7 @@ public:
         if (!clip) return false;
         std::shared_ptr<Mix_Chunk> chunk = backend_->Decode(clip);
         if (!chunk) return false;
-        if (Mix_PlayChannel(channel_, chunk.get(), loop ? -1 : 0) < 0) {
+        if (mix_.PlayChannel(channel_, chunk.get(), loop ? -1 : 0) < 0) {
             LogError(std::string("audio: cannot play \"") + clip->name + "\": " + Mix_GetError());
             return false;
         }
@@ -40,28 +40,29 @@ public:
         return true;
     }
     void Stop() override {
-        Mix_HaltChannel(channel_);
+        mix_.HaltChannel(channel_);
         paused_ = false;
     }
     void Pause() override {
         if (!IsPlaying()) return;
-        Mix_Pause(channel_);
+        mix_.Pause(channel_);
         paused_ = true;
     }
     void Resume() override {
         if (!paused_) return;
-        Mix_Resume(channel_);
+        mix_.Resume(channel_);
         paused_ = false;
     }
     void SetVolume(float volume) override {
         const float v = std::clamp(volume, 0.0f, 1.0f);
-        Mix_Volume(channel_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+        mix_.Volume(channel_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
     }
-    bool IsPlaying() const override { return !paused_ && Mix_Playing(channel_) != 0; }
-    bool IsPaused() const override { return paused_ && Mix_Playing(channel_) != 0; }
+    bool IsPlaying() const override { return !paused_ && mix_.Playing(channel_) != 0; }
+    bool IsPaused() const override { return paused_ && mix_.Playing(channel_) != 0; }
 
 private:
     std::shared_ptr<SdlAudioBackend> backend_;  // first member: outlives the chunk and channel
+    const MixerFunctions& mix_;
     int channel_;
     std::shared_ptr<Mix_Chunk> chunk_;  // kept while its channel may read it
     bool paused_ = false;
@@ -76,7 +77,9 @@ std::shared_ptr<SdlAudioBackend> SdlAudioBackend::Open(const std::string& driver
         error = "the mixer is open already";
         return nullptr;
     }
-    std::shared_ptr<SdlAudioBackend> self(new SdlAudioBackend());
+    const MixerFunctions* mix = Mixer(error);
+    if (!mix) return nullptr;
+    std::shared_ptr<SdlAudioBackend> self(new SdlAudioBackend(*mix));
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
         const int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -87,8 +90,8 @@ std::shared_ptr<SdlAudioBackend> SdlAudioBackend::Open(const std::string& driver
         }
         self->owns_subsystem_ = true;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);  // wav needs nothing; a missing codec shows when decoding
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
+    mix->Init(MIX_INIT_MP3 | MIX_INIT_OGG);  // wav needs nothing; a missing codec shows when decoding
+    if (mix->OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
         error = Mix_GetError();
         if (self->owns_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         self->owns_subsystem_ = false;
@@ -97,9 +100,9 @@ std::shared_ptr<SdlAudioBackend> SdlAudioBackend::Open(const std::string& driver
     g_open = true;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix->QuerySpec(&frequency, &format, &channels);
     self->bytes_per_second_ = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    self->allocated_channels_ = Mix_AllocateChannels(0);
+    self->allocated_channels_ = mix->AllocateChannels(0);
     for (int c = self->allocated_channels_ - 1; c >= 0; --c) self->free_channels_.push_back(c);
     const char* name = SDL_GetCurrentAudioDriver();
     self->driver_ = name ? name : "";
@@ -108,8 +111,8 @@ std::shared_ptr<SdlAudioBackend> SdlAudioBackend::Open(const std::string& driver
 
 SdlAudioBackend::~SdlAudioBackend() {
     decoded_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_.CloseAudio();
+    mix_.Quit();
     if (owns_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
 }
@@ -118,13 +121,13 @@ std::unique_ptr<AudioVoice> SdlAudioBackend::CreateVoice() { return std::make_un
 
 int SdlAudioBackend::AcquireChannel() {
     if (free_channels_.empty()) {
-        const int grown = Mix_AllocateChannels(allocated_channels_ + kChannelGrowth);
+        const int grown = mix_.AllocateChannels(allocated_channels_ + kChannelGrowth);
         for (int c = grown - 1; c >= allocated_channels_; --c) free_channels_.push_back(c);
         allocated_channels_ = grown;
     }
     const int channel = free_channels_.back();
     free_channels_.pop_back();
-    Mix_Volume(channel, MIX_MAX_VOLUME);
+    mix_.Volume(channel, MIX_MAX_VOLUME);
     return channel;
 }
 
@@ -141,7 +144,7 @@ std::shared_ptr<Mix_Chunk> SdlAudioBackend::Decode(const std::shared_ptr<const A
     if (decoded_.size() >= 64) PruneGoneClips();
 
     std::shared_ptr<Mix_Chunk> chunk;
-    if (Mix_Chunk* raw = DecodeNew(*clip)) chunk.reset(raw, Mix_FreeChunk);
+    if (Mix_Chunk* raw = DecodeNew(*clip)) chunk.reset(raw, mix_.FreeChunk);
     decoded_[clip.get()] = Decoded{clip, chunk};
     return chunk;
 }
@@ -150,7 +153,7 @@ Mix_Chunk* SdlAudioBackend::DecodeNew(const AudioClip& clip) {
     SDL_RWops* rw = clip.bytes.empty() || clip.bytes.size() > static_cast<std::size_t>(INT32_MAX)
                         ? nullptr
                         : SDL_RWFromConstMem(clip.bytes.data(), static_cast<int>(clip.bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? mix_.LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk)
         LogError("audio: cannot decode \"" + clip.name + "\" (" + clip.format + "): " + (rw ? Mix_GetError() : "no data"));
     return chunk;
@@ -160,7 +163,7 @@ std::optional<double> SdlAudioBackend::MeasureLength(const AudioClip& clip) {
     Mix_Chunk* chunk = DecodeNew(clip);
     if (!chunk) return std::nullopt;
     const double seconds = bytes_per_second_ > 0.0 ? chunk->alen / bytes_per_second_ : 0.0;
-    Mix_FreeChunk(chunk);
+    mix_.FreeChunk(chunk);
     return seconds;
 }
 

@@ -14,12 +14,15 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct MixerFunctions;
+
 class SdlAudioBackend final : public AudioBackend, public std::enable_shared_from_this<SdlAudioBackend> {
 public:
     ~SdlAudioBackend() override;
 
     // Opens the mixer on SDL's audio driver `driver` (empty: SDL's own choice, which honours
-    // SDL_AUDIODRIVER). Null, with the reason in `error`, when no device opens. One at a time.
+    // SDL_AUDIODRIVER). Null, with the reason in `error`, when the mixer library cannot be loaded
+    // or no device opens. One at a time.
     static std::shared_ptr<SdlAudioBackend> Open(const std::string& driver, std::string& error);
 
     std::unique_ptr<AudioVoice> CreateVoice() override;
@@ -33,9 +36,10 @@ public:
     int AcquireChannel();
     void ReleaseChannel(int channel);
     const std::string& driver() const { return driver_; }
+    const MixerFunctions& mixer() const { return mix_; }
 
 private:
-    SdlAudioBackend() = default;
+    explicit SdlAudioBackend(const MixerFunctions& mix) : mix_(mix) {}
 
     struct Decoded {
         std::weak_ptr<const AudioClip> clip;
@@ -44,6 +48,7 @@ private:
     void PruneGoneClips();
     Mix_Chunk* DecodeNew(const AudioClip& clip);
 
+    const MixerFunctions& mix_;
     std::unordered_map<const AudioClip*, Decoded> decoded_;
     std::vector<int> free_channels_;
     int allocated_channels_ = 0;
