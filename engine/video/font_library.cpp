@@ -3,10 +3,9 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "engine/assets/asset_source.h"
+#include "engine/assets/file_bytes.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -97,10 +96,8 @@ TTF_Font* FontLibrary::Open(const std::string& name, int pixelSize) {
             if (auto text = AssetAs<TextAsset>(source_->Load("Fonts/" + name + ".ttf", AssetType::Text)))
                 face->bytes = text->bytes;
         if (face->bytes.empty() && safeName)
-            if (auto file = FindFile(name)) {
-                std::ifstream in(*file, std::ios::binary);
-                face->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
+            if (auto file = FindFile(name))
+                if (auto bytes = ReadFileBytes(*file)) face->bytes = std::move(*bytes);
     }
     if (face->bytes.empty()) {
         if (!reported_[name]) LogError("fonts: no font named \"" + name + "\" was found");

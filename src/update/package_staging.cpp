@@ -1,8 +1,8 @@
 #include "src/update/package_staging.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "engine/assets/file_bytes.h"
 #include "src/packages/content_install.h"
 #include "src/packages/content_signature.h"
 
@@ -32,9 +32,8 @@ std::shared_ptr<BackgroundJob> PackageStaging::Verify(std::string name, Expected
         std::error_code ec;
         std::string error = "not staged";
         if (std::filesystem::is_regular_file(path, ec)) {
-            std::ifstream in(path, std::ios::binary);
-            std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            error = in.bad() ? "cannot read the staged file" : Check(data.data(), data.size(), expected);
+            const auto data = engine::ReadFileBytes(path);
+            error = !data ? "cannot read the staged file" : Check(data->data(), data->size(), expected);
         }
         if (!error.empty()) std::filesystem::remove(path, ec);
         return error;
