@@ -8,8 +8,9 @@ SharedLibrary::SharedLibrary(const char* file) {
     // Local: the library's names stay out of the lookups of everything opened after it.
     handle_ = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
+        // The loader's reason names the file already.
         const char* why = dlerror();
-        error_ = std::string("cannot open ") + file + (why ? std::string(": ") + why : std::string());
+        error_ = why ? std::string(why) : std::string("cannot open ") + file;
     }
 }
 

@@ -51,7 +51,7 @@ TEST(SharedLibraryTest, AMissingLibraryOrFunctionIsNamedAndGivesNoTable) {
         const char* named;
     };
     const Case cases[] = {
-        {"libzintra-no-such-library.so.7", "cos", "cannot open libzintra-no-such-library.so.7"},
+        {"libzintra-no-such-library.so.7", "cos", "libzintra-no-such-library.so.7"},
         {kMaths, "zintra_no_such_function", "no function zintra_no_such_function"},
     };
     for (const Case& c : cases) {
