@@ -65,6 +65,13 @@ void World::Register(Component* c) {
 }
 
 void World::DropFrameHooks(Component* c) {
+    NullFrameHooks(c);
+    // Not while a hook list is walked by index: its entries must stay where they are.
+    if (in_frame_) hooks_dropped_ = true;
+    else CompactHookLists();
+}
+
+void World::NullFrameHooks(Component* c) {
     for (int h = 0; h < Component::kHookLists; ++h) {
         auto& list = hook_lists_[h];
         const std::size_t at = c->hook_index_[h];
@@ -79,7 +86,7 @@ void World::Unregister(Component* c) {
         components_[i] = nullptr;
         ++dead_components_;
     }
-    DropFrameHooks(c);
+    NullFrameHooks(c);
     switch (c->start_queue_) {
         case kPendingStart: pending_start_[c->start_slot_] = nullptr; break;
         case kStartDeferred: start_deferred_[c->start_slot_] = nullptr; break;
@@ -156,6 +163,11 @@ void World::CompactRegistry() {
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registry_index_ = i;
     dead_components_ = 0;
+    CompactHookLists();
+}
+
+void World::CompactHookLists() {
+    hooks_dropped_ = false;
     for (int h = 0; h < Component::kHookLists; ++h) {
         auto& list = hook_lists_[h];
         std::erase(list, nullptr);
@@ -324,6 +336,7 @@ void World::Frame() {
         RunSceneLoad(std::move(pending_scene_));
     }
     in_frame_ = false;
+    if (hooks_dropped_) CompactHookLists();
     if (!frame_end_.empty()) RunFrameEnd();
 }
 

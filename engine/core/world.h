@@ -112,6 +112,10 @@ private:
     void RunPendingStarts();
     template <int List> void RunHook();
     void CompactRegistry();
+    // Squeezes the gone entries out of the hook lists, keeping the order of the rest.
+    void CompactHookLists();
+    // Takes the component off its hook lists, leaving null entries, which a walk skips.
+    void NullFrameHooks(Component* c);
     // Enough of the registry is dead entries to squeeze them out, at the end of a frame.
     bool CompactionDue() const { return dead_components_ > 64 && dead_components_ * 2 > components_.size(); }
     void DestroyTree(SceneObject* object);
@@ -133,6 +137,9 @@ private:
     // Per hook (Update, LateUpdate, FixedUpdate): the components whose class has it, in the order
     // they were added; null where one has gone.
     std::vector<Component*> hook_lists_[Component::kHookLists];
+    // Hooks were dropped during the frame: their null entries go at its end. A world that drops
+    // a component's hooks keeps it, so its lists would keep the nulls for good.
+    bool hooks_dropped_ = false;
     // Live components that have not run Start yet, in the order they became live; null where
     // one has gone.
     std::vector<Component*> pending_start_;

@@ -335,5 +335,49 @@ TEST_F(LifecycleTest, DroppedFrameHooksStopWhileTheOtherHooksGoOn) {
                                 "c.LateUpdate", "a.FixedUpdate", "c.FixedUpdate", "quiet.OnDestroy"}));
 }
 
+// Drops another component's frame hooks from its own Update, once.
+struct HookDropper : Recorder {
+    using Recorder::Recorder;
+    Component* target = nullptr;
+    void Update() override {
+        Recorder::Update();
+        if (target) world().DropFrameHooks(std::exchange(target, nullptr));
+    }
+};
+
+// The Updates of one frame, in order.
+Journal UpdatesOf(World& world, Journal& journal) {
+    journal.clear();
+    world.Frame();
+    Journal updates;
+    for (const std::string& line : journal)
+        if (line.ends_with(".Update")) updates.push_back(line);
+    return updates;
+}
+
+// Hooks dropped during a frame leave that frame's walk as it was (nothing skipped, nothing run
+// twice); the lists are squeezed afterwards, and a component found in them later is found where
+// the squeezing moved it.
+TEST_F(LifecycleTest, HooksDroppedDuringAFrameLeaveItsWalkWhole) {
+    auto* a = world.CreateObject("a")->AddComponent<Recorder>(journal, "a");
+    auto* b = world.CreateObject("b")->AddComponent<HookDropper>(journal, "b");
+    auto* c = world.CreateObject("c")->AddComponent<Recorder>(journal, "c");
+    world.Frame();  // the starts
+
+    b->target = a;  // already walked in this frame: c must still come
+    EXPECT_EQ(UpdatesOf(world, journal), (Journal{"a.Update", "b.Update", "c.Update"}));
+    EXPECT_EQ(UpdatesOf(world, journal), (Journal{"b.Update", "c.Update"}));
+
+    world.DropFrameHooks(c);  // between frames
+    auto* d = world.CreateObject("d")->AddComponent<Recorder>(journal, "d");
+    world.Frame();  // d's start
+    EXPECT_EQ(UpdatesOf(world, journal), (Journal{"b.Update", "d.Update"}));
+
+    b->target = d;  // not walked yet in this frame: it does not come
+    EXPECT_EQ(UpdatesOf(world, journal), (Journal{"b.Update"}));
+    world.DropFrameHooks(b);  // found after two squeezes moved it
+    EXPECT_EQ(UpdatesOf(world, journal), Journal{});
+}
+
 }  // namespace
 }  // namespace engine
