@@ -298,6 +298,9 @@ void HideRoundPresentation(RoundScene& scene) {
     if (scene.board) scene.board->isMotionShown = false;
     if (scene.flyTxt) scene.flyTxt->isShown = false;
     if (scene.flyParticle) scene.flyParticle->isShown = false;
+    // The clock and the score keep counting; only their labels, which nothing reads, are let go.
+    if (scene.countdown) scene.countdown->countdownTimeTxtPro = nullptr;
+    if (scene.score) scene.score->scoreTxtPro = nullptr;
     // The view was fitted to the screen when the scene was built; nothing shows it since.
     if (scene.camera)
         if (auto* fit = scene.camera->sceneObject().GetComponent<RoundViewFit>()) fit->SetEnabled(false);

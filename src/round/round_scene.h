@@ -61,9 +61,9 @@ struct RoundScene {
 };
 
 // Turns off what only the eye sees, for a round that nothing draws (a headless replay check):
-// the flying numbers, the explosions, the motion of bubbles, the buttons' tints and the fitting
-// of the view to the screen (done once when the scene was built). Nothing the round counts,
-// records, times or judges changes.
+// the flying numbers, the explosions, the motion of bubbles, the buttons' tints, the texts of the
+// clock's and the score's labels and the fitting of the view to the screen (done once when the
+// scene was built). Nothing the round counts, records, times or judges changes.
 void HideRoundPresentation(RoundScene& scene);
 
 // The round's layout template as shipped (content/UI/Round/Round.layout.json, built in).
