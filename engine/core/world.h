@@ -137,9 +137,6 @@ private:
     // Per hook (Update, LateUpdate, FixedUpdate): the components whose class has it, in the order
     // they were added; null where one has gone.
     std::vector<Component*> hook_lists_[Component::kHookLists];
-    // Hooks were dropped during the frame: their null entries go at its end. A world that drops
-    // a component's hooks keeps it, so its lists would keep the nulls for good.
-    bool hooks_dropped_ = false;
     // Live components that have not run Start yet, in the order they became live; null where
     // one has gone.
     std::vector<Component*> pending_start_;
@@ -152,6 +149,9 @@ private:
     std::string pending_scene_;
     bool scene_pending_ = false;
     bool in_frame_ = false;
+    // Hooks were dropped during the frame: their null entries go at its end. A world that drops
+    // a component's hooks keeps it, so its lists would keep the nulls for good.
+    bool hooks_dropped_ = false;
     bool quit_requested_ = false;
     double fixed_accumulator_ = 0.0;
     std::size_t object_count_ = 0;
