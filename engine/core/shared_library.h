@@ -69,3 +69,14 @@ const Api* LoadedFunctions(const char* file, BindAll bind, std::string& error) {
 #define ZINTRA_ON_USE_FILE_OR_NULL nullptr
 #define ZINTRA_BIND_FUNCTION(library, api, prefix, name) ((void)(library), (api).name = &::prefix##name)
 #endif
+
+// A library's table from one list, `LIST(X, prefix)` calling X(prefix, name) for each function
+// prefix##name: ZINTRA_FUNCTION_SLOT declares its slots, and ZINTRA_LOAD_FUNCTIONS(Api, LIST,
+// prefix, error) is LoadedFunctions<Api> binding every one of them.
+#define ZINTRA_FUNCTION_SLOT(prefix, name) decltype(&::prefix##name) name;
+#define ZINTRA_FUNCTION_BIND(prefix, name) ZINTRA_BIND_FUNCTION(library, api, prefix, name);
+#define ZINTRA_LOAD_FUNCTIONS(Api, LIST, prefix, error)                                  \
+    ::engine::LoadedFunctions<Api>(                                                      \
+        ZINTRA_ON_USE_FILE_OR_NULL,                                                      \
+        [](::engine::SharedLibrary& library, Api& api) { LIST(ZINTRA_FUNCTION_BIND, prefix) }, \
+        error)

@@ -66,9 +66,7 @@ void World::Register(Component* c) {
 
 void World::DropFrameHooks(Component* c) {
     NullFrameHooks(c);
-    // Not while a hook list is walked by index: its entries must stay where they are.
-    if (in_frame_) hooks_dropped_ = true;
-    else CompactHookLists();
+    hooks_dropped_ = true;
 }
 
 void World::NullFrameHooks(Component* c) {
@@ -311,6 +309,8 @@ void World::Frame() {
 
     // The frame's own steps are called only when they have something to do: a frame of a round
     // nothing draws is a few hundred instructions, and a call's saving of registers counts.
+    // Before any walk of the hook lists, which must keep their entries in place while walked.
+    if (hooks_dropped_) CompactHookLists();
     if (!pending_start_.empty()) RunPendingStarts();
     RunHook<0>();
     tasks_.Step();
@@ -336,7 +336,6 @@ void World::Frame() {
         RunSceneLoad(std::move(pending_scene_));
     }
     in_frame_ = false;
-    if (hooks_dropped_) CompactHookLists();
     if (!frame_end_.empty()) RunFrameEnd();
 }
 

@@ -149,7 +149,7 @@ private:
     std::string pending_scene_;
     bool scene_pending_ = false;
     bool in_frame_ = false;
-    // Hooks were dropped during the frame: their null entries go at its end. A world that drops
+    // Hooks were dropped: their null entries go at the start of the next frame. A world that drops
     // a component's hooks keeps it, so its lists would keep the nulls for good.
     bool hooks_dropped_ = false;
     bool quit_requested_ = false;

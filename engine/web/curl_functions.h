@@ -6,17 +6,18 @@
 
 #include <string>
 
+#include "engine/core/shared_library.h"
+
 namespace engine::detail {
 
-#define ZINTRA_CURL_FUNCTIONS(X)                                                                   \
-    X(global_init) X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(easy_cleanup)   \
-    X(multi_init) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_poll)      \
-    X(multi_info_read) X(multi_wakeup) X(multi_cleanup) X(slist_append) X(slist_free_all)
+#define ZINTRA_CURL_FUNCTIONS(X, p)                                                      \
+    X(p, global_init) X(p, easy_init) X(p, easy_setopt) X(p, easy_getinfo)               \
+    X(p, easy_strerror) X(p, easy_cleanup) X(p, multi_init) X(p, multi_add_handle)       \
+    X(p, multi_remove_handle) X(p, multi_perform) X(p, multi_poll) X(p, multi_info_read) \
+    X(p, multi_wakeup) X(p, multi_cleanup) X(p, slist_append) X(p, slist_free_all)
 
 struct CurlFunctions {
-#define ZINTRA_CURL_SLOT(name) decltype(&::curl_##name) name;
-    ZINTRA_CURL_FUNCTIONS(ZINTRA_CURL_SLOT)
-#undef ZINTRA_CURL_SLOT
+    ZINTRA_CURL_FUNCTIONS(ZINTRA_FUNCTION_SLOT, curl_)
 };
 
 // libcurl, loaded at the first call; null, with the reason in `error`, when it cannot be.

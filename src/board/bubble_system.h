@@ -105,11 +105,11 @@ public:
     bool isGameVideoStored = true;
     // Whether bubbles are moved on their way: the impact shake, the shot's flight, the shooter's
     // slots turning, a burst's growth and the fall. A headless replay check, which draws nothing,
-    // turns it off. Each of these takes as many frames either way and ends where it would, and nothing judged
-    // looks at a bubble while it moves: no aim is traced while a shot resolves, and a falling
-    // bubble is on the Abyss layer, where no ray looks, until it is back in the pool. Unshown,
-    // their frames only count time, which the scheduler does without resuming them, and a fall
-    // of no bubble is not waited for at all. Read when each of them starts.
+    // turns it off. Each of these takes as many frames either way and ends where it would, and
+    // nothing judged looks at a bubble while it moves: no aim is traced while a shot resolves, and
+    // a falling bubble is on the Abyss layer, where no ray looks, until it is back in the pool.
+    // Unshown, their frames only count time, which the scheduler does without resuming them, and
+    // a fall of no bubble is not waited for at all. Read when each of them starts.
     bool isMotionShown = true;
 
     // --- lifecycle ---

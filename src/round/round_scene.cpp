@@ -303,10 +303,8 @@ void HideRoundPresentation(RoundScene& scene) {
     if (scene.score) scene.score->scoreTxtPro = nullptr;
     // The view was fitted to the screen when the scene was built; nothing shows it since.
     if (scene.camera)
-        if (auto* fit = scene.camera->sceneObject().GetComponent<RoundViewFit>()) {
-            fit->SetEnabled(false);
-            fit->world().DropFrameHooks(fit);  // a disabled component is still looked at every frame
-        }
+        if (auto* fit = scene.camera->sceneObject().GetComponent<RoundViewFit>())
+            fit->world().DropFrameHooks(fit);
     // A tint would be worked out on every frame; without one, a button has nothing to do there.
     if (scene.root)
         for (engine::Selectable* button : scene.root->GetComponentsInChildren<engine::Selectable>(true)) {

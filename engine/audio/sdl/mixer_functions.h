@@ -6,16 +6,17 @@
 
 #include <string>
 
+#include "engine/core/shared_library.h"
+
 namespace engine {
 
-#define ZINTRA_MIXER_FUNCTIONS(X)                                                                  \
-    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV_RW)   \
-    X(FreeChunk) X(PlayChannel) X(HaltChannel) X(Pause) X(Resume) X(Playing) X(Volume)
+#define ZINTRA_MIXER_FUNCTIONS(X, p)                                          \
+    X(p, Init) X(p, Quit) X(p, OpenAudio) X(p, CloseAudio) X(p, QuerySpec)    \
+    X(p, AllocateChannels) X(p, LoadWAV_RW) X(p, FreeChunk) X(p, PlayChannel) \
+    X(p, HaltChannel) X(p, Pause) X(p, Resume) X(p, Playing) X(p, Volume)
 
 struct MixerFunctions {
-#define ZINTRA_MIXER_SLOT(name) decltype(&::Mix_##name) name;
-    ZINTRA_MIXER_FUNCTIONS(ZINTRA_MIXER_SLOT)
-#undef ZINTRA_MIXER_SLOT
+    ZINTRA_MIXER_FUNCTIONS(ZINTRA_FUNCTION_SLOT, Mix_)
 };
 
 // The mixer, loaded at the first call; null, with the reason in `error`, when it cannot be.

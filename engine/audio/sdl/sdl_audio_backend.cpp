@@ -20,9 +20,9 @@ constexpr int kChannelGrowth = 8;
 class SdlVoice final : public AudioVoice {
 public:
     explicit SdlVoice(std::shared_ptr<SdlAudioBackend> backend)
-        : backend_(std::move(backend)), mix_(backend_->mixer()), channel_(backend_->AcquireChannel()) {}
+        : backend_(std::move(backend)), channel_(backend_->AcquireChannel()) {}
     ~SdlVoice() override {
-        mix_.HaltChannel(channel_);
+        mix().HaltChannel(channel_);
         chunk_.reset();
         backend_->ReleaseChannel(channel_);
     }
@@ -32,7 +32,7 @@ public:
         if (!clip) return false;
         std::shared_ptr<Mix_Chunk> chunk = backend_->Decode(clip);
         if (!chunk) return false;
-        if (mix_.PlayChannel(channel_, chunk.get(), loop ? -1 : 0) < 0) {
+        if (mix().PlayChannel(channel_, chunk.get(), loop ? -1 : 0) < 0) {
             LogError(std::string("audio: cannot play \"") + clip->name + "\": " + Mix_GetError());
             return false;
         }
@@ -40,29 +40,30 @@ public:
         return true;
     }
     void Stop() override {
-        mix_.HaltChannel(channel_);
+        mix().HaltChannel(channel_);
         paused_ = false;
     }
     void Pause() override {
         if (!IsPlaying()) return;
-        mix_.Pause(channel_);
+        mix().Pause(channel_);
         paused_ = true;
     }
     void Resume() override {
         if (!paused_) return;
-        mix_.Resume(channel_);
+        mix().Resume(channel_);
         paused_ = false;
     }
     void SetVolume(float volume) override {
         const float v = std::clamp(volume, 0.0f, 1.0f);
-        mix_.Volume(channel_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+        mix().Volume(channel_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
     }
-    bool IsPlaying() const override { return !paused_ && mix_.Playing(channel_) != 0; }
-    bool IsPaused() const override { return paused_ && mix_.Playing(channel_) != 0; }
+    bool IsPlaying() const override { return !paused_ && mix().Playing(channel_) != 0; }
+    bool IsPaused() const override { return paused_ && mix().Playing(channel_) != 0; }
 
 private:
+    const MixerFunctions& mix() const { return backend_->mixer(); }
+
     std::shared_ptr<SdlAudioBackend> backend_;  // first member: outlives the chunk and channel
-    const MixerFunctions& mix_;
     int channel_;
     std::shared_ptr<Mix_Chunk> chunk_;  // kept while its channel may read it
     bool paused_ = false;
