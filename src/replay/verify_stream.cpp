@@ -23,6 +23,7 @@ enum class Kind { Valid, Suspicious, Invalid, Malformed };
 struct Judged {
     std::string text;
     Kind kind = Kind::Malformed;
+    std::size_t lineBytes = 0;  // of the input line, for the stream's window
 };
 
 Judged Malformed(std::size_t number, const std::string& reason) {
@@ -115,12 +116,19 @@ bool Serial(std::istream& in, std::ostream& out, const StreamOptions& options, S
 }
 
 // The reader (the calling thread) hands lines to the workers through `pending`; a writer thread
-// puts the verdicts out in order. At most `window` lines are between being read and written, so
-// a slow record holds back a bounded amount of memory.
+// puts the verdicts out in order. Lines between being read and written are bounded in number and
+// in bytes, so a slow record holds back a bounded amount of memory. The count is generous because
+// while one slow record holds the writer, the other workers go on only as far as the window
+// reaches: a narrow one left them idle for a few percent of the time. The byte bound keeps the
+// worst case, a stream of the largest records, where four of them a job always kept it.
 class Parallel {
 public:
     Parallel(std::ostream& out, const StreamOptions& options, StreamTotals& totals)
-        : out_(out), options_(options), totals_(totals), window_(4 * static_cast<std::size_t>(options.jobs)) {}
+        : out_(out),
+          options_(options),
+          totals_(totals),
+          windowLines_(64 * static_cast<std::size_t>(options.jobs)),
+          windowBytes_(4 * static_cast<std::size_t>(options.jobs) * kMaxRecordBytes) {}
 
     bool Run(std::istream& in) {
         std::vector<std::thread> workers;
@@ -130,11 +138,15 @@ public:
         for (std::size_t number = 1;; ++number) {
             {
                 std::unique_lock lock(mutex_);
-                room_.wait(lock, [&] { return failed_ || read_ - written_ < window_; });
+                room_.wait(lock, [&] {
+                    return failed_ || read_ == written_ ||
+                           (read_ - written_ < windowLines_ && bytesInFlight_ < windowBytes_);
+                });
                 if (failed_) break;
             }
             if (!ReadLine(in, line, kMaxRecordBytes)) break;
             std::lock_guard lock(mutex_);
+            bytesInFlight_ += line.size();
             pending_.push_back({number, std::move(line)});
             ++read_;
             work_.notify_one();
@@ -169,6 +181,7 @@ private:
                 pending_.pop_front();
             }
             Judged judged = Judge(line.text, line.number, verifier, options_.verify);
+            judged.lineBytes = line.text.size();
             std::lock_guard lock(mutex_);
             results_.emplace(line.number, std::move(judged));
             done_.notify_all();
@@ -190,6 +203,7 @@ private:
             std::lock_guard lock(mutex_);
             Count(totals_, judged.kind);
             ++written_;
+            bytesInFlight_ -= judged.lineBytes;
             if (!ok) failed_ = true;
             room_.notify_all();
             if (failed_) {
@@ -202,13 +216,13 @@ private:
     std::ostream& out_;
     const StreamOptions& options_;
     StreamTotals& totals_;
-    const std::size_t window_;
+    const std::size_t windowLines_, windowBytes_;
 
     std::mutex mutex_;
     std::condition_variable work_, done_, room_;
     std::deque<Line> pending_;
     std::map<std::size_t, Judged> results_;
-    std::size_t read_ = 0, written_ = 0;
+    std::size_t read_ = 0, written_ = 0, bytesInFlight_ = 0;
     bool ended_ = false, failed_ = false;
 };
 
