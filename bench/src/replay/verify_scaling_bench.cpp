@@ -7,6 +7,11 @@
 // figure. "cpuMsPerRound" is the process's CPU time (every thread) per round: when it stays flat
 // as N grows, the verifier itself scales and any shortfall is cores the machine did not give.
 // The reachability search is on, as a server runs it.
+//
+// BM_VerifyApart is the machine's own ceiling for the same work: N threads that share nothing,
+// not even a queue, each judging the same lines with its own verifier. On a machine whose cores
+// run slower when all of them are busy, N times the one-job figure is more than N cores can give;
+// the stream's figure at N jobs over this one at N threads is what the stream itself costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -63,8 +69,32 @@ void BM_VerifyStream(benchmark::State& state) {
     state.counters["validShare"] = static_cast<double>(valid) / static_cast<double>(std::max<std::size_t>(rounds, 1));
 }
 
+void BM_VerifyApart(benchmark::State& state) {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> out;
+        for (const ReplayRecord& record : bench::Records()) out.push_back(ReplayFileText(record));
+        return out;
+    }();
+    const VerifyOptions options;
+    ReplayVerifier verifier;  // this thread's own, as a stream's worker has
+    std::size_t next = static_cast<std::size_t>(state.thread_index());
+    for (auto _ : state) {
+        const std::size_t at = next++ % lines.size();
+        benchmark::DoNotOptimize(VerifyLine(lines[at], at + 1, verifier, options));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+void Threads(benchmark::internal::Benchmark* b) {
+    for (int n = 1; n < Cores(); n *= 2) b->Threads(n);
+    b->Threads(Cores());
+}
+BENCHMARK(BM_VerifyApart)->Apply(Threads)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 void Jobs(benchmark::internal::Benchmark* b) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = Cores();
     for (int rounds : {256, 1024}) {
         for (int n = 1; n < cores; n *= 2) b->Args({n, rounds});
         b->Args({cores, rounds});
