@@ -139,8 +139,7 @@ public:
             {
                 std::unique_lock lock(mutex_);
                 room_.wait(lock, [&] {
-                    return failed_ || read_ == written_ ||
-                           (read_ - written_ < windowLines_ && bytesInFlight_ < windowBytes_);
+                    return failed_ || (read_ - written_ < windowLines_ && bytesInFlight_ < windowBytes_);
                 });
                 if (failed_) break;
             }
