@@ -1,5 +1,6 @@
 #include "src/replay/verify_stream.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <istream>
@@ -78,22 +79,27 @@ void Count(StreamTotals& t, Kind k) {
 }
 
 // Reads one line, without its '\n' (and a '\r' before it), keeping at most `keep` bytes of it; a
-// longer line is read to its end and comes back `keep` + 1 bytes long. False at the end.
+// longer line is read to its end and comes back `keep` + 1 bytes long. False at the end. Read in
+// chunks, not a character at a time: the stream's lines are most of what it reads.
 bool ReadLine(std::istream& in, std::string& line, std::size_t keep) {
     line.clear();
-    std::streambuf* buf = in.rdbuf();
-    if (!in.good() || !buf) return false;
+    if (!in.good()) return false;
     bool any = false;
+    char chunk[16 * 1024];
     for (;;) {
-        const int c = buf->sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            in.setstate(std::ios::eofbit);
-            break;
-        }
-        any = true;
-        if (c == '\n') break;
-        if (line.size() <= keep) line.push_back(static_cast<char>(c));
+        in.getline(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        any = any || got > 0;
+        // Neither flag: the '\n' ended the line and was counted. Fail without end: the chunk
+        // filled up before the line ended.
+        const bool ended = !in.fail() && !in.eof();
+        const bool filled = in.fail() && !in.eof() && !in.bad();
+        const std::size_t stored = ended ? got - 1 : got;
+        if (line.size() <= keep) line.append(chunk, std::min(stored, keep + 1 - line.size()));
+        if (!filled) break;
+        in.clear(in.rdstate() & ~std::ios::failbit);
     }
+    if (in.eof()) in.clear(in.rdstate() & ~std::ios::failbit);  // the end is not a failure
     if (!line.empty() && line.back() == '\r' && line.size() <= keep) line.pop_back();
     return any;
 }
@@ -236,8 +242,14 @@ bool VerifyStream(std::istream& in, std::ostream& out, const StreamOptions& opti
     StreamTotals local;
     StreamTotals& t = totals ? *totals : local;
     if (options.jobs <= 1) return Serial(in, out, options, t);
+    // An input stream tied to the output (std::cin is, to std::cout) flushes it before each read,
+    // which would be the reader thread writing to the writer thread's stream. The writer flushes
+    // after every verdict anyway.
+    std::ostream* const tied = in.tie(nullptr);
     Parallel parallel(out, options, t);
-    return parallel.Run(in);
+    const bool written = parallel.Run(in);
+    in.tie(tied);
+    return written;
 }
 
 }  // namespace zintra

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,9 +32,18 @@ protected:
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
     }
-    httplib::Client Client() const {
+    // `from`: the loopback address the client connects from, another client address than the
+    // others' when it is not 127.0.0.1.
+    httplib::Client Client(const char* from = nullptr) const {
         httplib::Client c("127.0.0.1", server->port());
         c.set_read_timeout(5, 0);
+        if (from)
+            c.set_socket_options([from](int fd) {
+                sockaddr_in local{};
+                local.sin_family = AF_INET;
+                ::inet_pton(AF_INET, from, &local.sin_addr);
+                ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0) << from;
+            });
         return c;
     }
     // The query of a signed "upgrade/check" (no token needed) made at `timestamp`.
@@ -101,7 +111,8 @@ TEST_F(Limits, SlowClientsAreCutAndOthersAreStillAnswered) {
     limits.connectionsPerAddress = 16;
     Serve(limits);
     std::ofstream(content / "f.bin", std::ios::binary) << "content";
-    // Fourteen clients dribbling one byte every 200 ms, and six more than one address may hold.
+    // Twenty clients of one address dribbling one byte every 200 ms: sixteen that it may hold,
+    // and four more.
     std::vector<int> slow;
     for (int i = 0; i < 20; ++i) slow.push_back(test::ConnectLoopback(server->port()));
     std::atomic<bool> stop{false};
@@ -113,10 +124,11 @@ TEST_F(Limits, SlowClientsAreCutAndOthersAreStillAnswered) {
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // Legitimate requests are answered while the slow ones hang on.
+    // Other clients are answered while the slow ones hang on. (One more of the slow ones'
+    // address would be past its limit, and cut whenever the watch looked before it was answered.)
     int answered = 0;
     for (int i = 0; i < 10; ++i) {
-        auto client = Client();
+        auto client = Client("127.0.0.2");
         auto r = client.Get("/api/f.bin");
         if (r && r->status == 200 && r->body == "content") ++answered;
     }

@@ -3,8 +3,11 @@
 // "malformed" verdict and the stream goes on.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,8 +58,13 @@ TEST(VerifyStream, EveryLineGetsItsVerdictInOrderOnOneThreadOrMany) {
     const std::vector<ReplayRecord> records = MixedRecords();
     std::string input;
     std::vector<std::string> alone;  // each record judged by a verifier of its own
+    // Two lines are padded (JSON allows it) so that the reader's chunks of about 16 KiB end
+    // inside the record: once, and twice with a '\r' in the next chunk.
+    constexpr std::size_t kChunk = 16 * 1024 - 1;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::string line = RecordLine(records[i], i == 0 ? nlohmann::json("round-a") : nlohmann::json(i));
+        std::string line = RecordLine(records[i], i == 0 ? nlohmann::json("round-a") : nlohmann::json(i));
+        if (i == 3) line.insert(1, kChunk - 40, ' ');
+        if (i == 5) line.insert(1, 2 * kChunk - line.size() + 5, ' ');
         input += line + (i % 4 == 1 ? "\r\n" : "\n");
         ReplayVerifier fresh;
         alone.push_back(VerifyLine(line, i + 1, fresh, {}));
@@ -112,6 +120,62 @@ TEST(VerifyStream, LinesThatAreNotRoundsGetAMalformedVerdictAndTheStreamGoesOn) 
         EXPECT_EQ(totals.malformed, std::size(cases));
         EXPECT_EQ(totals.valid, 2u);
     }
+}
+
+// Big lines fill the window's byte bound long before its count: the reader must wait for the
+// writer to free room, and go on once it has. A bound that is never given back stalls the stream.
+TEST(VerifyStream, LinesThatFillTheWindowInBytesAllGetTheirVerdict) {
+    const int jobs = 2;
+    const std::size_t size = kMaxRecordBytes / 2;
+    const int count = 4 * jobs * 2 + 4;  // more than a window's worth of bytes
+    std::string input;
+    input.reserve(static_cast<std::size_t>(count) * (size + 1));
+    for (int i = 0; i < count; ++i) input.append(size, 'x').push_back('\n');
+    StreamTotals totals;
+    const std::vector<std::string> lines = Lines(RunStream(input, jobs, &totals));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(nlohmann::json::parse(lines[i])["line"], i + 1);
+    EXPECT_EQ(totals.malformed, static_cast<std::size_t>(count));
+}
+
+// An output that notes every thread that writes to it or flushes it.
+class ThreadsThatWrite : public std::stringbuf {
+public:
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return threads_.size();
+    }
+
+protected:
+    int sync() override { return Saw(), std::stringbuf::sync(); }
+    std::streamsize xsputn(const char* s, std::streamsize n) override { return Saw(), std::stringbuf::xsputn(s, n); }
+    int_type overflow(int_type c) override { return Saw(), std::stringbuf::overflow(c); }
+
+private:
+    void Saw() {
+        std::lock_guard lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+    }
+    std::mutex mutex_;
+    std::set<std::thread::id> threads_;
+};
+
+// As std::cin is tied to std::cout: reading the input must not flush the output from the
+// reader's thread while the writer's thread writes to it.
+TEST(VerifyStream, OnlyTheWriterTouchesAnOutputTiedToTheInput) {
+    const std::string line = RecordLine(test::BotRecord(42, 3, 20.0f));
+    std::string input;
+    for (int i = 0; i < 6; ++i) input += line + "\n";
+    ThreadsThatWrite written;
+    std::ostream out(&written);
+    std::istringstream in(input);
+    in.tie(&out);
+    StreamOptions options;
+    options.jobs = 3;
+    EXPECT_TRUE(VerifyStream(in, out, options));
+    EXPECT_EQ(written.count(), 1u);
+    EXPECT_EQ(Lines(written.str()).size(), 6u);
+    EXPECT_EQ(in.tie(), &out);  // given back as it was
 }
 
 TEST(VerifyStream, AnOutputThatFailsEndsTheStreamWithFalse) {
