@@ -24,7 +24,6 @@ enum class Kind { Valid, Suspicious, Invalid, Malformed };
 struct Judged {
     std::string text;
     Kind kind = Kind::Malformed;
-    std::size_t lineBytes = 0;  // of the input line, for the stream's window
 };
 
 Judged Malformed(std::size_t number, const std::string& reason) {
@@ -122,11 +121,12 @@ bool Serial(std::istream& in, std::ostream& out, const StreamOptions& options, S
 }
 
 // The reader (the calling thread) hands lines to the workers through `pending`; a writer thread
-// puts the verdicts out in order. Lines between being read and written are bounded in number and
-// in bytes, so a slow record holds back a bounded amount of memory. The count is generous because
-// while one slow record holds the writer, the other workers go on only as far as the window
-// reaches: a narrow one left them idle for a few percent of the time. The byte bound keeps the
-// worst case, a stream of the largest records, where four of them a job always kept it.
+// puts the verdicts out in order. Lines between being read and written are bounded in number, and
+// the lines not judged yet (whose text is held) in bytes, so a slow record holds back a bounded
+// amount of memory. The count is generous because while one slow record holds the writer, the
+// other workers go on only as far as the window reaches: a narrow one left them idle for a few
+// percent of the time. The byte bound keeps the worst case, a stream of the largest records,
+// where four of them a job always kept it.
 class Parallel {
 public:
     Parallel(std::ostream& out, const StreamOptions& options, StreamTotals& totals)
@@ -186,10 +186,11 @@ private:
                 pending_.pop_front();
             }
             Judged judged = Judge(line.text, line.number, verifier, options_.verify);
-            judged.lineBytes = line.text.size();
             std::lock_guard lock(mutex_);
+            bytesInFlight_ -= line.text.size();  // the text goes with this scope; the verdict is short
             results_.emplace(line.number, std::move(judged));
             done_.notify_all();
+            room_.notify_one();  // the reader, if it waits for bytes
         }
     }
 
@@ -208,7 +209,6 @@ private:
             std::lock_guard lock(mutex_);
             Count(totals_, judged.kind);
             ++written_;
-            bytesInFlight_ -= judged.lineBytes;
             if (!ok) failed_ = true;
             room_.notify_all();
             if (failed_) {
@@ -227,7 +227,7 @@ private:
     std::condition_variable work_, done_, room_;
     std::deque<Line> pending_;
     std::map<std::size_t, Judged> results_;
-    std::size_t read_ = 0, written_ = 0, bytesInFlight_ = 0;
+    std::size_t read_ = 0, written_ = 0, bytesInFlight_ = 0;  // bytes: of lines not judged yet
     bool ended_ = false, failed_ = false;
 };
 

@@ -31,14 +31,23 @@ namespace {
 
 using namespace zintra;
 
-// The bench's 16 rounds, repeated to make `rounds` lines.
+// The bench's 16 rounds, one line each.
+const std::vector<std::string>& RecordLines() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> out;
+        for (const ReplayRecord& record : bench::Records()) out.push_back(ReplayFileText(record));
+        return out;
+    }();
+    return lines;
+}
+
+// Those lines, repeated to make `rounds` lines of a stream.
 const std::string& Input(int rounds) {
     static std::map<int, std::string> inputs;
     std::string& text = inputs[rounds];
     if (text.empty()) {
-        const auto& records = bench::Records();
-        for (int line = 0; line < rounds; ++line)
-            text += ReplayFileText(records[static_cast<std::size_t>(line) % records.size()]) + "\n";
+        const auto& lines = RecordLines();
+        for (int line = 0; line < rounds; ++line) text += lines[static_cast<std::size_t>(line) % lines.size()] + "\n";
     }
     return text;
 }
@@ -70,11 +79,7 @@ void BM_VerifyStream(benchmark::State& state) {
 }
 
 void BM_VerifyApart(benchmark::State& state) {
-    static const std::vector<std::string> lines = [] {
-        std::vector<std::string> out;
-        for (const ReplayRecord& record : bench::Records()) out.push_back(ReplayFileText(record));
-        return out;
-    }();
+    const auto& lines = RecordLines();
     const VerifyOptions options;
     ReplayVerifier verifier;  // this thread's own, as a stream's worker has
     std::size_t next = static_cast<std::size_t>(state.thread_index());

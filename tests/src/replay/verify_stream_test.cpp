@@ -122,8 +122,8 @@ TEST(VerifyStream, LinesThatAreNotRoundsGetAMalformedVerdictAndTheStreamGoesOn) 
     }
 }
 
-// Big lines fill the window's byte bound long before its count: the reader must wait for the
-// writer to free room, and go on once it has. A bound that is never given back stalls the stream.
+// Big lines fill the window's byte bound long before its count: the reader must wait until
+// lines are judged, and go on once they are. A bound that is never given back stalls the stream.
 TEST(VerifyStream, LinesThatFillTheWindowInBytesAllGetTheirVerdict) {
     const int jobs = 2;
     const std::size_t size = kMaxRecordBytes / 2;
