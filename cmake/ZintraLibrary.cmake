@@ -25,10 +25,16 @@ function(zintra_test name)
 endfunction()
 
 # Adds every direct sub-folder that has a CMakeLists.txt, in name order, so that a new subsystem
-# joins the build by adding its folder and nothing else.
+# joins the build by adding its folder and nothing else. zintra_add_subdirs(LAST a b) adds a and b
+# after the others, for folders that read what another folder's CMakeLists.txt sets.
 function(zintra_add_subdirs)
+  cmake_parse_arguments(ZS "" "" "LAST" ${ARGN})
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
+  if(ZS_LAST)
+    list(REMOVE_ITEM children ${ZS_LAST})
+    list(APPEND children ${ZS_LAST})
+  endif()
   foreach(child ${children})
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})

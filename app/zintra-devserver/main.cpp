@@ -14,7 +14,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "app/zintra-devserver/dev_server.h"
+#include "server/devserver/dev_server.h"
 
 int main(int argc, char** argv) {
     using zintra::dev::DevServerOptions;

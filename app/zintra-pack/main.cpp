@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/zintra-pack/content_build.h"
+#include "tools/pack/content_build.h"
 #include "engine/packages/ed25519.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/zintra-sim/round_runner.h"
-#include "app/zintra-sim/scenario.h"
+#include "tools/sim/round_runner.h"
+#include "tools/sim/scenario.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Runs one round headless from a scenario file and prints the result as JSON"};

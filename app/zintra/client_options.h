@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/zintra/replay_play.h"
-#include "app/zintra/round_play.h"
+#include "src/client/replay_play.h"
+#include "src/client/round_play.h"
 
 namespace zintra::client {
 

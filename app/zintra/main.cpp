@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "app/zintra/client_options.h"
-#include "app/zintra/client_startup.h"
-#include "app/zintra/game_autoplay.h"
-#include "app/zintra/replay_play.h"
-#include "app/zintra/round_play.h"
+#include "src/client/client_startup.h"
+#include "src/client/game_autoplay.h"
+#include "src/client/replay_play.h"
+#include "src/client/round_play.h"
 #include "engine/assets/asset_source.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"

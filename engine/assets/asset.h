@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

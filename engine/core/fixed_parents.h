@@ -4,7 +4,7 @@
 // what Transform::position() gives, to the bit (the same products, in the same order), as long as
 // none of the parents moves, turns or scales meanwhile. The ray casts use it for the colliders'
 // centres under a still scene, the aim's trace for its probe.
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/core/transform.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // rectangle (anchors, pivot, size) that UI elements lay out with. World placement is computed
 // through the parents on demand; nothing is cached, so moving a parent never leaves a child stale.
 // Only the link to the parent's transform is kept, by the scene object, which alone re-parents.
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

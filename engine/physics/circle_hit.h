@@ -4,7 +4,7 @@
 // (no multiply-add contraction).
 #include <cmath>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine::detail {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine::detail {
 

@@ -5,7 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/thread_registry.h"
 #include "engine/core/transform.h"
-#include "engine/video/screen.h"
+#include "engine/base/screen.h"
 
 namespace engine {
 

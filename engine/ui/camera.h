@@ -7,8 +7,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/layers.h"
-#include "engine/core/math.h"
-#include "engine/video/color.h"
+#include "engine/base/math.h"
+#include "engine/base/color.h"
 
 namespace engine {
 

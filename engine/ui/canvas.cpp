@@ -7,7 +7,7 @@
 #include "engine/core/thread_registry.h"
 #include "engine/core/transform.h"
 #include "engine/ui/camera.h"
-#include "engine/video/screen.h"
+#include "engine/base/screen.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/ui/draw_resources.h"
-#include "engine/video/color.h"
+#include "engine/base/color.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // valid for the duration of the call only.
 #include <cstdint>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/ui/ui_graph.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // UI rectangle, through the camera that draws it (null: an overlay canvas, whose world space is
 // screen pixels). These are the conversions the shooter aims with, so they are exact inverses of
 // what the renderer draws.
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/pointer_events.h"
-#include "engine/video/color.h"
+#include "engine/base/color.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/video/screen.h"
+#include "engine/base/screen.h"
 
 namespace engine {
 

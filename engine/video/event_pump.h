@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/video/render_device.h"
 
 namespace engine {

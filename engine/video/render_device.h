@@ -16,7 +16,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/ui/draw_resources.h"
-#include "engine/video/color.h"
+#include "engine/base/color.h"
 #include "engine/video/font_library.h"
 #include "engine/video/frame_image.h"
 #include "engine/video/scaled_texture_cache.h"

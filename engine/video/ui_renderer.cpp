@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/camera.h"
 #include "engine/video/render_device.h"
-#include "engine/video/screen.h"
+#include "engine/base/screen.h"
 
 namespace engine {
 

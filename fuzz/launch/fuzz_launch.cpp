@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "src/launch/channel_type.h"
+#include "src/platform/channel/channel_type.h"
 #include "src/launch/version_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

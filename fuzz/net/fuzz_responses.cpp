@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/zintra-devserver/request_checks.h"
+#include "server/devserver/request_checks.h"
 #include "engine/web/url_encoding.h"
 #include "src/net/api.h"
 #include "src/net/request_encoding.h"

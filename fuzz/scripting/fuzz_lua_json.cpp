@@ -13,7 +13,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "src/scripting/lua_json.h"
+#include "src/scripting/lua/lua_json.h"
 
 namespace {
 

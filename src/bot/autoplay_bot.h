@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "src/bot/bot_planner.h"
 
 namespace engine {

@@ -9,11 +9,11 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "src/board/bubble_system.h"
-#include "src/board/single_bubble.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/board/single_bubble.h"
 #include "src/replay/aim_search.h"
-#include "src/round/round_ui.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/scene/round_ui.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/core/math.h"
-#include "src/board/bubble_type.h"
+#include "engine/base/math.h"
+#include "src/round/board/bubble_type.h"
 
 namespace zintra {
 

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/core/world.h"
-#include "src/board/bubble_system.h"
-#include "src/round/game_countdown.h"
-#include "src/round/round_scene.h"
-#include "src/round/score_system.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/scene/game_countdown.h"
+#include "src/round/scene/round_scene.h"
+#include "src/round/scene/score_system.h"
 
 namespace zintra {
 

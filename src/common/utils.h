@@ -19,8 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/math.h"
-#include "engine/video/color.h"
+#include "engine/base/math.h"
+#include "engine/base/color.h"
 #include "src/common/date_format.h"
 
 namespace engine {

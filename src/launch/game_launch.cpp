@@ -9,7 +9,7 @@
 #include "src/audio/audio_manager.h"
 #include "src/common/game_utility.h"
 #include "src/common/logger.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/launch/notice_tip_prompts.h"
 #include "src/launch/res_config_const.h"
 #include "src/launch/ui_launcher.h"

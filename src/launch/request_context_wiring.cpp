@@ -1,7 +1,7 @@
 #include "src/launch/request_context_wiring.h"
 
 #include "engine/host/system_info.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/net/request_context.h"
 #include "src/platform/platform.h"
 

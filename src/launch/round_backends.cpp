@@ -4,7 +4,7 @@
 
 #include "src/audio/audio_manager.h"
 #include "src/platform/platform.h"
-#include "src/round/round_fx.h"
+#include "src/round/scene/round_fx.h"
 
 namespace zintra {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/physics/physics_2d.h"
-#include "src/board/bubble_system.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
 

@@ -8,7 +8,7 @@
 // prediction fields; it leaves the board untouched.
 #include <cstdint>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace zintra {
 

@@ -1,7 +1,7 @@
 #include "src/replay/replay_file.h"
 
 #include "engine/core/input_file.h"
-#include "src/board/seed_validation.h"
+#include "src/round/board/seed_validation.h"
 
 namespace zintra {
 

@@ -7,18 +7,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "src/board/bubble_system.h"
-#include "src/board/cell_codes.h"
-#include "src/board/seed_validation.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/board/cell_codes.h"
+#include "src/round/board/seed_validation.h"
 #include "src/replay/aim_search.h"
 #include "src/replay/shot_timing.h"
-#include "src/round/game_countdown.h"
-#include "src/round/round_fx.h"
-#include "src/round/round_scene.h"
-#include "src/round/round_ui.h"
-#include "src/round/score_system.h"
-#include "src/shooter/change_shot_btn.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/scene/game_countdown.h"
+#include "src/round/scene/round_fx.h"
+#include "src/round/scene/round_scene.h"
+#include "src/round/scene/round_ui.h"
+#include "src/round/scene/score_system.h"
+#include "src/round/shooter/change_shot_btn.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
 

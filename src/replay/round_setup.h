@@ -14,9 +14,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/math.h"
-#include "src/board/bubble_system_asset.h"
-#include "src/round/round_scene.h"
+#include "engine/base/math.h"
+#include "src/round/board/bubble_system_asset.h"
+#include "src/round/scene/round_scene.h"
 
 namespace zintra {
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "src/board/seed_validation.h"
+#include "src/round/board/seed_validation.h"
 #include "src/replay/replay_record.h"
 
 namespace zintra {

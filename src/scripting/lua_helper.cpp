@@ -3,7 +3,7 @@
 #include <map>
 #include <typeindex>
 
-#include "src/scripting/lua_object.h"
+#include "src/scripting/lua/lua_object.h"
 
 namespace zintra {
 namespace {

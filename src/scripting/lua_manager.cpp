@@ -10,7 +10,7 @@
 #include "src/packages/abundle_manager.h"
 #include "src/packages/asset_bundle_config.h"
 #include "src/packages/asset_bundle_utility.h"
-#include "src/scripting/lua_json.h"
+#include "src/scripting/lua/lua_json.h"
 #include "src/scripting/lua_updater.h"
 #include "src/services/event_utils.h"
 

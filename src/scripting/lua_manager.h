@@ -13,7 +13,7 @@
 #include <string>
 
 #include "src/common/component_singleton.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_env.h"
 
 namespace zintra {
 

@@ -3,7 +3,7 @@
 // "Update" (scaled and unscaled frame time, seconds), "LateUpdate" and "FixedUpdate" (the fixed
 // step). Lives on the LuaManager's object; errors are reported and swallowed. Main thread.
 #include "engine/core/component.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_env.h"
 
 namespace zintra {
 

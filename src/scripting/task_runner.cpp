@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "src/scripting/lua_stack.h"
+#include "src/scripting/lua/lua_stack.h"
 
 namespace zintra {
 namespace {

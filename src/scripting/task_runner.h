@@ -14,7 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/task.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_env.h"
 
 namespace zintra {
 

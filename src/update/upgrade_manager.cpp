@@ -10,7 +10,7 @@
 #include "engine/core/world.h"
 #include "src/common/game_utility.h"
 #include "src/common/logger.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/launch/ui_launcher.h"
 #include "src/net/game_const.h"
 #include "src/packages/abundle_manager.h"

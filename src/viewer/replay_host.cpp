@@ -5,9 +5,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "src/board/bubble_system.h"
+#include "src/round/board/bubble_system.h"
 #include "src/replay/replay_file.h"
-#include "src/round/round_fx.h"
+#include "src/round/scene/round_fx.h"
 #include "src/viewer/replay_overlay.h"
 #include "src/viewer/replay_playback.h"
 #include "src/viewer/replay_view.h"

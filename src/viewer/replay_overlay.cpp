@@ -5,9 +5,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/video/screen.h"
-#include "src/board/bubble_system.h"
-#include "src/round/round_ui.h"
+#include "engine/base/screen.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/scene/round_ui.h"
 #include "src/viewer/replay_playback.h"
 
 namespace zintra {

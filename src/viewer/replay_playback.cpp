@@ -5,14 +5,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "src/board/bubble_system.h"
+#include "src/round/board/bubble_system.h"
 #include "src/replay/aim_search.h"
 #include "src/replay/replay_clock.h"
-#include "src/round/game_countdown.h"
-#include "src/round/round_fx.h"
-#include "src/round/score_system.h"
-#include "src/shooter/change_shot_btn.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/scene/game_countdown.h"
+#include "src/round/scene/round_fx.h"
+#include "src/round/scene/score_system.h"
+#include "src/round/shooter/change_shot_btn.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
 

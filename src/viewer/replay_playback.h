@@ -27,7 +27,7 @@
 #include "engine/core/component.h"
 #include "engine/core/time.h"
 #include "src/replay/replay_record.h"
-#include "src/round/round_scene.h"
+#include "src/round/scene/round_scene.h"
 #include "src/viewer/shot_checks.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "src/replay/replay_file.h"
-#include "src/round/round_fx.h"
+#include "src/round/scene/round_fx.h"
 #include "src/viewer/replay_overlay.h"
 #include "src/viewer/replay_playback.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <set>
 
-#include "src/board/bubble_system.h"
+#include "src/round/board/bubble_system.h"
 #include "src/replay/aim_search.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/video/ui_renderer.h"
 #include "engine/video/render_device.h"
-#include "engine/video/screen.h"
+#include "engine/base/screen.h"
 
 namespace zintra {
 

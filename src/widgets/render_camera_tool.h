@@ -17,7 +17,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/ui/camera.h"
 
 namespace engine {

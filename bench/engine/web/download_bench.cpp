@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/zintra-devserver/dev_server.h"
+#include "server/devserver/dev_server.h"
 #include "engine/core/world.h"
 #include "engine/web/web_request.h"
 

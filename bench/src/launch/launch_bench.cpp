@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/zintra-devserver/dev_server.h"
-#include "app/zintra-pack/content_build.h"
+#include "server/devserver/dev_server.h"
+#include "tools/pack/content_build.h"
 #include "engine/packages/ed25519.h"
 #include "src/net/game_const.h"
 

@@ -9,13 +9,13 @@
 
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
-#include "src/board/bubble_system.h"
-#include "src/round/game_countdown.h"
-#include "src/round/round_fx.h"
-#include "src/round/round_scene.h"
-#include "src/round/score_system.h"
-#include "src/shooter/change_shot_btn.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/scene/game_countdown.h"
+#include "src/round/scene/round_fx.h"
+#include "src/round/scene/round_scene.h"
+#include "src/round/scene/score_system.h"
+#include "src/round/shooter/change_shot_btn.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace {
 

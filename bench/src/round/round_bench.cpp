@@ -7,16 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "app/zintra-sim/round_runner.h"
+#include "tools/sim/round_runner.h"
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
-#include "src/board/bubble_system.h"
-#include "src/board/single_bubble.h"
-#include "src/round/game_countdown.h"
-#include "src/round/round_fx.h"
-#include "src/round/round_scene.h"
-#include "src/shooter/change_shot_btn.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/board/single_bubble.h"
+#include "src/round/scene/game_countdown.h"
+#include "src/round/scene/round_fx.h"
+#include "src/round/scene/round_scene.h"
+#include "src/round/shooter/change_shot_btn.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
-#include "src/board/bubble_system.h"
+#include "src/round/board/bubble_system.h"
 #include "src/round/art/round_art.h"
-#include "src/round/game_countdown.h"
-#include "src/round/round_scene.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/scene/game_countdown.h"
+#include "src/round/scene/round_scene.h"
+#include "src/round/shooter/shotting_line.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <iterator>
 #include <thread>
 
-#include "app/zintra-pack/content_build.h"
+#include "tools/pack/content_build.h"
 #include "engine/core/folders.h"
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"
 #include "src/packages/abundle_manager.h"
-#include "src/scripting/lua_binding.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_binding.h"
+#include "src/scripting/lua/lua_env.h"
 #include "src/scripting/lua_manager.h"
 #include "src/scripting/lua_updater.h"
 

@@ -18,12 +18,12 @@
 #include <random>
 #include <thread>
 
-#include "app/zintra-devserver/dev_server.h"
-#include "app/zintra-pack/content_build.h"
+#include "server/devserver/dev_server.h"
+#include "tools/pack/content_build.h"
 #include "engine/core/folders.h"
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/packages/abundle_manager.h"
 #include "src/update/upgrade_manager.h"
 #include "src/update/upgrade_service.h"

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/video/event_pump.h"
-#include "engine/video/screen.h"
+#include "engine/base/screen.h"
 #include "engine/video/video_backend.h"
 
 namespace engine {

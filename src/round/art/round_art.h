@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/assets/asset.h"
-#include "src/round/round_ui.h"
+#include "src/round/scene/round_ui.h"
 
 namespace zintra::art {
 

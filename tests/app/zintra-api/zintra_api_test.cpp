@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/zintra-devserver/dev_server.h"
-#include "app/zintra-devserver/request_checks.h"
+#include "server/devserver/dev_server.h"
+#include "server/devserver/request_checks.h"
 #include "src/net/request_encoding.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/zintra-pack/content_build.h"
-#include "app/zintra/client_startup.h"
-#include "app/zintra/round_play.h"
+#include "tools/pack/content_build.h"
+#include "src/client/client_startup.h"
+#include "src/client/round_play.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -20,7 +20,7 @@
 #include "engine/video/ui_renderer.h"
 #include "engine/video/frame_compare.h"
 #include "engine/video/video_backend.h"
-#include "src/round/round_ui.h"
+#include "src/round/scene/round_ui.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra::client {

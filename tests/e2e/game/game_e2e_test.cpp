@@ -18,9 +18,9 @@
 #include <regex>
 #include <sstream>
 
-#include "app/zintra-devserver/dev_server.h"
-#include "app/zintra-devserver/game_client.h"
-#include "app/zintra-pack/content_build.h"
+#include "server/devserver/dev_server.h"
+#include "server/devserver/game_client.h"
+#include "tools/pack/content_build.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/video/frame_compare.h"
 #include "engine/video/frame_image.h"

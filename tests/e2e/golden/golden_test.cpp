@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/zintra-sim/round_runner.h"
-#include "app/zintra-sim/scenario.h"
+#include "tools/sim/round_runner.h"
+#include "tools/sim/scenario.h"
 #include "engine/core/hex.h"
 #include "src/replay/replay_record.h"
 #include "src/replay/replay_verifier.h"

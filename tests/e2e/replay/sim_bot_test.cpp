@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/zintra-sim/round_runner.h"
-#include "app/zintra-sim/scenario.h"
+#include "tools/sim/round_runner.h"
+#include "tools/sim/scenario.h"
 #include "src/replay/replay_verifier.h"
 
 namespace zintra::sim {

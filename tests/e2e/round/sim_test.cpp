@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/zintra-sim/round_runner.h"
-#include "app/zintra-sim/scenario.h"
+#include "tools/sim/round_runner.h"
+#include "tools/sim/scenario.h"
 
 namespace zintra::sim {
 namespace {

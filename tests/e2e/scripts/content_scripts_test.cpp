@@ -4,8 +4,8 @@
 #include <memory>
 #include <thread>
 
-#include "app/zintra-pack/content_build.h"
-#include "app/zintra/client_startup.h"
+#include "tools/pack/content_build.h"
+#include "src/client/client_startup.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/video/ui_renderer.h"
-#include "engine/video/screen.h"
+#include "engine/base/screen.h"
 #include "engine/video/video_backend.h"
 
 namespace engine::test {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/zintra-devserver/dev_server.h"
-#include "app/zintra-pack/content_build.h"
+#include "server/devserver/dev_server.h"
+#include "tools/pack/content_build.h"
 #include "engine/core/folders.h"
 #include "engine/core/world.h"
 #include "engine/host/advertising_id.h"
@@ -21,11 +21,11 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/video/video_backend.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/launch/launch_scene.h"
 #include "src/launch/ui_launcher.h"
 #include "src/launch/ui_notice_tip.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_env.h"
 #include "src/scripting/lua_manager.h"
 #include "src/services/service_client.h"
 #include "src/packages/abundle_manager.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/system_info.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/launch/request_context_wiring.h"
 #include "src/net/request_context.h"
 #include "tests/src/platform/bridge_fixture.h"

@@ -3,7 +3,7 @@
 #include "engine/host/host_actions.h"
 #include "src/audio/audio_manager.h"
 #include "src/launch/round_backends.h"
-#include "src/round/round_fx.h"
+#include "src/round/scene/round_fx.h"
 #include "tests/src/platform/bridge_fixture.h"
 
 namespace zintra::test {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/zintra-devserver/dev_server.h"
-#include "app/zintra-devserver/request_checks.h"
+#include "server/devserver/dev_server.h"
+#include "server/devserver/request_checks.h"
 #include "tests/src/net/net_test_support.h"
 #include "tests/support/temp_dir.h"
 

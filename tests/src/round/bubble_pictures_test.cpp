@@ -2,10 +2,10 @@
 // on a cash-prize board a player must not take a plain colour for a special bubble.
 #include <gtest/gtest.h>
 
-#include "src/board/single_bubble.h"
+#include "src/round/board/single_bubble.h"
 #include "src/round/art/round_art.h"
-#include "src/round/round_ui.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/scene/round_ui.h"
+#include "src/round/shooter/shotting_line.h"
 #include "tests/src/round/round_fixture.h"
 
 namespace zintra::test {

@@ -7,11 +7,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
-#include "src/board/bubble_system.h"
-#include "src/round/game_countdown.h"
-#include "src/round/round_scene.h"
-#include "src/round/score_system.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/board/bubble_system.h"
+#include "src/round/scene/game_countdown.h"
+#include "src/round/scene/round_scene.h"
+#include "src/round/scene/score_system.h"
+#include "src/round/shooter/shotting_line.h"
 #include "tests/src/round/round_fixture.h"
 
 namespace zintra::test {

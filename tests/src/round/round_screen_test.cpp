@@ -1,6 +1,6 @@
 #include "tests/src/round/round_screen_fixture.h"
 
-#include "src/round/fly_particle.h"
+#include "src/round/scene/fly_particle.h"
 
 namespace zintra::test {
 namespace {

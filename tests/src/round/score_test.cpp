@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "src/round/fly_particle.h"
-#include "src/round/fly_txt.h"
-#include "src/round/game_vibrate.h"
+#include "src/round/scene/fly_particle.h"
+#include "src/round/scene/fly_txt.h"
+#include "src/round/scene/game_vibrate.h"
 #include "tests/src/round/round_fixture.h"
 
 namespace zintra::test {

@@ -9,8 +9,8 @@
 #include "src/net/base64_helper.h"
 #include "src/platform/android_ext.h"
 #include "tests/support/test_png.h"
-#include "src/scripting/lua_binding.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_binding.h"
+#include "src/scripting/lua/lua_env.h"
 
 namespace zintra::scripting {
 namespace {

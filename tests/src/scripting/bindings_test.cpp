@@ -11,9 +11,9 @@
 #include "engine/ui/button.h"
 #include "script_test_support.h"
 #include "src/net/api_request.h"
-#include "src/round/round_scene.h"
-#include "src/scripting/lua_env.h"
-#include "src/scripting/lua_stack.h"
+#include "src/round/scene/round_scene.h"
+#include "src/scripting/lua/lua_env.h"
+#include "src/scripting/lua/lua_stack.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra::scripting {

@@ -1,4 +1,4 @@
-#include "src/scripting/cforlua_utils.h"
+#include "src/scripting/bindings/cforlua_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include "engine/host/system_info.h"
 #include "src/common/url_opener.h"
 #include "src/common/url_sprite_loader.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/net/aes_utils.h"
 #include "src/net/game_const.h"
 #include "src/platform/bridge_params.h"
-#include "src/scripting/cforlua_utils_params.h"
+#include "src/scripting/bindings/cforlua_utils_params.h"
 #include "src/services/service_client.h"
 #include "tests/src/platform/bridge_fixture.h"
 #include "tests/support/temp_dir.h"

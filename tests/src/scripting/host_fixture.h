@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/zintra-pack/content_build.h"
+#include "tools/pack/content_build.h"
 #include "engine/core/folders.h"
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/world.h"
 #include "script_test_support.h"
-#include "src/scripting/lua_binding.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_binding.h"
+#include "src/scripting/lua/lua_env.h"
 
 namespace zintra::scripting {
 namespace {

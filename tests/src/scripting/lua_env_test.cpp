@@ -3,8 +3,8 @@
 #include <lua.hpp>
 
 #include "script_test_support.h"
-#include "src/scripting/lua_stack.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_stack.h"
+#include "src/scripting/lua/lua_env.h"
 
 namespace zintra::scripting {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "script_test_support.h"
-#include "src/scripting/lua_env.h"
-#include "src/scripting/lua_json.h"
+#include "src/scripting/lua/lua_env.h"
+#include "src/scripting/lua/lua_json.h"
 
 namespace zintra::scripting {
 namespace {

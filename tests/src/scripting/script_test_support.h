@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "src/scripting/lua_env.h"
+#include "src/scripting/lua/lua_env.h"
 
 namespace zintra::scripting::testing {
 

@@ -14,13 +14,13 @@
 #include <memory>
 #include <thread>
 
-#include "app/zintra-devserver/dev_server.h"
-#include "app/zintra-pack/content_build.h"
+#include "server/devserver/dev_server.h"
+#include "tools/pack/content_build.h"
 #include "engine/core/folders.h"
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"
 #include "engine/web/web_request.h"
-#include "src/launch/channel_manager.h"
+#include "src/platform/channel/channel_manager.h"
 #include "src/net/api.h"
 #include "src/packages/abundle_manager.h"
 #include "src/packages/content_signature.h"

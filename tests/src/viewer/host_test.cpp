@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/camera.h"
-#include "src/round/round_scene.h"
+#include "src/round/scene/round_scene.h"
 #include "src/viewer/replay_host.h"
 #include "tests/src/viewer/viewer_fixture.h"
 

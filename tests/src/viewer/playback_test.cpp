@@ -2,10 +2,10 @@
 // played, seeking lands on the board of a straight run, and a tampered record stops for review.
 #include <gtest/gtest.h>
 
-#include "src/board/bubble_system.h"
+#include "src/round/board/bubble_system.h"
 #include "src/replay/aim_search.h"
-#include "src/round/round_fx.h"
-#include "src/shooter/shotting_line.h"
+#include "src/round/scene/round_fx.h"
+#include "src/round/shooter/shotting_line.h"
 #include "tests/src/viewer/viewer_fixture.h"
 
 namespace zintra::test {

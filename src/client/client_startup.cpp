@@ -1,0 +1,69 @@
+#include "src/client/client_startup.h"
+
+#include <string>
+#include <vector>
+
+#include <filesystem>
+
+#include "engine/audio/audio_output.h"
+#include "engine/core/folders.h"
+#include "engine/core/log.h"
+#include "engine/ui/event_system.h"
+#include "src/common/game_utility.h"
+#include "src/common/logger.h"
+#include "src/images/image_load_manager.h"
+#include "src/launch/request_context_wiring.h"
+#include "src/launch/round_backends.h"
+#include "src/packages/abundle_manager.h"
+#include "src/packages/asset_bundle_config.h"
+#include "src/net/game_const.h"
+#include "src/platform/desktop_host.h"
+
+namespace zintra::client {
+
+void InstallClientServices(bool headless) {
+    InstallDesktopHost();
+    engine::SetAudioOutput(
+        engine::OpenAudioOutput(headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device));
+    InstallRoundBackends();
+    InstallRequestContext();
+    Logger::DEBUG_BUILD_VER = std::string(GameConst::DEBUG_BUILD_VER());
+    InstallUiHitTest();
+    ImageLoadManager::InstallAsUrlSpriteLoader();
+}
+
+namespace {
+bool packagesStarted = false;
+engine::TaskHandle packagesStartTask;
+}  // namespace
+
+bool PackagesStarted() { return packagesStarted; }
+engine::TaskHandle PackagesStartTask() { return packagesStartTask; }
+
+engine::TaskHandle StartPackages() {
+    packagesStarted = false;
+    packagesStartTask = {};
+    const std::filesystem::path manifest = engine::AppFolders().streaming / AssetBundleConfig::AssetBundlesFolderName /
+                                           ABundleManager::ManifestBundleName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(manifest, ec)) {
+        engine::LogInfo("zintra: no packages in " + engine::AppFolders().streaming.string() +
+                        " (build them with zintra-pack); packaged sounds stay silent");
+        return {};
+    }
+    ABundleManager* packages = ABundleManager::Instance();
+    packagesStarted = true;
+    packagesStartTask = packages->StartTask(packages->Initialize());
+    return packagesStartTask;
+}
+
+void InstallUiHitTest() {
+    GameUtility::SetUiHitTest([](engine::Vec2 screen) {
+        std::vector<engine::SceneObject*> hits;
+        if (engine::EventSystem* events = engine::EventSystem::current())
+            for (const engine::RaycastResult& r : events->RaycastAll(screen)) hits.push_back(r.sceneObject);
+        return hits;
+    });
+}
+
+}  // namespace zintra::client
