@@ -9,7 +9,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
 #include "engine/ui/event_system.h"
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 #include "src/images/image_load_manager.h"
 #include "src/launch/request_context_wiring.h"

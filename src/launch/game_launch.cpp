@@ -7,7 +7,7 @@
 #include "engine/layout/layout_loader.h"
 #include "engine/prefs/preference_store.h"
 #include "src/audio/audio_manager.h"
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 #include "src/platform/channel/channel_manager.h"
 #include "src/launch/notice_tip_prompts.h"

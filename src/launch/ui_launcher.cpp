@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/world.h"
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 
 namespace zintra {

@@ -1,6 +1,6 @@
 #include "src/packages/manifest.h"
 
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 #include "src/packages/asset_bundle_config.h"
 #include "src/packages/asset_bundle_utility.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 #include "src/platform/channel/channel_manager.h"
 #include "src/launch/ui_launcher.h"

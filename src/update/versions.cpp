@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 #include "src/packages/abundle_manager.h"
 #include "src/packages/asset_bundle_config.h"

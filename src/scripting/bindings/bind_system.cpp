@@ -8,7 +8,7 @@
 
 #include "engine/core/folders.h"
 #include "src/audio/audio_manager.h"
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 #include "src/common/messenger.h"
 #include "src/platform/channel/channel_manager.h"

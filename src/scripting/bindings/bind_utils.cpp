@@ -6,7 +6,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/ui/camera.h"
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 #include "src/net/digest_utils.h"
 #include "src/scripting/bindings/bind_utils_support.h"
 #include "src/scripting/lua/lua_binding.h"

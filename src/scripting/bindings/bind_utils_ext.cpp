@@ -4,7 +4,7 @@
 
 #include "src/common/delay_utils.h"
 #include "src/common/engine_object_extension.h"
-#include "src/common/transform_ext.h"
+#include "src/utils/transform_ext.h"
 #include "src/common/tween_ext.h"
 #include "src/scripting/bindings/bind_utils_support.h"
 #include "src/scripting/lua/lua_binding.h"

@@ -1,8 +1,8 @@
 // CForLuaUtils: permissions, location, images and the device.
 #include "engine/core/world.h"
-#include "src/common/url_opener.h"
+#include "src/utils/url_opener.h"
 #include "src/common/url_sprite_loader.h"
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 #include "src/platform/platform.h"
 #include "src/scripting/bindings/cforlua_utils.h"
 #include "src/platform/bridge_params.h"

@@ -1,5 +1,5 @@
 // CForLuaUtils: admin reports, analytics and push tags.
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 #include "src/net/admin_service.h"
 #include "src/scripting/bindings/cforlua_utils.h"
 #include "src/scripting/bindings/cforlua_utils_params.h"

@@ -3,9 +3,9 @@
 
 #include "engine/host/system_info.h"
 #include "engine/web/url_encoding.h"
-#include "src/common/game_utility.h"
-#include "src/common/url_opener.h"
-#include "src/common/utils.h"
+#include "src/utils/game_utility.h"
+#include "src/utils/url_opener.h"
+#include "src/utils/utils.h"
 #include "src/platform/channel/channel_manager.h"
 #include "src/net/aes_utils.h"
 #include "src/net/base64_helper.h"

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "script_test_support.h"
 #include "src/common/tween_runner.h"
-#include "src/common/url_opener.h"
+#include "src/utils/url_opener.h"
 #include "src/net/base64_helper.h"
 #include "src/platform/android_ext.h"
 #include "tests/support/test_png.h"

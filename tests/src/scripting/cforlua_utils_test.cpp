@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/host/system_info.h"
-#include "src/common/url_opener.h"
+#include "src/utils/url_opener.h"
 #include "src/common/url_sprite_loader.h"
 #include "src/platform/channel/channel_manager.h"
 #include "src/net/aes_utils.h"

@@ -1,5 +1,5 @@
 // Path conversions, listings, platform and pointer queries of GameUtility.
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // Utils: device facts, asked once and cached for the process.
 #include "engine/host/system_info.h"
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 
 namespace zintra {
 

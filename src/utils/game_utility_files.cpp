@@ -10,7 +10,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 
 namespace fs = std::filesystem;

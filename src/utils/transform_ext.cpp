@@ -1,4 +1,4 @@
-#include "src/common/transform_ext.h"
+#include "src/utils/transform_ext.h"
 
 #include <cmath>
 #include <vector>

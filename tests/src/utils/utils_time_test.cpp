@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 
 namespace zintra {
 namespace {

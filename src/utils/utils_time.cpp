@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "src/common/rounding.h"
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 
 namespace zintra {
 

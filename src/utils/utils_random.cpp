@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 
 namespace zintra {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "src/common/rounding.h"
-#include "src/common/transform_ext.h"
-#include "src/common/utils.h"
+#include "src/utils/transform_ext.h"
+#include "src/utils/utils.h"
 
 namespace zintra {
 namespace {

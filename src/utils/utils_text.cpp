@@ -6,7 +6,7 @@
 #include "engine/web/url_encoding.h"
 #include "src/common/number_format.h"
 #include "src/common/rounding.h"
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 
 namespace zintra {
 

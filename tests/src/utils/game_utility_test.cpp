@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "src/common/game_utility.h"
+#include "src/utils/game_utility.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;

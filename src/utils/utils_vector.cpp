@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/camera.h"
 #include "src/common/rounding.h"
-#include "src/common/utils.h"
+#include "src/utils/utils.h"
 
 namespace zintra {
 

@@ -1,4 +1,4 @@
-#include "src/common/url_opener.h"
+#include "src/utils/url_opener.h"
 
 #include <SDL.h>
 
