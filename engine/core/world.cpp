@@ -294,6 +294,11 @@ void World::Quit() {
     ForEachLive([](Component* c) { c->OnApplicationQuit(); });
 }
 
+void World::RequestClose() {
+    if (closeRequestHandler && closeRequestHandler()) return;
+    Quit();
+}
+
 void World::Frame() {
     in_frame_ = true;
     double dt = clock_->NextFrameDelta();

@@ -78,6 +78,11 @@ public:
     void SetFocus(bool focused);
     void Quit();
     bool quitRequested() const { return quit_requested_; }
+    // The player asked to close the application (the window's close button). When
+    // `closeRequestHandler` is set and returns true it has taken the close over (it asks the
+    // player first and quits when they agree); otherwise the world quits at once.
+    void RequestClose();
+    std::function<bool()> closeRequestHandler;
 
     Time time;
     Input input;

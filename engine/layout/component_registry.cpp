@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_layer.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
@@ -111,6 +112,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         return true;
     });
     Add<EventSystem>(r, "EventSystem", [](EventSystem&, const std::string&, const Json&, LayoutContext&) { return false; });
+    Add<ModalLayer>(r, "ModalLayer", [](ModalLayer&, const std::string&, const Json&, LayoutContext&) { return false; });
     Add<Image>(r, "Image", [](Image& i, const std::string& f, const Json& v, LayoutContext& ctx) {
         if (f == "sprite") i.sprite = ctx.LoadSprite(String(v, f));
         else if (f == "fillAmount") i.SetFillAmount(Float(v, f));

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/thread_registry.h"
 #include "engine/core/world.h"
+#include "engine/ui/modal_layer.h"
 
 namespace engine {
 
@@ -82,7 +83,7 @@ void EventSystem::Process() {
     data_.position = input.mousePosition();
     data_.delta = data_.position - last_position_;
     graph_.Raycast(data_.position, hits_);
-    SceneObject* hit = hits_.empty() ? nullptr : hits_.front().sceneObject;
+    SceneObject* hit = TopHit();
     data_.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
     data_.pointerEnter = hit;
 
@@ -102,11 +103,21 @@ void EventSystem::Process() {
         if (pressedNow) {
             RebuildGraph();
             graph_.Raycast(data_.position, hits_);
-            hit = hits_.empty() ? nullptr : hits_.front().sceneObject;
+            hit = TopHit();
         }
         Release(hit);
     }
     last_position_ = data_.position;
+}
+
+SceneObject* EventSystem::TopHit() {
+    // Under a modal layer the pointer reaches nothing but the layer itself: what lies under a
+    // dialog, even where the dialog leaves it uncovered, is not the player's to touch.
+    if (hits_.empty() || ModalLayer::Blocks(world(), hits_.front().sceneObject)) {
+        hits_.clear();
+        return nullptr;
+    }
+    return hits_.front().sceneObject;
 }
 
 void EventSystem::UpdateHover(SceneObject* hovered) {

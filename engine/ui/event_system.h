@@ -6,7 +6,8 @@
 //   - down goes to the nearest object at or above the topmost element that handles it (or, if
 //     none does, the nearest click handler), and that object gets the matching up;
 //   - click follows up when the release lands where the same click handler is found again;
-//   - drag goes to the nearest drag handler above the pressed element while the pointer moves.
+//   - drag goes to the nearest drag handler above the pressed element while the pointer moves;
+//   - while a modal layer is up (modal_layer.h), an element outside it is as if nothing were there.
 // Elements remembered between frames are held by instance id, so one destroyed meanwhile just
 // gets no more events. The frame is processed once: the game loop calls Process right after
 // pumping input (so every component's Update sees this frame's events), and the component's
@@ -41,6 +42,8 @@ public:
 
 private:
     void RebuildGraph();
+    // The topmost element of hits_ that the pointer may reach (null: none; hits_ is then empty).
+    SceneObject* TopHit();
     void UpdateHover(SceneObject* hovered);
     void Press(SceneObject* hit);
     void Release(SceneObject* hit);

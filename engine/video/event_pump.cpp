@@ -30,7 +30,7 @@ Vec2 EventPump::TouchToScreen(float normX, float normY) const {
 void EventPump::Handle(const SDL_Event& e, World& world) {
     Input& input = world.input;
     switch (e.type) {
-        case SDL_QUIT: world.Quit(); break;
+        case SDL_QUIT: world.RequestClose(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SetFocus(true);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.SetFocus(false);

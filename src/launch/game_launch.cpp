@@ -209,10 +209,7 @@ engine::Task GameLaunch::InitNoticeTipTemplate() {
     UINoticeTip::Instance()->UISceneObject(notice);
     prompts_ = std::make_unique<NoticeTipPrompts>();
     UpdatePrompts::Install(prompts_.get());
-    LuaManager::showExitNotice = [](const ExitNotice& exit) {
-        UINoticeTip::Instance()->ShowTwoButtonTip(exit.title, exit.content, exit.cancelText, exit.exitText, nullptr,
-                                                  exit.onExit);
-    };
+    InstallExitNotice();
 }
 
 engine::Task GameLaunch::CheckUpdate() {

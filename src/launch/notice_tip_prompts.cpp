@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "src/launch/ui_notice_tip.h"
+#include "src/scripting/lua_manager.h"
 
 namespace zintra {
 
@@ -19,5 +20,12 @@ void NoticeTipPrompts::ShowTwoButtonTip(const std::string& title, const std::str
 }
 
 int NoticeTipPrompts::LastClickIndex() const { return UINoticeTip::LastClickIndex; }
+
+void InstallExitNotice() {
+    LuaManager::showExitNotice = [](const ExitNotice& exit) {
+        UINoticeTip::Instance()->ShowTwoButtonTip(exit.title, exit.content, exit.cancelText, exit.exitText, nullptr,
+                                                  exit.onExit);
+    };
+}
 
 }  // namespace zintra

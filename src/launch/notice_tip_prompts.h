@@ -16,4 +16,7 @@ public:
     int LastClickIndex() const override;
 };
 
+// The back key's exit notice shown with the notice dialog (LuaManager::showExitNotice).
+void InstallExitNotice();
+
 }  // namespace zintra

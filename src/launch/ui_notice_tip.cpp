@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/world.h"
+#include "engine/ui/modal_layer.h"
 #include "src/common/logger.h"
 
 namespace zintra {
@@ -49,6 +50,8 @@ void UINoticeTip::InitGo(engine::SceneObject* root) {
     }
     go = root;
     if (!root->GetComponent<NoticeTipRootGuard>()) root->AddComponent<NoticeTipRootGuard>();
+    // Every notice is modal, whoever shows it: over a round it stops the clock and the aim.
+    if (!root->GetComponent<engine::ModalLayer>()) root->AddComponent<engine::ModalLayer>();
     tmp_title = FindComponent<engine::Text>(root, "bg/tmp_title");
     tmp_content = FindComponent<engine::Text>(root, "content/tmp_content");
     btn_one = FindComponent<engine::Button>(root, "content/btn_one");

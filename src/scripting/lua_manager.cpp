@@ -23,7 +23,21 @@ void LuaManager::Init() {
                           std::string(AssetBundleConfig::PackagePathPrefix) + luaAssetbundleAssetName)
                           .value_or("");
     if (!flushEvents) flushEvents = [] { EventUtils::Flush(); };
+    world().closeRequestHandler = [this] { return OnCloseRequest(); };
     InitLuaEnv();
+}
+
+bool LuaManager::OnCloseRequest() {
+    if (!luaEnv || !HasGameStart) return false;
+    auto handler = luaEnv->Get<bool()>("GameMain.OnApplicationCloseRequest");
+    if (!handler) return false;
+    bool keepOpen = false;
+    if (scripting::ScriptStatus failed = handler(keepOpen)) {
+        // A script that cannot answer must not keep the player from closing the game.
+        Logger::LogError(std::string(kBindingLayerName) + " exception : " + failed->message);
+        return false;
+    }
+    return keepOpen;
 }
 
 void LuaManager::InitLuaEnv() {
@@ -154,6 +168,7 @@ void LuaManager::OnApplicationFocus(bool focused) {
 }
 
 void LuaManager::OnDestroy() {
+    world().closeRequestHandler = nullptr;
     Dispose();
     ComponentSingleton<LuaManager>::OnDestroy();
 }

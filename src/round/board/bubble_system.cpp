@@ -8,6 +8,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/modal_layer.h"
 #include "src/round/board/single_bubble.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_ui.h"
@@ -57,6 +58,22 @@ void BubbleSystem::OnEnable() {
 
 void BubbleSystem::Update() {
     if (isRestartKeyEnabled && world().input.GetKeyDown(engine::KeyCode::F1)) RestartGame();
+}
+
+void BubbleSystem::LateUpdate() {
+    if (engine::ModalLayer::IsUp(world())) {
+        if (isGameOver) return;
+        // Also when the scripts paused first (their pause dialog): the round stays paused only
+        // as long as some dialog is up, so a dialog that replaced theirs cannot leave it stuck.
+        if (isPauseGame == 0) isPauseGame = 1;
+        world().time.timeScale = 0.0f;
+        isPausedByModal = true;
+    } else if (isPausedByModal) {
+        isPausedByModal = false;
+        // Whatever the dialog was, it is gone: the help it may have been is no longer showing.
+        isHowToPlay = false;
+        BackGame();
+    }
 }
 
 void BubbleSystem::OnApplicationFocus(bool focus) {

@@ -111,6 +111,8 @@ public:
     // Unshown, their frames only count time, which the scheduler does without resuming them, and
     // a fall of no bubble is not waited for at all. Read when each of them starts.
     bool isMotionShown = true;
+    // The round was paused while a modal layer was up; the layer's going resumes it.
+    bool isPausedByModal = false;
 
     // --- lifecycle ---
     void Awake() override;
@@ -120,6 +122,10 @@ public:
     }
     void OnEnable() override;
     void Update() override;
+    // A modal layer over a round in play (any dialog: the exit notice, a lost connection, pause,
+    // help) pauses it as the pause does, and its going resumes it. After every frame's updates,
+    // so a dialog shown anywhere in a frame stops the clock from the next frame on.
+    void LateUpdate() override;
     void OnApplicationFocus(bool focus) override;
 
     // --- board model operations ---

@@ -10,6 +10,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/modal_layer.h"
 #include "engine/ui/ui_graph.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/core/fixed_parents.h"
@@ -40,15 +41,24 @@ bool ShottingLine::CanAim() const {
     const BubbleSystem* board = round.board();
     const GameCountdown* clock = round.countdown();
     return !isShotting && !ChangeShotBtn::isChangingBubble && clock && clock->countdownIsStarted && board &&
-           !board->isGameOver && board->isPauseGame == 0 && !board->isHowToPlay;
+           !board->isGameOver && board->isPauseGame == 0 && !board->isHowToPlay && !engine::ModalLayer::IsUp(world());
 }
 
 void ShottingLine::Update() {
     const engine::Input& input = world().input;
-    if (input.GetMouseButton(0) && CanAim() && shottingLineContent)
+    const bool modal = engine::ModalLayer::IsUp(world());
+    // A press made while a dialog was up belongs to the dialog to its release, even when the
+    // dialog goes on that press or before the release (its button closes it): never an aim.
+    if (input.GetMouseButtonDown(0)) isPressOverModal_ = modal;
+    if (modal) HideShotLine();
+    if (input.GetMouseButton(0) && !isPressOverModal_ && CanAim() && shottingLineContent)
         AimAt(ScreenPointToLocalPoint(*shottingLineContent, input.mousePosition(), theUiCamera));
     if (round.board() && round.board()->isGameOver) HideShotLine();
-    if (input.GetMouseButtonUp(0) && shottingLineDotParent && shottingLineDotParent->childCount() > 0) Fire();
+    if (input.GetMouseButtonUp(0)) {
+        const bool fires = !isPressOverModal_ && shottingLineDotParent && shottingLineDotParent->childCount() > 0;
+        isPressOverModal_ = false;
+        if (fires) Fire();
+    }
 }
 
 bool ShottingLine::AimAt(engine::Vec2 localPoint) {

@@ -121,7 +121,8 @@ public:
     // Fires the start-slot bubble straight into an empty cell of the board, as a replay
     // verifier does. False (nothing happens) when aiming is locked or the cell is not free.
     bool FireIntoCell(int row, int column);
-    // Whether the shooter may aim now (every lock open); the pointer is not consulted.
+    // Whether the shooter may aim now (every lock open, no modal layer up); the pointer is not
+    // consulted.
     bool CanAim() const;
 
     engine::Task ShotBubbleEnumerator(SingleBubble* theSingleBubble, std::vector<engine::Vec2> theLastVertexList);
@@ -150,6 +151,7 @@ private:
     engine::SceneObject* CreateDot();
 
     engine::TaskHandle flight_;
+    bool isPressOverModal_ = false;  // the pointer went down while a modal layer was up
 };
 
 }  // namespace zintra
