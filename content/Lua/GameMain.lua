@@ -2,7 +2,9 @@
 -- first), then shows the lobby; Play asks the server for a round, the result screen submits it
 -- and shows the verdict, and every screen leads back to the lobby, where the music plays. The
 -- application events arrive here once the game has started. The back key's exit notice is the
--- host's, on every screen.
+-- host's, on every screen; closing the window during a round asks first. Whatever the server
+-- must hear about a round waits in the outbox until it has answered, and what a run left there
+-- is sent after the next login.
 local Main = require('Common.Main')
 local Net = require('Game.Net')
 local Screens = require('Game.Screens')
@@ -13,10 +15,12 @@ local Result = require('Game.Result')
 local History = require('Game.History')
 local Login = require('Game.Login')
 local Watch = require('Game.Watch')
+local Outbox = require('Game.Outbox')
 
 GameMain = {}
 
 local playing = false
+local StartRound
 local kLobbyMusic = '01'
 
 local function Play()
@@ -25,6 +29,21 @@ local function Play()
     Lobby.SetPlayEnabled(false)
     Lobby.SetStatus('Starting a round...')
     Settings.StopMusic()
+    -- What is still waiting goes first: a new round closes the player's open one on the server,
+    -- which would then refuse a record of it sent later.
+    Outbox.SendAll(function(_, all)
+        if not all then
+            playing = false
+            Lobby.SetPlayEnabled(true)
+            Lobby.SetStatus('Your last round is not sent yet. Try again in a moment.')
+            Settings.PlayMusic(kLobbyMusic)
+            return
+        end
+        StartRound()
+    end)
+end
+
+StartRound = function()
     Round.Start(function(summary, why)
         if summary == nil then
             playing = false
@@ -53,12 +72,30 @@ local function BackToLobby()
     Settings.PlayMusic(kLobbyMusic)
 end
 
+-- What an earlier run could not send (the server was away, the game was closed or crashed):
+-- sent now, its verdict told in the lobby and listed in the history.
+local function SendLeftOver()
+    Outbox.SendAll(function(sent)
+        local balance = nil
+        for _, entry in ipairs(sent) do
+            Logger.Log('GameMain: the ' .. entry.kind .. ' of round ' .. entry.round_id .. ' from before was sent')
+            if entry.kind == 'submit' and entry.data ~= nil then
+                Lobby.SetStatus('Your last round was judged: ' .. tostring(entry.data.verdict) ..
+                                ', prize ' .. tostring(entry.data.prize) .. ' coins')
+                balance = entry.data.balance
+            end
+        end
+        if balance ~= nil then Lobby.SetBalance(balance) end
+    end)
+end
+
 local function LoggedIn(player)
     -- The lobby first: a picture loader leaves a hidden image alone, and a picture already on
     -- disk arrives at once.
     BackToLobby()
     Lobby.SetPlayer(player)
     Logger.Log('GameMain: lobby shown for ' .. player.name)
+    SendLeftOver()
 end
 
 function GameMain.Start()
@@ -79,6 +116,9 @@ function GameMain.Start()
         Net.Login(LoggedIn)
     end)
 end
+
+-- The window's close button: during a round the player is asked first (Round.AskToQuit).
+function GameMain.OnApplicationCloseRequest() return Round.AskToQuit() end
 
 function GameMain.OnLevelWasLoaded() end
 function GameMain.OnApplicationQuit() end

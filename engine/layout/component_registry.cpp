@@ -139,6 +139,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
                                                                "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter",
                                                                "LowerRight"}));
         else if (f == "horizontalOverflow") t.horizontalOverflow = static_cast<HorizontalWrapMode>(Enum(v, f, {"Wrap", "Overflow"}));
+        else if (f == "outlineColor") t.outlineColor = ColorValue(v, f);
+        else if (f == "outlineWidth") t.outlineWidth = Float(v, f);
         else return ApplyGraphic(t, f, v);
         return true;
     });

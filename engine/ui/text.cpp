@@ -29,6 +29,14 @@ void Text::PopulateMesh(UIMesh& mesh, const MeshContext& context) {
     const float x = column == 0 ? min.x : column == 1 ? min.x + (size.x - w) * 0.5f : min.x + size.x - w;
     const float top = row == 0 ? min.y + size.y : row == 1 ? min.y + (size.y + hgt) * 0.5f : min.y + hgt;
     mesh.texture = image.texture;
+    if (outlineWidth > 0.0f) {
+        // The glyphs stamped around their place in the outline colour, under the fill: eight
+        // directions at the outline's width read as a ring at the sizes labels are drawn.
+        const Color ring = Color{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a} * tintColor;
+        const float d = outlineWidth, k = outlineWidth * 0.7071f;
+        const Vec2 steps[] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
+        for (const Vec2 o : steps) mesh.AddRect({x + o.x, top - hgt + o.y}, {x + w + o.x, top + o.y}, ring);
+    }
     mesh.AddRect({x, top - hgt}, {x + w, top}, color * tintColor);
 }
 

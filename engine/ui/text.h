@@ -21,6 +21,10 @@ public:
     int fontSize = 36;
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    // An outline around the glyphs, outlineWidth canvas units wide (0: none), so that a label
+    // stays legible over whatever lies under it. It fades with the text's own opacity.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 0.0f;
 
     void PopulateMesh(UIMesh& mesh, const MeshContext& context) override;
 };

@@ -6,6 +6,7 @@
 // are plain flags).
 #include <sys/socket.h>
 
+#include <string>
 #include <string_view>
 
 #include "src/net/build_settings.h"
@@ -22,7 +23,12 @@ public:
     static inline bool TEST = BuildSettings::Get().test;
 
     // Chosen by TEST.
-    static std::string_view SERVER_URL() { return S().serverUrl.Pick(TEST); }
+    // A game server named at run time instead of the build's (a test's own server on a free
+    // port); empty: the build's.
+    static inline std::string serverUrlOverride;
+    static std::string_view SERVER_URL() {
+        return serverUrlOverride.empty() ? S().serverUrl.Pick(TEST) : std::string_view(serverUrlOverride);
+    }
     static std::string_view PAYCENTER_KEY() { return S().paycenterKey.Pick(TEST); }
     static std::string_view PAYCENTER_SECRET() { return S().paycenterSecret.Pick(TEST); }
     static std::string_view THINKING_ID() { return S().thinkingId.Pick(TEST); }

@@ -1,9 +1,10 @@
 -- Game.History: the player's last rounds with their verdicts, newest first, one row per round
 -- (the "HistoryRow" layout). Each row keeps its round; History.AddRowAction(fn) lets another
 -- module put its own controls on the rows: fn(row, round) runs for every row as it is built,
--- with row the row's scene object and round the server's entry (round_id, started, state,
--- verdict, reason, score, prize).
+-- with row the row's scene object and round the server's entry (round_id, started, deadline,
+-- state, closed_by, verdict, reason, score, prize, watch).
 local Net = require('Game.Net')
+local Outbox = require('Game.Outbox')
 local Screens = require('Game.Screens')
 
 local History = {}
@@ -29,13 +30,35 @@ local function ClearRows()
     rows = {}
 end
 
+-- What a round without a paid verdict shows: one the player left (or that a newer round or its
+-- deadline closed), one still being judged, one whose record or leaving waits in the outbox.
+local kClosedBy = {abandon = 'left, not paid', start = 'replaced, not paid', deadline = 'not sent in time'}
+
+local function StateText(r)
+    if r.state == 'abandoned' then return kClosedBy[r.closed_by] or 'abandoned' end
+    if r.state == 'verifying' then return 'being checked' end
+    if r.state == 'open' then
+        if Outbox.Has('submit', r.round_id) then return 'not sent yet' end
+        if Outbox.Has('abandon', r.round_id) then return 'left, not paid' end
+        return 'not finished'
+    end
+    return tostring(r.state)
+end
+
 local function Fill(row, r)
     local t = row.transform
     TransformExt.FindText(t, 'When').text = os.date('%d %b %H:%M', r.started)
-    if r.state ~= 'done' then
-        TransformExt.FindText(t, 'Verdict').text = r.state
+    if r.state ~= 'done' and r.state ~= 'late' then
+        TransformExt.FindText(t, 'Verdict').text = StateText(r)
         TransformExt.FindText(t, 'Score').text = ''
         TransformExt.FindText(t, 'Prize').text = ''
+        return
+    end
+    if r.state == 'late' then
+        -- Judged all the same, and shown with its verdict, but never paid.
+        TransformExt.FindText(t, 'Verdict').text = 'late (' .. tostring(r.verdict) .. ')'
+        TransformExt.FindText(t, 'Score').text = tostring(r.score) .. ' pts'
+        TransformExt.FindText(t, 'Prize').text = '+0'
         return
     end
     TransformExt.FindText(t, 'Verdict').text = r.verdict

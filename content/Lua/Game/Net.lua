@@ -1,8 +1,8 @@
 -- Game.Net: the game server's calls as the game makes them (docs/server-protocol.md). Every call
 -- is signed with the standard parameters; every call but "login" carries the stored token.
 -- onOk(data) gets the envelope's data; onRefused(code, msg) a refusal the server explained.
--- A call that gets no answer at all (the connection is lost) shows the notice dialog, which
--- offers to send it again.
+-- A call that gets no answer at all (the connection is lost) goes to onLost(retry) when given
+-- (retry() sends it again); otherwise it shows the notice dialog, which offers to send it again.
 local json = require('rapidjson')
 
 local Net = {}
@@ -18,12 +18,12 @@ local function LostConnection(retry)
     tip:ShowOneButtonTipLua(LanguageConst.textIntnetErro, LanguageConst.descIntnetErro, LanguageConst.textRetry, retry)
 end
 
-function Net.Call(path, params, onOk, onRefused)
+function Net.Call(path, params, onOk, onRefused, onLost)
     local function Send()
         local req = APIRequest.Get(path, 'POST', function(_, code, text)
             local answer = code == 200 and json.decode(text) or nil
             if type(answer) ~= 'table' or type(answer.code) ~= 'number' then
-                LostConnection(Send)
+                if onLost then onLost(Send) else LostConnection(Send) end
                 return
             end
             if answer.code == 0 then

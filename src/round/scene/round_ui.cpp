@@ -128,6 +128,8 @@ void RegisterRoundUiComponents(engine::ComponentRegistry& registry) {
                            "LowerLeft", "LowerCenter", "LowerRight"}));
             else if (f == "horizontalOverflow")
                 t.horizontalOverflow = static_cast<engine::HorizontalWrapMode>(lv::Enum(v, f, {"Wrap", "Overflow"}));
+            else if (f == "outlineColor") t.outlineColor = lv::ColorValue(v, f);
+            else if (f == "outlineWidth") t.outlineWidth = lv::Float(v, f);
             else return false;
             return true;
         });
