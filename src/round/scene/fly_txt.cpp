@@ -29,7 +29,15 @@ engine::SceneObject* CloneLabel(engine::SceneObject* templ, engine::SceneObject*
     engine::SceneObject* o = templ->world().CreateObject(templ->name(), parent);
     o->transform().sizeDelta = templ->transform().sizeDelta;
     auto* label = o->AddComponent<RoundText>();
-    if (auto* src = templ->GetComponent<RoundText>()) label->color = src->color;
+    // The template's whole look, its outline included: the number must stay legible over the
+    // burst it rises from.
+    if (auto* src = templ->GetComponent<RoundText>()) {
+        label->color = src->color;
+        label->font = src->font;
+        label->fontSize = src->fontSize;
+        label->outlineColor = src->outlineColor;
+        label->outlineWidth = src->outlineWidth;
+    }
     o->SetActive(false);
     return o;
 }

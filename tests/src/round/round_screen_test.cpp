@@ -1,6 +1,10 @@
 #include "tests/src/round/round_screen_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "src/round/scene/fly_particle.h"
+#include "src/round/scene/fly_txt.h"
 
 namespace zintra::test {
 namespace {
@@ -34,6 +38,28 @@ TEST_F(RoundScreen, ABurstInProgress) {
     ASSERT_GT(scene.flyParticle->parentRect->childCount(), 0u) << "no burst began";
     Frames(4);
     ExpectFrame("burst");
+}
+
+// The points of a burst over the burst's star: pale figures with a dark outline, legible at
+// better than 4.5:1 (fill against outline) whatever lies under them.
+TEST_F(RoundScreen, BurstPointsAreLegibleOverTheBurst) {
+    const RoundText* templ = scene.flyTxt->flyTxtTemplate->GetComponent<RoundText>();
+    ASSERT_NE(templ, nullptr);
+    EXPECT_GT(templ->outlineWidth, 0.0f);
+    const auto luminance = [](engine::Color c) {
+        const auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float fill = luminance(templ->color.ToColor()), ring = luminance(templ->outlineColor);
+    EXPECT_GE((std::max(fill, ring) + 0.05f) / (std::min(fill, ring) + 0.05f), 4.5f);
+
+    Start(kStage, "12345", "5555555555");
+    ASSERT_TRUE(shooter->FireIntoCell(3, 0) || shooter->FireIntoCell(3, 1));
+    int frames = 0;
+    while (scene.flyTxt->flyTxtParentRect->childCount() == 0 && frames++ < 300) world->Frame();
+    ASSERT_GT(scene.flyTxt->flyTxtParentRect->childCount(), 0u) << "no points rose";
+    Frames(30);  // grown to full size, before they rise
+    ExpectFrame("burst_points");
 }
 
 TEST_F(RoundScreen, TheTimeOverTip) {
