@@ -9,8 +9,8 @@
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
 #include "src/round/board/bubble_system.h"
-#include "src/round/board/seed_validation.h"
 #include "src/bot/autoplay_bot.h"
+#include "src/replay/headless_round.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_fx.h"
 #include "src/round/scene/round_scene.h"
@@ -27,24 +27,20 @@ int64_t DueFrame(double t, int fps) { return static_cast<int64_t>(std::ceil(t * 
 
 RunResult RunScenario(const Scenario& sc) {
     RunResult result;
-    if (auto problem = ValidateRoundSeeds(sc.stage, sc.prepare, sc.bullet, sc.colors, sc.settings.maxRowCount)) {
-        result.error = "malformed seeds: " + problem->Message();
-        return result;
-    }
+    if (!CheckRoundSeeds(sc, result.error)) return result;
 
     // A fresh in-memory store: the report shows this round's record and nothing older.
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
     RoundFx::ClearRecord();
-    auto world = std::make_unique<engine::World>();
-    world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / sc.fps));
-    RoundScene scene = BuildRoundScene(*world, sc.settings, sc.scene);
+    HeadlessRound round({.step = 1.0 / sc.fps});
+    round.Build(sc.settings, sc.scene);
+    engine::World* world = &round.world();
+    RoundScene& scene = round.scene();
     BubbleSystem* board = scene.board;
 
     std::vector<std::string> callbacks;
     bool ended = false;
     int64_t endedFrame = 0;
-    board->isRestartKeyEnabled = false;
-    scene.countdown->isIntroKeyEnabled = false;
     board->SetStartGameAction([&] { callbacks.emplace_back("start"); });
     board->SetEndGameAction([&] {
         callbacks.emplace_back("end");
@@ -55,7 +51,7 @@ RunResult RunScenario(const Scenario& sc) {
     board->SetPauseGameAction([&] { callbacks.emplace_back("pause"); });
     board->SetHowToPlayAction([&] { callbacks.emplace_back("help"); });
 
-    board->StartGame(sc.stage, sc.prepare, sc.bullet, sc.colors);
+    if (!round.Start(sc, result.error)) return result;
     bool waitingForIntro = false;
     if (sc.start == Scenario::Start::Play) {
         scene.countdown->BeginCountDown();
@@ -91,9 +87,7 @@ RunResult RunScenario(const Scenario& sc) {
                     if (in.GetMouseButton(0)) in.PointerUp(pointer);
                     break;
                 case ScenarioEvent::Kind::Swap:
-                    scene.swapButton->PointerDown();
-                    scene.swapButton->PointerUp();
-                    scene.swapButton->Click();
+                    scene.swapButton->Tap();
                     break;
                 case ScenarioEvent::Kind::Land: scene.shooter->FireIntoCell(e.row, e.column); break;
                 case ScenarioEvent::Kind::Focus: w.SetFocus(e.focus); break;
@@ -140,7 +134,7 @@ RunResult RunScenario(const Scenario& sc) {
     result.json = out.dump();
     result.ran = true;
 
-    world.reset();
+    round.Close();
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
     return result;
 }

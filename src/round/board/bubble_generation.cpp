@@ -109,7 +109,7 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
 void BubbleSystem::GenerateStartLine() {
     if (isGameOver) return;
     const std::string& seed = seed_stage;
-    int rows = static_cast<int>(seed.size() / 11);
+    int rows = static_cast<int>(seed.size() / kColumnCount);
     if (rows < 1) return;
     // The board's own code map, indexed once: a stage holds a few codes many times over.
     const CellCodeIndex codes = IndexCellCodes(translateBubbleTypeDic);

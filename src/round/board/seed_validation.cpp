@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "src/round/board/board_grid.h"
 #include "src/round/board/bubble_type.h"
 #include "src/round/board/cell_codes.h"
 
@@ -93,21 +94,23 @@ std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const st
     if (auto p = ReadSeed("bullet", bullet, colorCount, bulletRead)) return p;
     const std::size_t stageCodes = stageRead.codes, prepareCodes = prepareRead.codes, bulletCodes = bulletRead.codes;
 
-    // Rows are counted from the length, so the codes must fill exactly length / 11 rows.
-    std::size_t rows = stage.size() / 11;
-    if (stageCodes != rows * 11) {
-        std::size_t complete = stageCodes / 11;
-        int pos = PositionOf(stage, complete * 11);
-        if (stageCodes % 11 != 0)
+    // Rows are counted from the length, so the codes must fill exactly length / columns rows.
+    constexpr std::size_t columns = kColumnCount;
+    const std::string width = std::to_string(kColumnCount);
+    std::size_t rows = stage.size() / columns;
+    if (stageCodes != rows * columns) {
+        std::size_t complete = stageCodes / columns;
+        int pos = PositionOf(stage, complete * columns);
+        if (stageCodes % columns != 0)
             return SeedProblem{"stage", pos,
-                               "holds " + std::to_string(stageCodes) +
-                                   " cell codes, not a whole number of 11-cell rows"};
+                               "holds " + std::to_string(stageCodes) + " cell codes, not a whole number of " +
+                                   width + "-cell rows"};
         return SeedProblem{"stage", -1,
-                           "holds 11 or more two-character codes; its " + std::to_string(complete) +
+                           "holds " + width + " or more two-character codes; its " + std::to_string(complete) +
                                " rows cannot be counted from its length"};
     }
     if (static_cast<int>(rows) > maxRowCount)
-        return SeedProblem{"stage", PositionOf(stage, static_cast<std::size_t>(maxRowCount) * 11),
+        return SeedProblem{"stage", PositionOf(stage, static_cast<std::size_t>(maxRowCount) * columns),
                            "holds " + std::to_string(rows) + " rows, more than the board's " +
                                std::to_string(maxRowCount)};
     if (prepareCodes == 0) return SeedProblem{"prepare", -1, "is empty; pushed-in lines need at least one code"};
