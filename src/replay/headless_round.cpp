@@ -4,21 +4,12 @@
 
 #include "engine/core/world.h"
 #include "src/round/board/bubble_system.h"
-#include "src/round/board/seed_validation.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/score_system.h"
 #include "src/round/shooter/change_shot_btn.h"
 #include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
-
-bool CheckRoundSeeds(const RoundSetup& s, std::string& error) {
-    if (auto problem = ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount)) {
-        error = "malformed seeds: " + problem->Message();
-        return false;
-    }
-    return true;
-}
 
 RoundScene BuildHeadlessScene(engine::World& world, const BubbleSystemAsset& settings, const RoundSceneValues& values,
                               const HeadlessRoundOptions& options) {

@@ -36,10 +36,6 @@ struct HeadlessRoundOptions {
     bool shown = true;
 };
 
-// Whether a round can start from the setup's seeds; if not, "malformed seeds: " and the first
-// problem in `error`.
-bool CheckRoundSeeds(const RoundSetup& setup, std::string& error);
-
 // Builds the round's scene in `world` (the world of a viewer inside the game, or the harness's
 // own) and sets it up to be played unattended: no restart key, no intro key, and the options'
 // stores, clock and presentation. The world's clock is the caller's.

@@ -25,9 +25,8 @@ namespace {
 int64_t DueFrame(double t, int fps) { return static_cast<int64_t>(std::ceil(t * fps - 1e-6)); }
 }  // namespace
 
-RunResult RunScenario(const Scenario& sc) {
-    RunResult result;
-    if (!CheckRoundSeeds(sc, result.error)) return result;
+bool RunScenario(const Scenario& sc, std::string& report, std::string& error) {
+    if (!CheckRoundSeeds(sc, error)) return false;
 
     // A fresh in-memory store: the report shows this round's record and nothing older.
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
@@ -51,7 +50,7 @@ RunResult RunScenario(const Scenario& sc) {
     board->SetPauseGameAction([&] { callbacks.emplace_back("pause"); });
     board->SetHowToPlayAction([&] { callbacks.emplace_back("help"); });
 
-    if (!round.Start(sc, result.error)) return result;
+    if (!round.Start(sc, error)) return false;
     bool waitingForIntro = false;
     if (sc.start == Scenario::Start::Play) {
         scene.countdown->BeginCountDown();
@@ -131,12 +130,11 @@ RunResult RunScenario(const Scenario& sc) {
     out["sounds"] = RoundFx::record().sounds;
     out["vibrations"] = RoundFx::record().vibrations;
     out["callbacks"] = callbacks;
-    result.json = out.dump();
-    result.ran = true;
+    report = out.dump();
 
     round.Close();
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
-    return result;
+    return true;
 }
 
 }  // namespace zintra::sim

@@ -41,8 +41,9 @@ BubbleType FirstTypeOf(const TranslateBubbleTypeDic& dic, const std::string& cod
 
 bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string& theSeedPrepare,
                              const std::string& theSeedBullet, int theColorNum) {
-    if (auto problem = ValidateRoundSeeds(theSeedStage, theSeedPrepare, theSeedBullet, theColorNum, maxRowCount)) {
-        std::string message = "StartGame refused: " + problem->Message();
+    if (std::string problem; !ValidateRoundSeeds(theSeedStage, theSeedPrepare, theSeedBullet, theColorNum, maxRowCount,
+                                                 problem)) {
+        std::string message = "StartGame refused: " + problem;
         Logger::LogError(message);
         Logger::Log(message);
         return false;

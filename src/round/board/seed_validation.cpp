@@ -1,5 +1,6 @@
 #include "src/round/board/seed_validation.h"
 
+#include <optional>
 #include <string_view>
 
 #include "src/round/board/board_grid.h"
@@ -8,13 +9,19 @@
 
 namespace zintra {
 
-std::string SeedProblem::Message() const {
-    std::string m = seed + " seed";
-    if (position >= 0) m += ", position " + std::to_string(position);
-    return m + ": " + problem;
-}
-
 namespace {
+
+struct SeedProblem {
+    std::string seed;      // "stage", "prepare", "bullet" or "colors"
+    int position = -1;     // character index in that seed; -1 when the seed as a whole is wrong
+    std::string problem;
+
+    std::string Message() const {
+        std::string m = seed + " seed";
+        if (position >= 0) m += ", position " + std::to_string(position);
+        return m + ": " + problem;
+    }
+};
 
 // Reads the codes of a seed in order, handing each to `onCode(position, code, kind)`, and stops
 // at the first one that is not a cell code. The seeds are read in place: a round is checked
@@ -79,10 +86,8 @@ int PositionOf(const std::string& seed, std::size_t codeIndex) {
     return static_cast<int>(pos);
 }
 
-}  // namespace
-
-std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const std::string& prepare,
-                                              const std::string& bullet, int colorCount, int maxRowCount) {
+std::optional<SeedProblem> FirstProblem(const std::string& stage, const std::string& prepare, const std::string& bullet,
+                                        int colorCount, int maxRowCount) {
     if (colorCount < 1 || colorCount > 7)
         return SeedProblem{"colors", -1, "the colour count " + std::to_string(colorCount) + " is not from 1 to 7"};
 
@@ -125,6 +130,15 @@ std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const st
     if (stageRead.colour) return stageRead.colour;
     if (prepareRead.colour) return prepareRead.colour;
     return bulletRead.colour;
+}
+
+}  // namespace
+
+bool ValidateRoundSeeds(const std::string& stage, const std::string& prepare, const std::string& bullet,
+                        int colorCount, int maxRowCount, std::string& error) {
+    const std::optional<SeedProblem> problem = FirstProblem(stage, prepare, bullet, colorCount, maxRowCount);
+    if (problem) error = problem->Message();
+    return !problem;
 }
 
 }  // namespace zintra
