@@ -33,12 +33,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintra-sim: malformed scenario: %s\n", error.c_str());
         return 2;
     }
-    zintra::sim::RunResult result = zintra::sim::RunScenario(scenario);
-    if (!result.ran) {
-        std::fprintf(stderr, "zintra-sim: %s\n", result.error.c_str());
+    std::string report;
+    if (!zintra::sim::RunScenario(scenario, report, error)) {
+        std::fprintf(stderr, "zintra-sim: %s\n", error.c_str());
         return 2;
     }
-    std::fwrite(result.json.data(), 1, result.json.size(), stdout);
+    std::fwrite(report.data(), 1, report.size(), stdout);
     std::fputc('\n', stdout);
     return 0;
 }

@@ -234,8 +234,8 @@ GameAnswer GameApi::StartRound(int64_t player) const {
     r.prepare = RandomCodes(kPrepareCodes, r.colors);
     r.bullet = RandomCodes(kBulletCodes, r.colors);
     if (r.id.empty() || r.bullet.empty()) return Refuse(kGameStorage, "the system's random generator failed");
-    if (auto problem = ValidateRoundSeeds(r.stage, r.prepare, r.bullet, r.colors, 15))
-        return Refuse(kGameStorage, "generated seeds refused: " + problem->Message());
+    if (std::string problem; !ValidateRoundSeeds(r.stage, r.prepare, r.bullet, r.colors, 15, problem))
+        return Refuse(kGameStorage, "generated seeds refused: " + problem);
     if (!store_->StartRound(r, r.started)) return Refuse(kGameStorage, "the round could not be stored");
     return {kGameOk,
             Json{{"round_id", r.id},

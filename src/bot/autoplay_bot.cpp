@@ -72,10 +72,7 @@ void AutoplayBot::Update() {
         return;
     }
     if (plan->swap) {
-        RoundButton* button = shooter->changeShotSingBubbleBtn;
-        button->PointerDown();
-        button->PointerUp();
-        button->Click();
+        shooter->changeShotSingBubbleBtn->Tap();
         swappedForShot_ = true;
         ++swaps;
         readySince_ = -1.0;

@@ -20,20 +20,21 @@ namespace zintra {
 namespace {
 
 constexpr int kDirections = 90;
+constexpr std::size_t kColumns = kColumnCount;
 
 // The board's kinds with the shot placed, for a look ahead that never touches the board.
 struct Grid {
     const BubbleSystem& board;
-    std::vector<std::array<const BubbleTypeArray*, 11>> kinds;
+    std::vector<std::array<const BubbleTypeArray*, kColumns>> kinds;
 
     explicit Grid(const BubbleSystem& b) : board(b), kinds(b.allSingleBubbles.size()) {
         for (std::size_t r = 0; r < kinds.size(); ++r)
-            for (std::size_t c = 0; c < 11; ++c) {
+            for (std::size_t c = 0; c < kColumns; ++c) {
                 const SingleBubble* s = b.allSingleBubbles[r][c];
                 kinds[r][c] = s ? &s->typeArray : nullptr;
             }
     }
-    bool In(int r, int c) const { return r >= 0 && c >= 0 && r < static_cast<int>(kinds.size()) && c < 11; }
+    bool In(int r, int c) const { return r >= 0 && c >= 0 && r < static_cast<int>(kinds.size()) && c < kColumnCount; }
     const BubbleTypeArray* At(int r, int c) const { return In(r, c) ? kinds[r][c] : nullptr; }
 };
 
@@ -66,7 +67,7 @@ double BotPlanner::ScoreLanding(const BubbleSystem& board, const BubbleTypeArray
     if (!g.In(row, column) || kind.empty()) return -1e9;
     g.kinds[row][column] = &kind;
     const std::size_t rows = g.kinds.size();
-    std::vector<std::vector<char>> burst(rows, std::vector<char>(11, 0));
+    std::vector<std::vector<char>> burst(rows, std::vector<char>(kColumns, 0));
 
     std::size_t bursting = 0;
     if (kind[0] == BubbleType::boom) {
@@ -89,13 +90,13 @@ double BotPlanner::ScoreLanding(const BubbleSystem& board, const BubbleTypeArray
     if (bursting > 0) {
         Grid rest = g;
         for (std::size_t r = 0; r < rows; ++r)
-            for (std::size_t c = 0; c < 11; ++c)
+            for (std::size_t c = 0; c < kColumns; ++c)
                 if (burst[r][c]) rest.kinds[r][c] = nullptr;
-        std::vector<std::vector<char>> hanging(rows, std::vector<char>(11, 0));
-        for (int c = 0; c < 11; ++c)
+        std::vector<std::vector<char>> hanging(rows, std::vector<char>(kColumns, 0));
+        for (int c = 0; c < kColumnCount; ++c)
             if (rest.At(0, c) && !hanging[0][c]) Flood(rest, {0, c}, hanging, [](const BubbleTypeArray&) { return true; });
         for (std::size_t r = 0; r < rows; ++r)
-            for (std::size_t c = 0; c < 11; ++c)
+            for (std::size_t c = 0; c < kColumns; ++c)
                 if (rest.kinds[r][c] && !hanging[r][c]) ++falling;
     }
 
@@ -158,7 +159,7 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
         BotPlan plan;
         plan.value = -1e18;
         for (const auto& [cell, run] : runs) {
-            const double v = ScoreLanding(board, kind, cell / 11, cell % 11) + 1.5 * Uniform();
+            const double v = ScoreLanding(board, kind, cell / kColumnCount, cell % kColumnCount) + 1.5 * Uniform();
             if (v > plan.value) {
                 const int mid = (run.first + run.last) / 2;
                 plan.value = v;
@@ -178,7 +179,7 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
         }
     }
     if (quickestAim) {
-        const AimSearchResult quick = FindAimInto(shooter, start.cell / 11, start.cell % 11, 4096);
+        const AimSearchResult quick = FindAimInto(shooter, start.cell / kColumnCount, start.cell % kColumnCount, 4096);
         engine::Vec2 aim, screen;
         if (quick.found && hold(quick.aim.Normalized(), aim, screen) == start.cell) {
             start.aimPoint = aim;

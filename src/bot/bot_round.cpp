@@ -1,8 +1,7 @@
 #include "src/bot/bot_round.h"
 
-#include <memory>
-
 #include "engine/core/world.h"
+#include "src/replay/headless_round.h"
 #include "src/round/board/bubble_system.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_scene.h"
@@ -12,23 +11,22 @@ namespace zintra {
 
 BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot, double limitSeconds) {
     BotRoundResult result;
-    auto world = std::make_unique<engine::World>();
-    world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-    RoundScene scene = BuildRoundScene(*world, setup.settings, setup.scene);
-    scene.board->isRestartKeyEnabled = false;
-    scene.countdown->isIntroKeyEnabled = false;
+    HeadlessRound round;
+    round.Build(setup.settings, setup.scene);
+    RoundScene& scene = round.scene();
+    engine::World& world = round.world();
     bool ended = false;
     scene.board->SetEndGameAction([&] { ended = true; });
-    if (!scene.board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors)) return result;
+    if (std::string refused; !round.Start(setup, refused)) return result;
     result.started = true;
     scene.countdown->BeginCountDown();
-    AutoplayBot* player = AutoplayBot::Attach(*world, bot);
+    AutoplayBot* player = AutoplayBot::Attach(world, bot);
 
     // The round's length, then time for a shot fired at the last moment (a shallow aim with
     // twenty wall points flies for about seven seconds) and the end delays (at most 3 s).
     if (limitSeconds <= 0.0) limitSeconds = static_cast<double>(setup.settings.timeCountdownMaxNum) + 12.0;
-    const auto frames = static_cast<long long>(limitSeconds * 60.0);
-    for (long long i = 0; i < frames && !ended; ++i) world->Frame();
+    const auto frames = static_cast<long long>(limitSeconds * round.framesPerSecond());
+    for (long long i = 0; i < frames && !ended; ++i) world.Frame();
 
     result.ended = ended;
     result.gameVideo = scene.board->gameVideo.ToJson();

@@ -138,9 +138,9 @@ std::shared_ptr<const RoundSpriteTable> GeneratedRoundSprites(bool colourSymbols
 
 bool StartRoundPlay(engine::World& world, const RoundPlayOptions& options, RoundPlayState& state, std::string& error) {
     BubbleSystemAsset asset;
-    if (auto problem = ValidateRoundSeeds(options.stage, options.prepare, options.bullet, options.colors,
-                                          asset.maxRowCount)) {
-        error = "the round's seeds are refused: " + problem->Message();
+    if (std::string problem;
+        !ValidateRoundSeeds(options.stage, options.prepare, options.bullet, options.colors, asset.maxRowCount, problem)) {
+        error = "the round's seeds are refused: " + problem;
         return false;
     }
     if (!PackagesStarted()) {

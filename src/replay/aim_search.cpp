@@ -43,10 +43,16 @@ int TraceCell(ShottingLine& shooter, engine::Vec2 v) {
     return shooter.finalShotLocation[0] * BubbleSystem::kColumnCount + shooter.finalShotLocation[1];
 }
 
-double TracedPathLength(const ShottingLine& shooter) {
+double TracedLineLength(const ShottingLine& shooter) {
     const auto& path = shooter.shottingLinePositionList;
     double length = 0.0;
     for (std::size_t i = 1; i < path.size(); ++i) length += engine::Vec2::Distance(path[i - 1], path[i]);
+    return length;
+}
+
+double TracedPathLength(const ShottingLine& shooter) {
+    const auto& path = shooter.shottingLinePositionList;
+    double length = TracedLineLength(shooter);
     if (const BubbleSystem* board = BubbleSystem::instance; board && !path.empty())
         length += engine::Vec2::Distance(path.back(), board->GetAnchoredPosition(shooter.finalShotLocation));
     return length;

@@ -27,6 +27,8 @@ int TraceCell(ShottingLine& shooter, engine::Vec2 v);
 // How far the bubble of the last trace travels: along the traced path to its end and on to the
 // centre of the predicted cell, in aim-space units. Used to pick the quickest of several aims.
 double TracedPathLength(const ShottingLine& shooter);
+// The traced path alone, without the last leg into the cell.
+double TracedLineLength(const ShottingLine& shooter);
 
 struct AimSearchResult {
     bool found = false;

@@ -1,7 +1,6 @@
 #include "src/replay/replay_file.h"
 
 #include "engine/core/input_file.h"
-#include "src/round/board/seed_validation.h"
 
 namespace zintra {
 
@@ -18,12 +17,7 @@ bool ReadReplayText(const std::string& text, ReplayRecord& out, std::string& err
         error = "malformed file: " + problem;
         return false;
     }
-    const RoundSetup& s = out.setup;
-    if (auto seeds = ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount)) {
-        error = "malformed seeds: " + seeds->Message();
-        return false;
-    }
-    return true;
+    return CheckRoundSeeds(out.setup, error);
 }
 
 }  // namespace zintra

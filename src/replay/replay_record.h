@@ -16,7 +16,7 @@ namespace zintra {
 struct ReplayAction {
     int elapsedFrames = 0;  // e: frames of 1/60 s since the round began, when the shot was resolved
     int bullet = 0;         // b: bullet number of the fired bubble, modulo 10000
-    int cell = 0;           // l: landing cell, row × 11 + column
+    int cell = 0;           // l: landing cell, row × kColumnCount + column
     int points = 0;         // p: what the shot scored
 };
 

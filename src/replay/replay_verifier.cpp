@@ -9,14 +9,13 @@
 #include "engine/core/world.h"
 #include "src/round/board/bubble_system.h"
 #include "src/round/board/cell_codes.h"
-#include "src/round/board/seed_validation.h"
 #include "src/replay/aim_search.h"
+#include "src/replay/headless_round.h"
 #include "src/replay/shot_timing.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_fx.h"
 #include "src/round/scene/round_scene.h"
 #include "src/round/scene/round_ui.h"
-#include "src/round/scene/score_system.h"
 #include "src/round/shooter/change_shot_btn.h"
 #include "src/round/shooter/shotting_line.h"
 
@@ -28,18 +27,9 @@ namespace {
 // full board takes about a minute); it means a fault here.
 constexpr double kMaxSecondsPerShot = 120.0;
 
-// Whether a scene built for one setup serves another: the colour count and the round's length
-// are taken afresh at every start, while the life dots, the out-of-space line and the shooter's
-// walls and position are laid out when the scene is built.
-bool SameLayout(const BubbleSystemAsset& a, const BubbleSystemAsset& b, const RoundSceneValues& x,
-                const RoundSceneValues& y) {
-    return a.maxRowCount == b.maxRowCount && a.lifeNum == b.lifeNum && x.borderNum_left == y.borderNum_left &&
-           x.borderNum_right == y.borderNum_right && x.borderNum_up == y.borderNum_up &&
-           x.startShotPosition.x == y.startShotPosition.x && x.startShotPosition.y == y.startShotPosition.y;
-}
-
 std::string CellText(int cell) {
-    return std::to_string(cell) + " (row " + std::to_string(cell / 11) + ", column " + std::to_string(cell % 11) + ")";
+    return std::to_string(cell) + " (row " + std::to_string(cell / kColumnCount) + ", column " +
+           std::to_string(cell % kColumnCount) + ")";
 }
 
 // Whether the board string is one the board could write; if not, its first character that is
@@ -124,64 +114,28 @@ std::string VerifyResult::ToJson() const {
     return j.dump();
 }
 
+// The verifier's round: the shared headless round, its clock held where each record's frames put
+// it, nothing drawn, nothing stored. Its frames last what the round asks the engine for: the
+// client's loop never runs a frame shorter, so no shot can resolve in less game time than it does
+// here. Kept from one record to the next while its layout fits.
 struct ReplayVerifier::Round {
-    std::unique_ptr<engine::World> world;
-    RoundScene scene;
-    BubbleSystemAsset settings;
-    RoundSceneValues values;
+    HeadlessRound round{{.step = 0.0, .storesRecord = false, .holdsClock = true, .shown = false}};
     int maxFramesPerShot = 0;
 
-    bool Owns() const {
-        return world && BubbleSystem::instance == scene.board && ShottingLine::instance == scene.shooter &&
-               GameCountdown::instance == scene.countdown && ChangeShotBtn::instance == scene.changeShotBtn;
-    }
-
     void Build(const BubbleSystemAsset& s, const RoundSceneValues& v) {
-        scene = {};
-        world.reset();
-        world = std::make_unique<engine::World>();
-        // Nothing of the round runs on physics steps.
-        world->time.fixedDeltaTime = 0.0f;
-        settings = s;
-        values = v;
-        scene = BuildRoundScene(*world, s, v);
-        // Frames at the rate the round asks the engine for: the client's loop never runs a frame
-        // shorter, so no shot can resolve in less game time than it does here.
-        const int rate = world->time.targetFrameRate > 0 ? world->time.targetFrameRate : 60;
-        world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / rate));
-        maxFramesPerShot = static_cast<int>(kMaxSecondsPerShot * rate);
-        scene.board->isRestartKeyEnabled = false;
-        scene.countdown->isIntroKeyEnabled = false;
-        scene.countdown->isClockHeld = true;
-        scene.board->isGameVideoStored = false;
-        scene.score->isSavedScoreStored = false;
-        // Nothing is drawn here.
-        HideRoundPresentation(scene);
+        round.Build(s, v);
+        maxFramesPerShot = static_cast<int>(kMaxSecondsPerShot * round.framesPerSecond());
     }
 
-    // Takes the settings a new round starts from, into a scene whose layout fits them: the board
-    // copies its settings when it restarts, the clock its length when it starts counting.
-    void Adopt(const BubbleSystemAsset& s) {
-        settings = s;
-        scene.board->systemAsset = s;
-        scene.countdown->systemAsset = s;
-        scene.countdown->timeCountdownMaxNum = s.timeCountdownMaxNum;
-    }
-
-    bool Ready() const { return !scene.shooter->isShotting && !ChangeShotBtn::isChangingBubble; }
+    bool Ready() const { return ShooterReady(round.scene()); }
 
     // Runs frames until the swap animation ends; its length in frames, or -1.
-    int SettleSwap() {
-        for (int n = 0; n <= maxFramesPerShot; ++n) {
-            if (Ready()) return n;
-            world->Frame();
-        }
-        return -1;
-    }
+    int SettleSwap() { return round.SettleShooter(maxFramesPerShot); }
 
     // Runs frames after a shot was fired until it has been resolved and the shooter is ready
     // again, counting when each happened. False when it never settles.
     bool SettleShot(std::size_t actionsBefore, ShotFrames& frames) {
+        const RoundScene& scene = round.scene();
         frames.resolved = frames.shotEnded = -1;
         frames.clockFrames = 0;
         for (int n = 0; n <= maxFramesPerShot; ++n) {
@@ -190,7 +144,7 @@ struct ReplayVerifier::Round {
             if (frames.resolved >= 0 && Ready()) return true;
             // The clock is held here; whether it would run in this frame is whether it is started.
             if (frames.resolved < 0 && scene.countdown->countdownIsStarted) ++frames.clockFrames;
-            world->Frame();
+            round.world().Frame();
         }
         return false;
     }
@@ -265,35 +219,30 @@ struct ReplayVerifier::Playthrough {
     // shot.
     bool Start(std::string& error) {
         const RoundSetup& setup = rec.setup;
-        if (auto problem =
-                ValidateRoundSeeds(setup.stage, setup.prepare, setup.bullet, setup.colors, setup.settings.maxRowCount)) {
-            error = "malformed seeds: " + problem->Message();
-            return false;
-        }
-        if (!r.Owns() || !SameLayout(r.settings, setup.settings, r.values, setup.scene)) r.Build(setup.settings, setup.scene);
-        else r.Adopt(setup.settings);
+        if (!CheckRoundSeeds(setup, error)) return false;
+        if (r.round.Fits(setup)) r.round.Adopt(setup.settings);
+        else r.Build(setup.settings, setup.scene);
         RoundFx::ClearRecord();
-        board = r.scene.board;
-        shooter = r.scene.shooter;
-        clock = r.scene.countdown;
+        RoundScene& scene = r.round.scene();
+        board = scene.board;
+        shooter = scene.shooter;
+        clock = scene.countdown;
 
         // A fresh board: lives and settings from the settings, as a round in a new scene has them.
         board->RestartGame();
-        if (!board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors)) {
-            error = "the round could not start from its seeds";
-            return false;
-        }
+        if (!r.round.Start(setup, error)) return false;
         clock->BeginCountDown();
         // One frame of play before the first shot, as a player has: the round's canvas is shown
         // now, so the shooter's first-frame hook (the swap button's binding) runs.
-        r.world->Frame();
+        engine::World& world = r.round.world();
+        world.Frame();
         if (!r.Ready() && r.SettleSwap() < 0) {
             error = "the shooter never became ready";
             return false;
         }
         length = clock->timeCountdownMaxNum;
         T = RoundFrames(length);
-        secondsPerFrame = 1.0 / r.world->time.targetFrameRate;
+        secondsPerFrame = 1.0 / world.time.targetFrameRate;
         tracesLeft = options.maxTracesPerRecord;
         return true;
     }
@@ -333,10 +282,7 @@ struct ReplayVerifier::Playthrough {
                     " and " + std::to_string(b2);
             return false;
         }
-        RoundButton* button = shooter->changeShotSingBubbleBtn;
-        button->PointerDown();
-        button->PointerUp();
-        button->Click();
+        shooter->changeShotSingBubbleBtn->Tap();
         shot.swap = r.SettleSwap();
         if (shot.swap < 0 || board->bulletIndex_1 % 10000 != a.bullet) {
             error = "the shooter could not swap to bullet " + std::to_string(a.bullet);

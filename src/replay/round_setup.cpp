@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/round/board/seed_validation.h"
+
 namespace zintra {
 namespace json_read {
 
@@ -85,6 +87,15 @@ void ReadRoundSetup(const nlohmann::json& j, RoundSetup& s, const std::string& w
 }
 
 }  // namespace json_read
+
+bool CheckRoundSeeds(const RoundSetup& s, std::string& error) {
+    if (std::string problem;
+        !ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount, problem)) {
+        error = "malformed seeds: " + problem;
+        return false;
+    }
+    return true;
+}
 
 bool ParseRoundSetup(const nlohmann::json& j, RoundSetup& out, std::string& error, const std::string& what) {
     try {

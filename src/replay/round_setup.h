@@ -33,6 +33,10 @@ struct RoundSetup {
 bool ParseRoundSetup(const nlohmann::json& j, RoundSetup& out, std::string& error,
                      const std::string& what = "scenario");
 
+// Whether a round can start from the setup's seeds; if not, "malformed seeds: " and the first
+// problem in `error`.
+bool CheckRoundSeeds(const RoundSetup& setup, std::string& error);
+
 namespace json_read {
 // Small readers that throw Bad with a message naming the member; shared by the tools' parsers.
 struct Bad {

@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "src/round/board/seed_validation.h"
 #include "src/replay/replay_record.h"
 
 namespace zintra {
@@ -52,9 +51,7 @@ Judged Judge(std::string_view line, std::size_t number, ReplayVerifier& verifier
                                          std::to_string(kMaxRecordIdBytes) + " bytes");
         id = it->dump();
     }
-    const RoundSetup& s = record.setup;
-    if (auto problem = ValidateRoundSeeds(s.stage, s.prepare, s.bullet, s.colors, s.settings.maxRowCount))
-        return Malformed(number, "malformed seeds: " + problem->Message());
+    if (std::string problem; !CheckRoundSeeds(record.setup, problem)) return Malformed(number, problem);
 
     const VerifyResult result = verifier.Verify(record, options);
     std::string text = "{\"line\":" + std::to_string(number) + ",";

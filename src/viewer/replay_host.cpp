@@ -70,16 +70,22 @@ void TakeDown(engine::World& world, bool destroy) {
 
 void ReplayHost::SetClockFactory(ClockFactory makeClock) { State().makeClock = std::move(makeClock); }
 
-std::optional<std::string> ReplayHost::Open(const std::string& text, std::function<void()> onClosed) {
+bool ReplayHost::Open(const std::string& text, std::function<void()> onClosed, std::string& error) {
     HostState& s = State();
-    if (IsOpen()) return std::string("a replay is already shown");
-    if (BubbleSystem::instance) return std::string("a round is being played");
+    if (IsOpen()) {
+        error = "a replay is already shown";
+        return false;
+    }
+    if (BubbleSystem::instance) {
+        error = "a round is being played";
+        return false;
+    }
     ReplayRecord record;
-    if (std::string problem; !ReadReplayText(text, record, problem)) return problem;
+    if (!ReadReplayText(text, record, error)) return false;
     s.pending = std::move(record);
     s.onClosed = std::move(onClosed);
     s.closeAsked = false;
-    return std::nullopt;
+    return true;
 }
 
 void ReplayHost::Close() {

@@ -10,7 +10,6 @@
 // finds the viewer's camera by that name, and switched on again when it goes. Main thread only.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/core/time.h"
@@ -32,9 +31,10 @@ public:
     static void SetClockFactory(ClockFactory makeClock);
 
     // Asks for the round file `text` (what zintra-verify reads) to be shown at the next
-    // BetweenFrames; `onClosed` runs once it has been taken down. The one-line reason of
-    // zintra-verify when the text is not a round, or when a viewer or a round is already up.
-    static std::optional<std::string> Open(const std::string& text, std::function<void()> onClosed);
+    // BetweenFrames; `onClosed` runs once it has been taken down. False, with the one-line
+    // reason of zintra-verify in `error`, when the text is not a round, or when a viewer or a
+    // round is already up.
+    static bool Open(const std::string& text, std::function<void()> onClosed, std::string& error);
     // Asks for the viewer to be taken down at the next BetweenFrames.
     static void Close();
     // A viewer is up or asked for.

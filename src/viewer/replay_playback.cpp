@@ -7,11 +7,13 @@
 #include "engine/core/world.h"
 #include "src/round/board/bubble_system.h"
 #include "src/replay/aim_search.h"
+#include "src/replay/headless_round.h"
 #include "src/replay/replay_clock.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_fx.h"
 #include "src/round/scene/score_system.h"
 #include "src/round/shooter/change_shot_btn.h"
+#include "src/round/shooter/shooter_geometry.h"
 #include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
@@ -26,23 +28,19 @@ constexpr int kMaxSeekFramesPerShot = 2000;
 constexpr int kAimTraces = 4096;
 // Cells marked beside an unreachable one.
 constexpr std::size_t kReachableMarks = 3;
-// The shot's flight speed (layout units a second) and the most its end is pulled back from the
-// traced path where it stops against a bubble or short of a wall.
-constexpr double kShotSpeed = 3000.0;
+// The most a shot's end is pulled back from the traced path where it stops against a bubble or
+// short of a wall.
 constexpr double kLandingPullBack = 150.0;
 }  // namespace
 
 ReplayPlayback* ReplayPlayback::Attach(engine::World& world, const ReplayRecord& record,
                                        std::vector<ShotVerdict> verdicts,
                                        std::function<std::unique_ptr<engine::Clock>()> makeClock) {
-    RoundScene scene = BuildRoundScene(world, record.setup.settings, record.setup.scene);
+    // The viewer must not replace the player's own stored record or best score, and its clock
+    // stands where the record's frames put it.
+    RoundScene scene = BuildHeadlessScene(world, record.setup.settings, record.setup.scene,
+                                          {.storesRecord = false, .holdsClock = true});
     BubbleSystem* board = scene.board;
-    board->isRestartKeyEnabled = false;
-    // The viewer must not replace the player's own stored record or best score.
-    board->isGameVideoStored = false;
-    scene.score->isSavedScoreStored = false;
-    scene.countdown->isIntroKeyEnabled = false;
-    scene.countdown->isClockHeld = true;
     // The viewer has its own controls; the round's pause and help buttons would fight them, and
     // a press on the swap button would change the round being shown.
     scene.pauseButton->sceneObject().SetActive(false);
@@ -76,9 +74,7 @@ std::size_t ReplayPlayback::Limit() const {
     return stopShot_ < n && verdicts_[stopShot_].check == ShotCheck::Rejected ? stopShot_ : n;
 }
 
-bool ReplayPlayback::ShooterReady() const {
-    return !scene_.shooter->isShotting && !ChangeShotBtn::isChangingBubble;
-}
+bool ReplayPlayback::ShooterReady() const { return zintra::ShooterReady(scene_); }
 
 bool ReplayPlayback::NeedsSwap(std::size_t i) const {
     const BubbleSystem* board = scene_.board;
@@ -89,9 +85,7 @@ bool ReplayPlayback::NeedsSwap(std::size_t i) const {
 void ReplayPlayback::StartSwap() {
     RoundButton* swap = scene_.swapButton;
     swap->interactable = true;
-    swap->PointerDown();
-    swap->PointerUp();
-    swap->Click();
+    swap->Tap();
     swap->interactable = false;
 }
 
@@ -110,9 +104,7 @@ void ReplayPlayback::PlanAim(std::size_t i) {
     aim_ = found.aim;
     // The flight never ends sooner than its path, less the pull-back at the landing, allows;
     // a frame less absorbs rounding.
-    double length = 0.0;
-    const auto& path = shooter->shottingLinePositionList;
-    for (std::size_t k = 1; k < path.size(); ++k) length += static_cast<double>(engine::Vec2::Distance(path[k - 1], path[k]));
+    const double length = TracedLineLength(*shooter);
     leadFrames_ = std::max(0.0, (length - kLandingPullBack) / kShotSpeed * 60.0 - 1.0);
     shooter->HideShotLine();
 }

@@ -33,7 +33,7 @@ std::vector<ShotVerdict> ShotVerdicts(const VerifyResult& result, std::size_t ac
 std::size_t FirstStop(const std::vector<ShotVerdict>& verdicts);
 
 // Up to `count` cells that some valid aim reaches on the live board, nearest first to `cell`
-// (row × 11 + column; distance between cell centres). The sweep traces `directions` aims; it
+// (row × kColumnCount + column; distance between cell centres). The sweep traces `directions` aims; it
 // moves the shooter's path and prediction fields and leaves the board untouched.
 std::vector<int> NearestReachableCells(ShottingLine& shooter, int cell, std::size_t count, int directions = 1440);
 

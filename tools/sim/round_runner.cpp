@@ -9,8 +9,8 @@
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
 #include "src/round/board/bubble_system.h"
-#include "src/round/board/seed_validation.h"
 #include "src/bot/autoplay_bot.h"
+#include "src/replay/headless_round.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_fx.h"
 #include "src/round/scene/round_scene.h"
@@ -25,26 +25,21 @@ namespace {
 int64_t DueFrame(double t, int fps) { return static_cast<int64_t>(std::ceil(t * fps - 1e-6)); }
 }  // namespace
 
-RunResult RunScenario(const Scenario& sc) {
-    RunResult result;
-    if (auto problem = ValidateRoundSeeds(sc.stage, sc.prepare, sc.bullet, sc.colors, sc.settings.maxRowCount)) {
-        result.error = "malformed seeds: " + problem->Message();
-        return result;
-    }
+bool RunScenario(const Scenario& sc, std::string& report, std::string& error) {
+    if (!CheckRoundSeeds(sc, error)) return false;
 
     // A fresh in-memory store: the report shows this round's record and nothing older.
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
     RoundFx::ClearRecord();
-    auto world = std::make_unique<engine::World>();
-    world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / sc.fps));
-    RoundScene scene = BuildRoundScene(*world, sc.settings, sc.scene);
+    HeadlessRound round({.step = 1.0 / sc.fps});
+    round.Build(sc.settings, sc.scene);
+    engine::World* world = &round.world();
+    RoundScene& scene = round.scene();
     BubbleSystem* board = scene.board;
 
     std::vector<std::string> callbacks;
     bool ended = false;
     int64_t endedFrame = 0;
-    board->isRestartKeyEnabled = false;
-    scene.countdown->isIntroKeyEnabled = false;
     board->SetStartGameAction([&] { callbacks.emplace_back("start"); });
     board->SetEndGameAction([&] {
         callbacks.emplace_back("end");
@@ -55,7 +50,7 @@ RunResult RunScenario(const Scenario& sc) {
     board->SetPauseGameAction([&] { callbacks.emplace_back("pause"); });
     board->SetHowToPlayAction([&] { callbacks.emplace_back("help"); });
 
-    board->StartGame(sc.stage, sc.prepare, sc.bullet, sc.colors);
+    if (!round.Start(sc, error)) return false;
     bool waitingForIntro = false;
     if (sc.start == Scenario::Start::Play) {
         scene.countdown->BeginCountDown();
@@ -91,9 +86,7 @@ RunResult RunScenario(const Scenario& sc) {
                     if (in.GetMouseButton(0)) in.PointerUp(pointer);
                     break;
                 case ScenarioEvent::Kind::Swap:
-                    scene.swapButton->PointerDown();
-                    scene.swapButton->PointerUp();
-                    scene.swapButton->Click();
+                    scene.swapButton->Tap();
                     break;
                 case ScenarioEvent::Kind::Land: scene.shooter->FireIntoCell(e.row, e.column); break;
                 case ScenarioEvent::Kind::Focus: w.SetFocus(e.focus); break;
@@ -137,12 +130,11 @@ RunResult RunScenario(const Scenario& sc) {
     out["sounds"] = RoundFx::record().sounds;
     out["vibrations"] = RoundFx::record().vibrations;
     out["callbacks"] = callbacks;
-    result.json = out.dump();
-    result.ran = true;
+    report = out.dump();
 
-    world.reset();
+    round.Close();
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());
-    return result;
+    return true;
 }
 
 }  // namespace zintra::sim

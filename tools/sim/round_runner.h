@@ -4,19 +4,14 @@
 //
 // Times in a scenario are seconds of the simulation clock (frames × step). It keeps running
 // while the game's time scale is 0, so a paused round can be resumed by a later input.
-#include <optional>
 #include <string>
 
 #include "tools/sim/scenario.h"
 
 namespace zintra::sim {
 
-struct RunResult {
-    std::string json;         // the report, when the round ran
-    std::string error;        // why it could not start (malformed seeds)
-    bool ran = false;
-};
-
-RunResult RunScenario(const Scenario& scenario);
+// The report in `report`; false, with the reason in `error`, when the round cannot start
+// (malformed seeds).
+bool RunScenario(const Scenario& scenario, std::string& report, std::string& error);
 
 }  // namespace zintra::sim

@@ -64,14 +64,7 @@ void ParseEvent(const nlohmann::json& e, std::size_t index, Scenario& s) {
 
 bool ParseScenario(const nlohmann::json& j, Scenario& s, std::string& error) {
     try {
-        RoundSetup setup;
-        json_read::ReadRoundSetup(j, setup);
-        s.stage = std::move(setup.stage);
-        s.prepare = std::move(setup.prepare);
-        s.bullet = std::move(setup.bullet);
-        s.colors = setup.colors;
-        s.settings = setup.settings;
-        s.scene = setup.scene;
+        json_read::ReadRoundSetup(j, s);
         if (j.contains("fps")) s.fps = Integer(j.at("fps"), "fps", 1, 1000);
         if (j.contains("start")) {
             std::string start = Text(j.at("start"), "start");

@@ -10,6 +10,7 @@
 #include "engine/base/math.h"
 #include "src/round/board/bubble_system_asset.h"
 #include "src/bot/autoplay_bot.h"
+#include "src/replay/round_setup.h"
 #include "src/round/scene/round_scene.h"
 
 namespace zintra::sim {
@@ -24,11 +25,8 @@ struct ScenarioEvent {
     int pause = 1;
 };
 
-struct Scenario {
-    std::string stage, prepare, bullet;
-    int colors = 0;
-    BubbleSystemAsset settings;
-    RoundSceneValues scene;
+// The round it plays, as a record names it, and how it is played.
+struct Scenario : RoundSetup {
     int fps = 60;
     enum class Start { Play, Intro, None } start = Start::Play;
     double until = 0.0;

@@ -150,9 +150,10 @@ void BM_WholeRoundHeadless(benchmark::State& state) {
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
-        sim::RunResult r = sim::RunScenario(s);
-        bytes = r.json.size();
-        benchmark::DoNotOptimize(r.json.data());
+        std::string report, error;
+        if (!sim::RunScenario(s, report, error)) state.SkipWithError(error.c_str());
+        bytes = report.size();
+        benchmark::DoNotOptimize(report.data());
     }
     state.counters["reportBytes"] = static_cast<double>(bytes);
 }

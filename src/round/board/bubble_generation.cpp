@@ -41,8 +41,9 @@ BubbleType FirstTypeOf(const TranslateBubbleTypeDic& dic, const std::string& cod
 
 bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string& theSeedPrepare,
                              const std::string& theSeedBullet, int theColorNum) {
-    if (auto problem = ValidateRoundSeeds(theSeedStage, theSeedPrepare, theSeedBullet, theColorNum, maxRowCount)) {
-        std::string message = "StartGame refused: " + problem->Message();
+    if (std::string problem; !ValidateRoundSeeds(theSeedStage, theSeedPrepare, theSeedBullet, theColorNum, maxRowCount,
+                                                 problem)) {
+        std::string message = "StartGame refused: " + problem;
         Logger::LogError(message);
         Logger::Log(message);
         return false;
@@ -109,7 +110,7 @@ bool BubbleSystem::StartGame(const std::string& theSeedStage, const std::string&
 void BubbleSystem::GenerateStartLine() {
     if (isGameOver) return;
     const std::string& seed = seed_stage;
-    int rows = static_cast<int>(seed.size() / 11);
+    int rows = static_cast<int>(seed.size() / kColumnCount);
     if (rows < 1) return;
     // The board's own code map, indexed once: a stage holds a few codes many times over.
     const CellCodeIndex codes = IndexCellCodes(translateBubbleTypeDic);

@@ -244,7 +244,7 @@ void BubbleSystem::SetAllBallLocation() {
     }
 }
 
-void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleLocation = loc[0] * 11 + loc[1]; }
+void BubbleSystem::SetGameVideoLocation(const BubbleLocation& loc) { shotBubbleLocation = loc[0] * kColumnCount + loc[1]; }
 
 void BubbleSystem::SetTranslateBubbleArrayDic() { BuildCellCodeMaps(translateBubbleTypeDic, translateBubbleTypeStrDic); }
 

@@ -3,7 +3,7 @@
 // the drop of floating bubbles, the round's lifecycle and its replay record. One live instance,
 // published in `instance`. Every field is public: the game's scripts read and write them.
 //
-// Grid: `maxRowCount` rows of 11 cells, row 0 at the top. Row r is right-set (centres from
+// Grid: `maxRowCount` rows of kColumnCount (11) cells, row 0 at the top. Row r is right-set (centres from
 // x = -475) when r mod 2 equals the parity flag `isGeneratePositionChange`, left-set (from -525)
 // otherwise; rows are 50·√3 apart and a bubble is 100 across.
 #include <array>
@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/base/math.h"
+#include "src/round/board/board_grid.h"
 #include "src/round/board/bubble_system_asset.h"
 #include "src/round/board/bubble_type.h"
 #include "src/round/board/cell_codes.h"
@@ -34,11 +35,12 @@ class RoundButton;
 using RoundCanvas = engine::Canvas;  // as in src/round/round_ui.h
 
 using BubbleLocation = std::array<int, 2>;  // {row, column}
-using BubbleRow = std::array<SingleBubble*, 11>;
+using BubbleRow = std::array<SingleBubble*, kColumnCount>;
 
 class BubbleSystem : public engine::Component {
 public:
-    static constexpr int kColumnCount = 11;
+    // The grid's width under the board's name, as its callers and the scripts read it.
+    static constexpr int kColumnCount = zintra::kColumnCount;
     static thread_local BubbleSystem* instance;
     RoundLink round;  // its peers in the round (see round_context.h)
     // Also when it never woke (an object that stayed inactive): its place must not outlive it.

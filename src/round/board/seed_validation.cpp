@@ -1,19 +1,27 @@
 #include "src/round/board/seed_validation.h"
 
+#include <optional>
 #include <string_view>
 
+#include "src/round/board/board_grid.h"
 #include "src/round/board/bubble_type.h"
 #include "src/round/board/cell_codes.h"
 
 namespace zintra {
 
-std::string SeedProblem::Message() const {
-    std::string m = seed + " seed";
-    if (position >= 0) m += ", position " + std::to_string(position);
-    return m + ": " + problem;
-}
-
 namespace {
+
+struct SeedProblem {
+    std::string seed;      // "stage", "prepare", "bullet" or "colors"
+    int position = -1;     // character index in that seed; -1 when the seed as a whole is wrong
+    std::string problem;
+
+    std::string Message() const {
+        std::string m = seed + " seed";
+        if (position >= 0) m += ", position " + std::to_string(position);
+        return m + ": " + problem;
+    }
+};
 
 // Reads the codes of a seed in order, handing each to `onCode(position, code, kind)`, and stops
 // at the first one that is not a cell code. The seeds are read in place: a round is checked
@@ -78,10 +86,8 @@ int PositionOf(const std::string& seed, std::size_t codeIndex) {
     return static_cast<int>(pos);
 }
 
-}  // namespace
-
-std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const std::string& prepare,
-                                              const std::string& bullet, int colorCount, int maxRowCount) {
+std::optional<SeedProblem> FirstProblem(const std::string& stage, const std::string& prepare, const std::string& bullet,
+                                        int colorCount, int maxRowCount) {
     if (colorCount < 1 || colorCount > 7)
         return SeedProblem{"colors", -1, "the colour count " + std::to_string(colorCount) + " is not from 1 to 7"};
 
@@ -93,21 +99,23 @@ std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const st
     if (auto p = ReadSeed("bullet", bullet, colorCount, bulletRead)) return p;
     const std::size_t stageCodes = stageRead.codes, prepareCodes = prepareRead.codes, bulletCodes = bulletRead.codes;
 
-    // Rows are counted from the length, so the codes must fill exactly length / 11 rows.
-    std::size_t rows = stage.size() / 11;
-    if (stageCodes != rows * 11) {
-        std::size_t complete = stageCodes / 11;
-        int pos = PositionOf(stage, complete * 11);
-        if (stageCodes % 11 != 0)
+    // Rows are counted from the length, so the codes must fill exactly length / columns rows.
+    constexpr std::size_t columns = kColumnCount;
+    const std::string width = std::to_string(kColumnCount);
+    std::size_t rows = stage.size() / columns;
+    if (stageCodes != rows * columns) {
+        std::size_t complete = stageCodes / columns;
+        int pos = PositionOf(stage, complete * columns);
+        if (stageCodes % columns != 0)
             return SeedProblem{"stage", pos,
-                               "holds " + std::to_string(stageCodes) +
-                                   " cell codes, not a whole number of 11-cell rows"};
+                               "holds " + std::to_string(stageCodes) + " cell codes, not a whole number of " +
+                                   width + "-cell rows"};
         return SeedProblem{"stage", -1,
-                           "holds 11 or more two-character codes; its " + std::to_string(complete) +
+                           "holds " + width + " or more two-character codes; its " + std::to_string(complete) +
                                " rows cannot be counted from its length"};
     }
     if (static_cast<int>(rows) > maxRowCount)
-        return SeedProblem{"stage", PositionOf(stage, static_cast<std::size_t>(maxRowCount) * 11),
+        return SeedProblem{"stage", PositionOf(stage, static_cast<std::size_t>(maxRowCount) * columns),
                            "holds " + std::to_string(rows) + " rows, more than the board's " +
                                std::to_string(maxRowCount)};
     if (prepareCodes == 0) return SeedProblem{"prepare", -1, "is empty; pushed-in lines need at least one code"};
@@ -122,6 +130,15 @@ std::optional<SeedProblem> ValidateRoundSeeds(const std::string& stage, const st
     if (stageRead.colour) return stageRead.colour;
     if (prepareRead.colour) return prepareRead.colour;
     return bulletRead.colour;
+}
+
+}  // namespace
+
+bool ValidateRoundSeeds(const std::string& stage, const std::string& prepare, const std::string& bullet,
+                        int colorCount, int maxRowCount, std::string& error) {
+    const std::optional<SeedProblem> problem = FirstProblem(stage, prepare, bullet, colorCount, maxRowCount);
+    if (problem) error = problem->Message();
+    return !problem;
 }
 
 }  // namespace zintra

@@ -58,6 +58,12 @@ void RoundButton::PointerDown() { RunAll(*this, onPointerDown); }
 void RoundButton::PointerUp() { RunAll(*this, onPointerUp); }
 void RoundButton::Click() { RunAll(*this, onClick); }
 
+void RoundButton::Tap() {
+    PointerDown();
+    PointerUp();
+    Click();
+}
+
 void RoundButton::OnPointerDown(engine::PointerEventData& data) {
     engine::Button::OnPointerDown(data);
     PointerDown();

@@ -90,6 +90,11 @@ public:
     void PointerDown();
     void PointerUp();
     void Click();
+    // One tap of a finger: down, up, click. The swap button arms on the press and swaps on the
+    // click, so every program that swaps for a player (the bot, the simulator, the verifier, the
+    // viewer) taps through here: a tap made otherwise would not be the player's swap, and the
+    // verifier would time another swap than the one the record was played with.
+    void Tap();
 
     void OnPointerDown(engine::PointerEventData& data) override;
     void OnPointerUp(engine::PointerEventData& data) override;

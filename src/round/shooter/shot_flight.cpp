@@ -1,5 +1,5 @@
 // Firing and the flight of a shot: the bubble flies along its own copy of the traced path at
-// 3000 units per second, stops where it touches its target (or short of the top wall), settles
+// kShotSpeed, stops where it touches its target (or short of the top wall), settles
 // into its landing cell and hands the impact to the board.
 #include <cmath>
 
@@ -10,6 +10,7 @@
 #include "src/round/scene/round_fx.h"
 #include "src/round/shooter/change_shot_btn.h"
 #include "src/round/shooter/contact_point.h"
+#include "src/round/shooter/shooter_geometry.h"
 #include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
@@ -65,7 +66,6 @@ engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, s
     isShotting = true;
     theSingleBubble->SetAnchoredPosition(path.front());
     std::size_t nextVertexIndex = 1;
-    const float theShotSpeed = 3000.0f;
     bool isEdge = false;
     const bool moved = board->isMotionShown;
 
@@ -106,7 +106,7 @@ engine::Task ShottingLine::ShotBubbleEnumerator(SingleBubble* theSingleBubble, s
                     return !(engine::Vec2::Dot(end - at, direction) > 0.0f);
                 }
             } segment{path[nextVertexIndex], (path[nextVertexIndex] - path[nextVertexIndex - 1]).Normalized(),
-                      path[nextVertexIndex - 1], theShotSpeed, &world().time};
+                      path[nextVertexIndex - 1], kShotSpeed, &world().time};
             co_await engine::NextFrame{};
             if (moved) {
                 while (!segment.Step()) {

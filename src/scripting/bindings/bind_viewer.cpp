@@ -21,8 +21,12 @@ struct ReplayViewer {};
 ZINTRA_LUA_BINDING(Viewer) {
     b.Class<ReplayViewer>("ReplayViewer")
         .Function("Open",
-                  [](const std::string& text, std::optional<std::function<void()>> onClosed) {
-                      return zintra::ReplayHost::Open(text, onClosed ? std::move(*onClosed) : std::function<void()>());
+                  // nil when it will be shown, else the reason.
+                  [](const std::string& text, std::optional<std::function<void()>> onClosed) -> std::optional<std::string> {
+                      std::string error;
+                      if (zintra::ReplayHost::Open(text, onClosed ? std::move(*onClosed) : std::function<void()>(), error))
+                          return std::nullopt;
+                      return error;
                   })
         .Function("Close", [] { zintra::ReplayHost::Close(); })
         .Function("IsOpen", [] { return zintra::ReplayHost::IsOpen(); });

@@ -60,13 +60,13 @@ Observed Observe(const std::string& scenarioText) {
         ADD_FAILURE() << problem;
         return o;
     }
-    const RunResult run = RunScenario(s);
-    if (!run.ran) {
-        ADD_FAILURE() << run.error;
+    std::string report, error;
+    if (!RunScenario(s, report, error)) {
+        ADD_FAILURE() << error;
         return o;
     }
-    o.sha256 = Sha256Hex(run.json);
-    const nlohmann::json out = nlohmann::json::parse(run.json);
+    o.sha256 = Sha256Hex(report);
+    const nlohmann::json out = nlohmann::json::parse(report);
     o.score = out["score"].get<int>();
 
     ReplayRecord record;

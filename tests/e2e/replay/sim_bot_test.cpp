@@ -22,10 +22,11 @@ TEST(SimBot, TheBotPlaysTheRoundRepeatablyAndItsRecordVerifies) {
     ASSERT_TRUE(s.bot);
     EXPECT_EQ(s.bot->seed, 4u);
     EXPECT_FLOAT_EQ(s.bot->thinkTime, 0.3f);
-    RunResult a = RunScenario(s), b = RunScenario(s);
-    ASSERT_TRUE(a.ran) << a.error;
-    EXPECT_EQ(a.json, b.json);
-    const nlohmann::json out = nlohmann::json::parse(a.json);
+    std::string a, b, error;
+    ASSERT_TRUE(RunScenario(s, a, error)) << error;
+    ASSERT_TRUE(RunScenario(s, b, error)) << error;
+    EXPECT_EQ(a, b);
+    const nlohmann::json out = nlohmann::json::parse(a);
     EXPECT_TRUE(out["ended"].get<bool>());
 
     ReplayRecord rec;

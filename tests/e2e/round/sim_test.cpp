@@ -19,9 +19,9 @@ nlohmann::json RunText(const std::string& text) {
     Scenario s;
     std::string problem;
     EXPECT_TRUE(ParseScenarioText(text, s, problem)) << problem;
-    RunResult r = RunScenario(s);
-    EXPECT_TRUE(r.ran) << r.error;
-    return nlohmann::json::parse(r.json);
+    std::string report, error;
+    EXPECT_TRUE(RunScenario(s, report, error)) << error;
+    return nlohmann::json::parse(report);
 }
 
 TEST(Sim, AWholeRoundRunsToItsEndAndRepeatsByteForByte) {
@@ -31,10 +31,11 @@ TEST(Sim, AWholeRoundRunsToItsEndAndRepeatsByteForByte) {
     Scenario s;
     std::string parseError;
     ASSERT_TRUE(ParseScenarioText(text, s, parseError)) << parseError;
-    RunResult a = RunScenario(s), b = RunScenario(s);
-    ASSERT_TRUE(a.ran);
-    EXPECT_EQ(a.json, b.json);
-    nlohmann::json out = nlohmann::json::parse(a.json);
+    std::string a, b, error;
+    ASSERT_TRUE(RunScenario(s, a, error)) << error;
+    ASSERT_TRUE(RunScenario(s, b, error)) << error;
+    EXPECT_EQ(a, b);
+    nlohmann::json out = nlohmann::json::parse(a);
     EXPECT_TRUE(out["ended"].get<bool>());
     EXPECT_EQ(out["callbacks"], (nlohmann::json{"start", "end"}));
     EXPECT_NEAR(out["endedAt"].get<double>(), 122.0, 0.1);  // time up, then 2 s to the bonus
@@ -44,7 +45,7 @@ TEST(Sim, AWholeRoundRunsToItsEndAndRepeatsByteForByte) {
     EXPECT_EQ(out["sounds"][0], "12");
     // The keys in their fixed order.
     std::vector<std::string> keys;
-    const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(a.json);
+    const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(a);
     for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"gameVideo", "score", "gameScore", "timeBonusScore", "clearBoardScore",
                                               "allBallLocation", "isGameOver", "isAllCleared", "isOutSpace", "lifeNum",
@@ -94,9 +95,9 @@ TEST(Sim, MalformedScenariosAndSeedsAreRefusedWithAReason) {
     Scenario s;
     std::string parseError;
     ASSERT_TRUE(ParseScenarioText(R"({"seeds":{"stage":"1","prepare":"1","bullet":"111"},"colors":5,"until":1})", s, parseError)) << parseError;
-    RunResult r = RunScenario(s);
-    EXPECT_FALSE(r.ran);
-    EXPECT_EQ(r.error, "malformed seeds: stage seed, position 0: holds 1 cell codes, not a whole number of 11-cell rows");
+    std::string report, error;
+    EXPECT_FALSE(RunScenario(s, report, error));
+    EXPECT_EQ(error, "malformed seeds: stage seed, position 0: holds 1 cell codes, not a whole number of 11-cell rows");
 }
 
 }  // namespace

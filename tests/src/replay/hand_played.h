@@ -4,12 +4,13 @@
 // swap before every shot, and a pause after the shooter is ready. What a player with a steady
 // hand produces, in a form a test can aim at one rule.
 #include <functional>
-#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "src/round/board/bubble_system.h"
+#include "src/replay/headless_round.h"
 #include "src/replay/replay_record.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_scene.h"
@@ -23,7 +24,7 @@ struct HandPlay {
     int shots = 10;
     bool swapEveryShot = false;
     int pauseFrames = 120;  // after the shooter is ready, before the swap or the shot
-    // The cell (row × 11 + column) of the next shot, or -1 to stop.
+    // The cell (row × kColumnCount + column) of the next shot, or -1 to stop.
     std::function<int(BubbleSystem&, ShottingLine&)> choose;
 };
 
@@ -35,20 +36,17 @@ struct HandPlayed {
 inline HandPlayed PlayByHand(const RoundSetup& setup, const HandPlay& play) {
     HandPlayed out;
     out.record.setup = setup;
-    auto world = std::make_unique<engine::World>();
-    world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-    RoundScene scene = BuildRoundScene(*world, setup.settings, setup.scene);
-    scene.board->isRestartKeyEnabled = false;
-    scene.countdown->isIntroKeyEnabled = false;
-    scene.board->isGameVideoStored = false;
-    scene.score->isSavedScoreStored = false;
-    EXPECT_TRUE(scene.board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors));
+    HeadlessRound round({.storesRecord = false});
+    round.Build(setup.settings, setup.scene);
+    RoundScene& scene = round.scene();
+    std::string refused;
+    EXPECT_TRUE(round.Start(setup, refused)) << refused;
     scene.countdown->BeginCountDown();
     auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) world->Frame();
+        for (int i = 0; i < n; ++i) round.world().Frame();
     };
     auto settle = [&] {
-        for (int i = 0; i < 20000 && !scene.shooter->CanAim() && !scene.board->isGameOver; ++i) world->Frame();
+        for (int i = 0; i < 20000 && !scene.shooter->CanAim() && !scene.board->isGameOver; ++i) round.world().Frame();
     };
     frames(1);
     for (int s = 0; s < play.shots && !scene.board->isGameOver; ++s) {
@@ -57,15 +55,12 @@ inline HandPlayed PlayByHand(const RoundSetup& setup, const HandPlay& play) {
         if (!scene.shooter->CanAim()) break;
         if (play.swapEveryShot) {
             if (scene.board->bulletIndex_1 % 10000 == scene.board->bulletIndex_2 % 10000) ++out.collisions;
-            RoundButton* button = scene.shooter->changeShotSingBubbleBtn;
-            button->PointerDown();
-            button->PointerUp();
-            button->Click();
+            scene.shooter->changeShotSingBubbleBtn->Tap();
             settle();
         }
         const int cell = play.choose(*scene.board, *scene.shooter);
         if (cell < 0) break;
-        EXPECT_TRUE(scene.shooter->FireIntoCell(cell / 11, cell % 11)) << "cell " << cell;
+        EXPECT_TRUE(scene.shooter->FireIntoCell(cell / kColumnCount, cell % kColumnCount)) << "cell " << cell;
         settle();
     }
     frames(1);

@@ -34,6 +34,11 @@ protected:
         inject = [at](engine::Input& in) { in.PointerUp(at); };
         GameFrame();
     }
+    // Opens `text` with no close callback: the reason it was refused, empty when it was not.
+    static std::string Refused(const std::string& text) {
+        std::string error;
+        return ReplayHost::Open(text, {}, error) ? std::string() : error;
+    }
     void TearDown() override {
         if (ReplayHost::IsOpen() && world) {
             ReplayHost::Close();
@@ -47,9 +52,8 @@ protected:
 
 TEST_F(Host, TextsThatAreNotARoundGetTheVerifiersWords) {
     StartGame();
-    EXPECT_EQ(ReplayHost::Open("not json", {}), "malformed file: the file is not valid JSON");
-    EXPECT_EQ(ReplayHost::Open(R"({"seeds":{"stage":"1","prepare":"1","bullet":"111"},"colors":5,"gameVideo":{"actions":[],"remain":[7200,""]}})", {})
-                  .value_or("")
+    EXPECT_EQ(Refused("not json"), "malformed file: the file is not valid JSON");
+    EXPECT_EQ(Refused(R"({"seeds":{"stage":"1","prepare":"1","bullet":"111"},"colors":5,"gameVideo":{"actions":[],"remain":[7200,""]}})")
                   .rfind("malformed seeds: ", 0),
               0u);
     EXPECT_FALSE(ReplayHost::IsOpen());
@@ -61,10 +65,11 @@ TEST_F(Host, WatchOpensBetweenFramesAndBackReturnsToTheGame) {
     const BotRoundResult played = PlayBotRound(setup, {9, 0.4f});
     ASSERT_TRUE(played.ended);
     int closed = 0;
-    ASSERT_FALSE(ReplayHost::Open(RoundFileText(setup, played.gameVideo), [&] { ++closed; }));
+    std::string error;
+    ASSERT_TRUE(ReplayHost::Open(RoundFileText(setup, played.gameVideo), [&] { ++closed; }, error)) << error;
     EXPECT_TRUE(ReplayHost::IsOpen());
     EXPECT_EQ(ReplayHost::view(), nullptr) << "built only between frames";
-    EXPECT_EQ(ReplayHost::Open(RoundFileText(setup, played.gameVideo), {}), "a replay is already shown");
+    EXPECT_EQ(Refused(RoundFileText(setup, played.gameVideo)), "a replay is already shown");
 
     GameFrame();
     ASSERT_NE(ReplayHost::view(), nullptr);
@@ -95,9 +100,9 @@ TEST_F(Host, WatchOpensBetweenFramesAndBackReturnsToTheGame) {
     // The game may start a round of its own again, and watch again after it.
     RoundScene round = BuildRoundScene(*world);
     ASSERT_NE(BubbleSystem::instance, nullptr);
-    EXPECT_EQ(ReplayHost::Open(RoundFileText(setup, played.gameVideo), {}), "a round is being played");
+    EXPECT_EQ(Refused(RoundFileText(setup, played.gameVideo)), "a round is being played");
     world->DestroyImmediate(round.root);
-    EXPECT_FALSE(ReplayHost::Open(RoundFileText(setup, played.gameVideo), {}));
+    EXPECT_EQ(Refused(RoundFileText(setup, played.gameVideo)), "");
     GameFrame();
     EXPECT_NE(ReplayHost::view(), nullptr);
     EXPECT_EQ(closed, 1);
@@ -106,8 +111,10 @@ TEST_F(Host, WatchOpensBetweenFramesAndBackReturnsToTheGame) {
 TEST_F(Host, ACloseAskedForBeforeItOpenedStillCallsBack) {
     StartGame();
     int closed = 0;
-    ASSERT_FALSE(ReplayHost::Open(RoundFileText(BotSetup(2, 4, 20.0f), R"({"actions":[],"remain":[1200,""]})"),
-                                  [&] { ++closed; }));
+    std::string error;
+    ASSERT_TRUE(ReplayHost::Open(RoundFileText(BotSetup(2, 4, 20.0f), R"({"actions":[],"remain":[1200,""]})"),
+                                 [&] { ++closed; }, error))
+        << error;
     ReplayHost::Close();
     GameFrame();
     EXPECT_EQ(closed, 1);

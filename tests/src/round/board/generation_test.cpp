@@ -238,20 +238,21 @@ TEST(SeedValidation, RefusesWhatTheRulesCannotRead) {
         {row, "12", "176", 5, "bullet seed, position 1: '7' holds colour 6, but the round has only 5 colours"},
     };
     for (const Case& k : cases) {
-        auto p = ValidateRoundSeeds(k.stage, k.prepare, k.bullet, k.colors, 15);
-        EXPECT_EQ(p ? p->Message() : "", k.expect) << k.stage << " / " << k.prepare << " / " << k.bullet;
+        std::string error;
+        EXPECT_EQ(ValidateRoundSeeds(k.stage, k.prepare, k.bullet, k.colors, 15, error), k.expect.empty());
+        EXPECT_EQ(error, k.expect) << k.stage << " / " << k.prepare << " / " << k.bullet;
     }
     // Eleven two-character codes: the row count read from the length would be wrong.
     std::string twoChar;
     for (int i = 0; i < 11; ++i) twoChar += "01";
-    auto p = ValidateRoundSeeds(twoChar + std::string(11 * 10, '1'), "12", "123", 5, 15);
-    ASSERT_TRUE(p);
-    EXPECT_NE(p->problem.find("11 or more two-character codes"), std::string::npos);
+    std::string error;
+    ASSERT_FALSE(ValidateRoundSeeds(twoChar + std::string(11 * 10, '1'), "12", "123", 5, 15, error));
+    EXPECT_NE(error.find("11 or more two-character codes"), std::string::npos) << error;
     // Rows: up to the board's row count.
-    EXPECT_FALSE(ValidateRoundSeeds(std::string(11 * 15, '1'), "1", "111", 5, 15));
-    auto tooMany = ValidateRoundSeeds(std::string(11 * 16, '1'), "1", "111", 5, 15);
-    ASSERT_TRUE(tooMany);
-    EXPECT_EQ(tooMany->Message(), "stage seed, position 165: holds 16 rows, more than the board's 15");
+    error.clear();
+    EXPECT_TRUE(ValidateRoundSeeds(std::string(11 * 15, '1'), "1", "111", 5, 15, error)) << error;
+    ASSERT_FALSE(ValidateRoundSeeds(std::string(11 * 16, '1'), "1", "111", 5, 15, error));
+    EXPECT_EQ(error, "stage seed, position 165: holds 16 rows, more than the board's 15");
 }
 
 TEST_F(Generation, ARefusedRoundChangesNothingAndWritesNoRecord) {

@@ -95,9 +95,7 @@ TEST_F(Flight, MotionNotShownTakesAsLongAndEndsTheSame) {
         Start(Row('2') + Row('1'));
         Frames(1);  // the shooter binds the swap button when it first runs
         Outcome& o = outcome[shown ? 0 : 1];
-        scene.swapButton->PointerDown();
-        scene.swapButton->PointerUp();
-        scene.swapButton->Click();
+        scene.swapButton->Tap();
         for (; ChangeShotBtn::isChangingBubble && o.swapFrames < 100; ++o.swapFrames) Frames(1);
 
         SingleBubble* b = FireAt({-25, -800});

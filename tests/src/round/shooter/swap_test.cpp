@@ -9,11 +9,7 @@ namespace {
 
 class Swap : public RoundFixture {
 protected:
-    void Tap() {
-        scene.swapButton->PointerDown();
-        scene.swapButton->PointerUp();
-        scene.swapButton->Click();
-    }
+    void Tap() { scene.swapButton->Tap(); }
     BubbleType StartType() const { return shooter->GetStartShotSingleBubbleType(); }
     BubbleType ChangeType() const { return shooter->changeShotSingleBubble->firstType(); }
 };
