@@ -23,6 +23,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_utility.h"
+#include "engine/video/frame_image.h"
 #include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "server/devserver/dev_server.h"
@@ -38,6 +39,7 @@
 #include "src/round/shooter/shotting_line.h"
 #include "src/scripting/lua_manager.h"
 #include "src/update/upgrade_service.h"
+#include "tests/support/reference_frame.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pack/content_build.h"
 
@@ -120,6 +122,7 @@ protected:
         };
         world->render = [this](engine::World& w) {
             ui.Render(w, backend->device());
+            if (capture) frame = backend->device().ReadPixels();
             backend->device().EndFrame();
         };
         world->sceneBuilder = [](engine::World& w, const std::string& scene) {
@@ -216,6 +219,8 @@ protected:
     engine::UIRenderer ui;
     std::unique_ptr<engine::World> world;
     std::function<void(engine::Input&)> feed;
+    bool capture = false;  // keep each drawn frame in `frame`
+    engine::FrameImage frame;
     engine::Folders saved;
     std::string savedCheckPath;
 };
@@ -304,6 +309,12 @@ TEST_F(RoundTerms, ARoundFinishedWhileTheServerIsAwayIsKeptAndSentAtTheNextStart
     Frames(5);
     auto* verdict = history->Find("Rows/Row1/Verdict")->GetComponent<engine::Text>();
     EXPECT_EQ(verdict->text, "valid");
+    // The row as the player sees it, its Watch button 44 points square at least; the date is
+    // the one part that changes from run to run.
+    history->Find("Rows/Row1/When")->GetComponent<engine::Text>()->text = "03 Jan 19:00";
+    capture = true;
+    Frames(2);
+    test::ExpectFrameMatchesReference(frame, ZINTRA_GAME_REFERENCE_DIR, "history");
 }
 
 }  // namespace
