@@ -54,7 +54,10 @@ local function ShowAvatar(t, player)
     image.color = ColourOf(tostring(player.name))
     initials.text = Initials(player.name)
     if watchingPicture ~= nil then Main.RemoveUpdate(watchingPicture) watchingPicture = nil end
-    if not player.avatar or player.avatar == '' then return end
+    if not player.avatar or player.avatar == '' then
+        image.sprite = nil  -- an earlier player's picture is not this one's
+        return
+    end
     watchingPicture = Main.AddUpdate(function()
         if image.sprite == nil then return end
         image.color = Color(1, 1, 1, 1)

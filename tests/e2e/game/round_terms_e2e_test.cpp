@@ -22,6 +22,7 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/video/frame_image.h"
 #include "engine/video/ui_renderer.h"
@@ -315,6 +316,23 @@ TEST_F(RoundTerms, ARoundFinishedWhileTheServerIsAwayIsKeptAndSentAtTheNextStart
     capture = true;
     Frames(2);
     test::ExpectFrameMatchesReference(frame, ZINTRA_GAME_REFERENCE_DIR, "history");
+}
+
+// A player without a picture: the avatar is their initials on a colour of their name.
+TEST_F(RoundTerms, APlayerWithoutAPictureGetsInitialsOnAColourOfTheirName) {
+    Launch();
+    // The guest's own picture first, so that nothing arrives after the player below is shown.
+    auto* image = world->Find("Lobby")->Find("Avatar")->GetComponent<engine::Image>();
+    ASSERT_TRUE(RunUntil([&] { return image->sprite != nullptr; }));
+    scripting::LuaEnv* env = LuaManager::Instance()->GetLuaEnv();
+    ASSERT_NE(env, nullptr);
+    ASSERT_FALSE(env->DoString("require('Game.Lobby').SetPlayer({name = 'Ann Lee', balance = 12, avatar = ''})"));
+    auto* initials = world->Find("Lobby")->Find("Avatar/Initials")->GetComponent<engine::Text>();
+    EXPECT_EQ(initials->text, "AL");
+    EXPECT_EQ(image->sprite, nullptr) << "the guest's picture is not Ann's";
+    capture = true;
+    Frames(2);
+    test::ExpectFrameMatchesReference(frame, ZINTRA_GAME_REFERENCE_DIR, "lobby_initials");
 }
 
 }  // namespace
