@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
     o.port = 18080;
     int adminPort = -1;
     std::string content;
-    app.add_option("--port", o.port, "port of the game server, payment centre and content")->check(CLI::Range(1, 65535));
-    app.add_option("--admin-port", adminPort, "port of the admin backend (default: port + 1)")->check(CLI::Range(1, 65535));
+    app.add_option("--port", o.port, "port of the game server, payment centre and content (0: any free one)")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--admin-port", adminPort, "port of the admin backend (default: port + 1, or any free one with --port 0)")
+        ->check(CLI::Range(0, 65535));
     app.add_option("--content", content, "folder served as the content server")->required()->check(CLI::ExistingDirectory);
     app.add_option("--token", o.tokens, "an \"authorization\" token the game server accepts (repeatable)");
     app.add_option("--open-path", o.openPaths, "a game-server path that needs no token (repeatable)")
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
     app.add_option("--state", state, "SQLite file of players, rounds and balances (default: a temporary one)");
     app.add_option("--colors", o.game.colors, "colour count of the rounds handed out")->check(CLI::Range(3, 7));
     app.add_option("--round-seconds", o.game.seconds, "a round's length")->check(CLI::Range(1.0, 3600.0));
+    app.add_option("--submit-grace", o.game.submitGrace,
+                   "seconds after a round's length and intro within which its submission is paid")
+        ->check(CLI::Range(int64_t{0}, int64_t{1} << 31));
+    app.add_option("--judges", o.game.judges, "threads judging submitted rounds (0: one per core)")
+        ->check(CLI::Range(0, 1024));
     app.add_option("--points-per-coin", o.game.pointsPerCoin, "a valid round pays its score divided by this")
         ->check(CLI::Range(int64_t{1}, int64_t{1} << 40));
     app.add_option("--server-key", o.serverKey, "game-server signing key (default: build settings)");
@@ -51,7 +58,7 @@ int main(int argc, char** argv) {
     app.add_option("--fault-count", o.faults.count, "only the first N requests get the faults (default: all)");
     ZINTRA_CLI_PARSE(app, argc, argv);
     if (app.count("--open-path") == 0) o.openPaths = {"upgrade/check"};
-    o.adminPort = adminPort > 0 ? adminPort : o.port + 1;
+    o.adminPort = adminPort >= 0 ? adminPort : o.port == 0 ? 0 : o.port + 1;
     o.content = content;
     o.game.state = state;
 

@@ -4,11 +4,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <charconv>
 #include <exception>
+#include <thread>
 
 #include "server/devserver/game_store.h"
+#include "server/devserver/judge_pool.h"
 #include "engine/assets/encode_png.h"
 #include "src/round/board/seed_validation.h"
 #include "src/replay/replay_record.h"
@@ -26,7 +29,7 @@ constexpr int kStageCodes = 55, kPrepareCodes = 23, kBulletCodes = 17;
 constexpr int kHistoryDefault = 20, kHistoryMax = 100;
 constexpr int kAvatarSize = 128;
 
-int64_t Now() {
+int64_t SystemNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -46,6 +49,39 @@ std::optional<int64_t> IntegerParam(const Json& forms, const char* name) {
 }
 
 GameAnswer Refuse(int32_t code, std::string message) { return {code, nullptr, std::move(message)}; }
+
+// The answer a judged round's submission gets, from what the store holds: the same for the call
+// that judged it and for a retry of that call after a restart.
+GameAnswer SubmitAnswer(const RoundOutcome& o) {
+    if (o.state == "late")
+        return Refuse(kGameLate, "round " + o.id + " was submitted " + std::to_string(o.submitted - o.deadline) +
+                                     " s after its deadline: judged " + o.verdict + ", kept for review, not paid");
+    return {kGameOk,
+            Json{{"round_id", o.id},
+                 {"verdict", o.verdict},
+                 {"reason", o.reason},
+                 {"score", o.score},
+                 {"prize", o.prize},
+                 {"balance", o.balance}},
+            {}};
+}
+
+// The round as this server issued it, with the record a submission sent; whatever seeds or
+// settings the client sends are unread.
+bool IssuedRecord(const IssuedRound& issued, const std::string& video, ReplayRecord& record, std::string& problem) {
+    record.setup.stage = issued.stage;
+    record.setup.prepare = issued.prepare;
+    record.setup.bullet = issued.bullet;
+    record.setup.colors = issued.colors;
+    record.setup.settings.bubbleTypeAmount = issued.colors;
+    record.setup.settings.lifeNum = issued.lifeNum;
+    record.setup.settings.timeCountdownMaxNum = issued.seconds;
+    if (video.size() > kMaxRecordBytes) {
+        problem = "too long";
+        return false;
+    }
+    return ParseGameVideoText(video, record, problem);
+}
 
 // Seed codes "1".."colors", each drawn uniformly from the system's cryptographic generator: a
 // player who has seen any number of rounds can predict nothing of the next one.
@@ -104,6 +140,7 @@ std::optional<std::string> AvatarPng(int64_t player) {
 GameApi::GameApi(GameOptions options) : options_(std::move(options)), store_(std::make_unique<GameStore>()) {}
 
 GameApi::~GameApi() {
+    judges_.reset();
     store_.reset();
     if (!tempFolder_.empty()) {
         std::error_code ec;
@@ -123,17 +160,37 @@ bool GameApi::Open(std::string* error) {
         tempFolder_ = pattern;
         file = tempFolder_ / "state.sqlite";
     }
-    return store_->Open(file, error);
+    if (!store_->Open(file, error)) return false;
+    judges_ = std::make_unique<JudgePool>(options_.judges);
+    // Rounds claimed before a stop and never judged: judged now from the record kept with their
+    // claim, before any retry of theirs can arrive, so that the retry finds the verdict.
+    const std::vector<UnjudgedRound> unjudged = store_->Unjudged();
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stored{true};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < judges_->threads(); ++i)
+        threads.emplace_back([&] {
+            for (std::size_t k; (k = next++) < unjudged.size();)
+                if (Judge(unjudged[k].round, unjudged[k].ticket).code == kGameStorage) stored = false;
+        });
+    for (auto& t : threads) t.join();
+    if (!stored) {
+        if (error) *error = "the verdict of a round left being judged could not be stored";
+        return false;
+    }
+    return store_->CloseExpired(0, Now());
 }
 
+int64_t GameApi::Now() const { return options_.clock ? options_.clock() : SystemNow(); }
+
 bool GameApi::Handles(const std::string& path) {
-    static constexpr std::string_view kCalls[] = {"login", "round/start", "round/submit", "user/balance",
-                                                  "round/history", "round/record", "user/avatar"};
+    static constexpr std::string_view kCalls[] = {"login",         "round/start",  "round/submit", "round/abandon",
+                                                  "user/balance",  "round/history", "round/record", "user/avatar"};
     return std::find(std::begin(kCalls), std::end(kCalls), path) != std::end(kCalls);
 }
 
 bool GameApi::ChangesState(const std::string& path) {
-    return path == "login" || path == "round/start" || path == "round/submit";
+    return path == "login" || path == "round/start" || path == "round/submit" || path == "round/abandon";
 }
 
 bool GameApi::KnowsToken(const std::string& token) const { return !token.empty() && store_->PlayerByToken(token); }
@@ -147,6 +204,7 @@ GameAnswer GameApi::Handle(const std::string& path, const Json& forms, const std
     if (!player) return Refuse(1002, "the token has been replaced by a newer login");
     if (path == "round/start") return StartRound(player->id);
     if (path == "round/submit") return SubmitRound(player->id, forms);
+    if (path == "round/abandon") return AbandonRound(player->id, forms);
     if (path == "user/balance") return {kGameOk, Json{{"balance", player->balance}}, {}};
     if (path == "round/history") return History(player->id, forms);
     if (path == "round/record") return Record(player->id, forms);
@@ -171,13 +229,14 @@ GameAnswer GameApi::StartRound(int64_t player) const {
     r.lifeNum = options_.lifeNum;
     r.seconds = options_.seconds;
     r.started = Now();
+    r.deadline = RoundDeadline(r.started, r.seconds, options_.submitGrace);
     r.stage = RandomCodes(kStageCodes, r.colors);
     r.prepare = RandomCodes(kPrepareCodes, r.colors);
     r.bullet = RandomCodes(kBulletCodes, r.colors);
     if (r.id.empty() || r.bullet.empty()) return Refuse(kGameStorage, "the system's random generator failed");
     if (std::string problem; !ValidateRoundSeeds(r.stage, r.prepare, r.bullet, r.colors, 15, problem))
         return Refuse(kGameStorage, "generated seeds refused: " + problem);
-    if (!store_->AddRound(r)) return Refuse(kGameStorage, "the round could not be stored");
+    if (!store_->StartRound(r, r.started)) return Refuse(kGameStorage, "the round could not be stored");
     return {kGameOk,
             Json{{"round_id", r.id},
                  {"stage", r.stage},
@@ -185,7 +244,8 @@ GameAnswer GameApi::StartRound(int64_t player) const {
                  {"bullet", r.bullet},
                  {"colors", r.colors},
                  {"lifeNum", r.lifeNum},
-                 {"seconds", r.seconds}},
+                 {"seconds", r.seconds},
+                 {"deadline", r.deadline}},
             {}};
 }
 
@@ -201,39 +261,49 @@ GameAnswer GameApi::SubmitRound(int64_t player, const Json& forms) const {
     }
     const std::optional<IssuedRound> issued = store_->FindRound(*id);
     if (!issued) return Refuse(kGameUnknownRound, "no round " + *id + " was issued");
-
-    // The round as this server issued it; whatever seeds or settings the client sends are unread.
-    ReplayRecord record;
-    record.setup.stage = issued->stage;
-    record.setup.prepare = issued->prepare;
-    record.setup.bullet = issued->bullet;
-    record.setup.colors = issued->colors;
-    record.setup.settings.bubbleTypeAmount = issued->colors;
-    record.setup.settings.lifeNum = issued->lifeNum;
-    record.setup.settings.timeCountdownMaxNum = issued->seconds;
-    if (video->size() > kMaxRecordBytes) return Refuse(kGameBadParams, "\"gameVideo\" is too long");
-    if (std::string problem; !ParseGameVideoText(*video, record, problem))
+    // Parsed before the claim, so that a malformed record does not use the round up.
+    ReplayRecord parsed;
+    if (std::string problem; !IssuedRecord(*issued, *video, parsed, problem))
         return Refuse(kGameBadParams, "\"gameVideo\": " + problem);
 
-    switch (store_->ClaimRound(*id, player)) {
-        case Claim::Claimed: break;
+    ClaimTicket ticket{*video, claimed, TextParam(forms, "signature").value_or(""), Now()};
+    switch (store_->ClaimRound(*id, player, ticket)) {
+        case Claim::Claimed: return Judge(*issued, ticket);
         case Claim::Unknown: return Refuse(kGameUnknownRound, "no round " + *id + " was issued");
         case Claim::OtherPlayer: return Refuse(kGameOtherPlayer, "round " + *id + " belongs to another player");
         case Claim::AlreadySubmitted: return Refuse(kGameAlreadySubmitted, "round " + *id + " was submitted before");
+        case Claim::Abandoned: return Refuse(kGameAbandoned, "round " + *id + " was abandoned");
+        case Claim::Judging: return Refuse(kGameStorage, "round " + *id + " is being judged; try again");
+        case Claim::Repeated: break;
     }
+    const std::optional<RoundOutcome> stored = store_->Outcome(*id);
+    if (!stored) return Refuse(kGameStorage, "the verdict could not be read");
+    return SubmitAnswer(*stored);
+}
 
-    VerifyOptions verify;
-    verify.searchReachability = options_.searchReachability;
+GameAnswer GameApi::Judge(const IssuedRound& issued, const ClaimTicket& ticket) const {
     VerifyResult result;
-    try {
-        result = VerifyOnThisThread(record, verify);
-    } catch (const std::exception& e) {
-        // A fault of this server, not of the record: kept for a person to look at, unpaid.
-        result.verdict = Verdict::Suspicious;
-        result.reason = std::string("the verifier failed: ") + e.what();
+    ReplayRecord record;
+    if (std::string problem; !IssuedRecord(issued, ticket.gameVideo, record, problem)) {
+        // Only a record kept by an older server could fail here: it was read once before its claim.
+        result.verdict = Verdict::Invalid;
+        result.reason = "the record cannot be read: " + problem;
+    } else {
+        VerifyOptions verify;
+        verify.searchReachability = options_.searchReachability;
+        judges_->Run(issued.player, [&] {
+            try {
+                result = VerifyOnThisThread(record, verify);
+            } catch (const std::exception& e) {
+                // A fault of this server, not of the record: kept for a person to look at, unpaid.
+                result.verdict = Verdict::Suspicious;
+                result.reason = std::string("the verifier failed: ") + e.what();
+            }
+        });
     }
     std::string verdict = VerdictName(result.verdict);
     std::string reason = result.reason;
+    const std::optional<int64_t>& claimed = ticket.score;
     if (result.verdict != Verdict::Invalid && claimed && (*claimed < result.score.min || *claimed > result.score.max)) {
         verdict = VerdictName(Verdict::Invalid);
         reason = "score " + std::to_string(*claimed) + " claimed, the record gives " + std::to_string(result.score.min) +
@@ -241,17 +311,30 @@ GameAnswer GameApi::SubmitRound(int64_t player, const Json& forms) const {
     }
     // The least score the record can have earned: the time bonus is known to a fraction of a frame.
     const int64_t score = result.score.min;
-    const int64_t prize = verdict == "valid" && options_.pointsPerCoin > 0 ? score / options_.pointsPerCoin : 0;
-    const std::optional<int64_t> balance = store_->FinishRound(*id, verdict, reason, score, prize, *video);
-    if (!balance) return Refuse(kGameStorage, "the verdict could not be stored");
-    return {kGameOk,
-            Json{{"round_id", *id},
-                 {"verdict", verdict},
-                 {"reason", reason},
-                 {"score", score},
-                 {"prize", prize},
-                 {"balance", *balance}},
-            {}};
+    const bool late = ticket.at > issued.deadline;
+    const int64_t prize = verdict == "valid" && !late && options_.pointsPerCoin > 0 ? score / options_.pointsPerCoin : 0;
+    if (!store_->FinishRound(issued.id, verdict, reason, score, prize, late))
+        return Refuse(kGameStorage, "the verdict could not be stored");
+    const std::optional<RoundOutcome> stored = store_->Outcome(issued.id);
+    if (!stored) return Refuse(kGameStorage, "the verdict could not be read");
+    return SubmitAnswer(*stored);
+}
+
+GameAnswer GameApi::AbandonRound(int64_t player, const Json& forms) const {
+    // "roundId" as the call was asked for; "round_id" too, as every other call names it.
+    const std::optional<std::string> camel = TextParam(forms, "roundId"), snake = TextParam(forms, "round_id");
+    if (camel && snake && *camel != *snake) return Refuse(kGameBadParams, "\"roundId\" and \"round_id\" differ");
+    const std::optional<std::string> id = camel ? camel : snake;
+    if (!id || id->empty()) return Refuse(kGameBadParams, "\"roundId\" is missing");
+    switch (store_->AbandonRound(*id, player, Now())) {
+        case Abandon::Unknown: return Refuse(kGameUnknownRound, "no round " + *id + " was issued");
+        case Abandon::OtherPlayer: return Refuse(kGameOtherPlayer, "round " + *id + " belongs to another player");
+        case Abandon::Closed:
+        case Abandon::Unchanged: break;
+    }
+    const std::optional<RoundOutcome> round = store_->Outcome(*id);
+    if (!round) return Refuse(kGameStorage, "the round could not be read");
+    return {kGameOk, Json{{"round_id", *id}, {"state", round->state}}, {}};
 }
 
 GameAnswer GameApi::History(int64_t player, const Json& forms) const {
@@ -261,11 +344,16 @@ GameAnswer GameApi::History(int64_t player, const Json& forms) const {
         if (!n || *n < 1 || *n > kHistoryMax) return Refuse(kGameBadParams, "\"limit\" must be 1 to 100");
         limit = static_cast<int>(*n);
     }
+    // Rounds whose deadline passed unsubmitted are listed as what they are.
+    if (!store_->CloseExpired(player, Now())) return Refuse(kGameStorage, "the rounds could not be read");
     Json rounds = Json::array();
     for (const RoundOutcome& r : store_->History(player, limit))
         rounds.push_back(Json{{"round_id", r.id},
                               {"started", r.started},
+                              {"deadline", r.deadline},
                               {"submitted", r.submitted},
+                              {"closed", r.closed},
+                              {"closed_by", r.closedBy},
                               {"state", r.state},
                               {"verdict", r.verdict},
                               {"reason", r.reason},

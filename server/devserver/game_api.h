@@ -5,16 +5,21 @@
 //   login          guest login by the device's "udid"; the only call that needs no token
 //   round/start    a round's seeds from this server's generator, its colour count and round id
 //   round/submit   the round's record, re-run against the seeds and settings this server issued
+//   round/abandon  the client left the round: it is closed unpaid
 //   user/balance   the player's balance
 //   round/history  the player's last rounds and their verdicts
 //   round/record   one of the player's judged rounds as the file zintra-verify reads (for "Watch")
 //   user/avatar    the address of the player's picture (served unsigned, as a PNG)
 //
-// The submitted record is judged with ReplayVerifier on the worker thread that received it
-// (verifiers keep their round scene per thread), so submissions are verified side by side on
-// every core. A round is paid at most once: a submission first claims its round in the store.
+// The submitted record is judged with ReplayVerifier on the judge pool (JudgePool: a fixed number
+// of threads, each keeping its verifier's round scene, taking first the work of players who have
+// cost it least). A round is paid at most once: a submission first claims its round in the store,
+// with its record, so that a round being judged when the server stopped is judged again when it
+// opens the state file, before it answers anyone. A player holds one open round at a time, and a
+// round claimed after its deadline is judged but not paid (late).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +29,10 @@
 namespace zintra::dev {
 
 class GameStore;
+class JudgePool;
+struct IssuedRound;
+struct ClaimTicket;
+struct RoundOutcome;
 
 // Refusal codes of the game calls, answered in the envelope like those of the request checks.
 enum GameCode : int32_t {
@@ -34,6 +43,8 @@ enum GameCode : int32_t {
     kGameOtherPlayer = 2002,     // the round was issued to another player
     kGameAlreadySubmitted = 2003,
     kGameNoRecord = 2004,        // the round has not been judged, or was judged before records were kept
+    kGameLate = 2005,            // submitted after its deadline: judged, kept for review, not paid
+    kGameAbandoned = 2006,       // the round was abandoned (a newer round, or the client left it): not judged
 };
 
 struct GameOptions {
@@ -43,6 +54,11 @@ struct GameOptions {
     float seconds = 120.0f;       // a round's length
     int64_t pointsPerCoin = 100;  // a valid round pays its verified score divided by this, rounded down
     bool searchReachability = true;
+    int64_t submitGrace = 600;    // seconds after a round's length and intro within which it is paid
+    int judges = 0;               // threads judging submissions; 0: one per core
+    // The server's clock for deadlines, in Unix seconds (the system's when unset). Freshness of
+    // signed calls keeps the system clock.
+    std::function<int64_t()> clock;
 };
 
 struct GameAnswer {
@@ -58,7 +74,8 @@ public:
     GameApi(const GameApi&) = delete;
     GameApi& operator=(const GameApi&) = delete;
 
-    // Opens the state file. False with a message when it cannot be used.
+    // Opens the state file and judges the rounds a stopped server left being judged. False with a
+    // message when it cannot be used.
     bool Open(std::string* error);
     // Where pictures are served from: the game server's base URL ("http://127.0.0.1:P/api/").
     void SetBaseUrl(std::string url) { baseUrl_ = std::move(url); }
@@ -80,6 +97,10 @@ private:
     GameAnswer Login(const nlohmann::ordered_json& forms) const;
     GameAnswer StartRound(int64_t player) const;
     GameAnswer SubmitRound(int64_t player, const nlohmann::ordered_json& forms) const;
+    GameAnswer AbandonRound(int64_t player, const nlohmann::ordered_json& forms) const;
+    // Judges a claimed round on the pool and stores the verdict; the answer its submission gets.
+    GameAnswer Judge(const IssuedRound& issued, const ClaimTicket& ticket) const;
+    int64_t Now() const;
     GameAnswer History(int64_t player, const nlohmann::ordered_json& forms) const;
     GameAnswer Record(int64_t player, const nlohmann::ordered_json& forms) const;
     std::string AvatarUrl(int64_t player) const;
@@ -87,6 +108,7 @@ private:
     GameOptions options_;
     std::filesystem::path tempFolder_;  // holds the temporary state file when no file was named
     std::unique_ptr<GameStore> store_;
+    std::unique_ptr<JudgePool> judges_;
     std::string baseUrl_;
 };
 

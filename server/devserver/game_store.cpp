@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/hex.h"
 
@@ -12,8 +13,9 @@ namespace zintra::dev {
 
 namespace {
 
-// 2 keeps the submitted record of each judged round (1 did not; its rounds have none).
-constexpr int kSchemaVersion = 2;
+// 2 keeps the submitted record of each judged round (1 did not; its rounds have none); 3 adds
+// the deadline, the abandoned and late states and what a claim needs to be judged again.
+constexpr int kSchemaVersion = 3;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
@@ -33,9 +35,33 @@ CREATE TABLE IF NOT EXISTS rounds(
   verdict TEXT NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '',
   score INTEGER NOT NULL DEFAULT 0, prize INTEGER NOT NULL DEFAULT 0,
   submitted INTEGER NOT NULL DEFAULT 0,
-  game_video TEXT NOT NULL DEFAULT '');
+  game_video TEXT NOT NULL DEFAULT '',
+  deadline INTEGER NOT NULL DEFAULT 0,
+  closed INTEGER NOT NULL DEFAULT 0,
+  closed_by TEXT NOT NULL DEFAULT '',
+  claim_signature TEXT NOT NULL DEFAULT '',
+  claimed_score INTEGER,
+  balance_after INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS rounds_by_player ON rounds(player_id, started);
+CREATE INDEX IF NOT EXISTS rounds_by_state ON rounds(state);
 )sql";
+
+// From 2 to 3. Rounds issued before get the deadline the default grace gives. A round left
+// "verifying" by an older server kept no record with its claim and nobody judged it: it opens
+// again, so that the player's retry is judged instead of refused.
+constexpr const char* kUpgradeTo3 = R"sql(
+ALTER TABLE rounds ADD COLUMN deadline INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE rounds ADD COLUMN closed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE rounds ADD COLUMN closed_by TEXT NOT NULL DEFAULT '';
+ALTER TABLE rounds ADD COLUMN claim_signature TEXT NOT NULL DEFAULT '';
+ALTER TABLE rounds ADD COLUMN claimed_score INTEGER;
+ALTER TABLE rounds ADD COLUMN balance_after INTEGER NOT NULL DEFAULT 0;
+UPDATE rounds SET state = 'open' WHERE state = 'verifying';
+)sql";
+
+constexpr const char* kOutcomeColumns =
+    "id, started, deadline, submitted, closed, closed_by, state, verdict, reason, score, prize, balance_after, "
+    "game_video != ''";
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -63,6 +89,12 @@ public:
         ok_ = ok_ && sqlite3_bind_int64(st_, i, v) == SQLITE_OK;
         return *this;
     }
+    Stmt& Bind(int i, std::optional<int64_t> v) {
+        if (v) return Bind(i, *v);
+        ok_ = ok_ && sqlite3_bind_null(st_, i) == SQLITE_OK;
+        return *this;
+    }
+    bool IsNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
     Stmt& Bind(int i, double v) {
         ok_ = ok_ && sqlite3_bind_double(st_, i, v) == SQLITE_OK;
         return *this;
@@ -110,12 +142,51 @@ private:
     bool ok_ = false, done_ = false;
 };
 
+// The first ten columns: id, player_id, stage, prepare, bullet, colors, life_num, seconds,
+// started, deadline.
+IssuedRound ReadIssued(const Stmt& st) {
+    IssuedRound r;
+    r.id = st.Text(0);
+    r.player = st.Int(1);
+    r.stage = st.Text(2);
+    r.prepare = st.Text(3);
+    r.bullet = st.Text(4);
+    r.colors = static_cast<int>(st.Int(5));
+    r.lifeNum = static_cast<int>(st.Int(6));
+    r.seconds = static_cast<float>(st.Real(7));
+    r.started = st.Int(8);
+    r.deadline = st.Int(9);
+    return r;
+}
+
+RoundOutcome ReadOutcome(const Stmt& st) {
+    RoundOutcome r;
+    r.id = st.Text(0);
+    r.started = st.Int(1);
+    r.deadline = st.Int(2);
+    r.submitted = st.Int(3);
+    r.closed = st.Int(4);
+    r.closedBy = st.Text(5);
+    r.state = st.Text(6);
+    r.verdict = st.Text(7);
+    r.reason = st.Text(8);
+    r.score = st.Int(9);
+    r.prize = st.Int(10);
+    r.balance = st.Int(11);
+    r.hasRecord = st.Int(12) != 0;
+    return r;
+}
+
 std::optional<Player> ReadPlayer(Stmt& st) {
     if (!st.Step()) return std::nullopt;
     return Player{st.Int(0), st.Text(1), st.Int(2)};
 }
 
 }  // namespace
+
+int64_t RoundDeadline(int64_t started, float seconds, int64_t grace) {
+    return started + static_cast<int64_t>(std::ceil(seconds)) + kIntroSeconds + grace;
+}
 
 std::string RandomHex16() {
     unsigned char bytes[16];
@@ -154,6 +225,16 @@ bool GameStore::Open(const std::filesystem::path& file, std::string* error) {
                               "PRAGMA user_version=2; COMMIT")) {
         Exec("ROLLBACK");
         return fail("cannot bring the state file " + file.string() + " to version " + std::to_string(kSchemaVersion));
+    }
+    if (version == 1) version = 2;
+    if (version == 2) {
+        const std::string upgrade = std::string("BEGIN IMMEDIATE;") + kUpgradeTo3 +
+                                    "UPDATE rounds SET deadline = started + CAST(seconds AS INTEGER) + (seconds > CAST(seconds AS INTEGER)) + " +
+                                    std::to_string(kIntroSeconds + kDefaultSubmitGrace) + "; PRAGMA user_version=3; COMMIT";
+        if (!Exec(upgrade.c_str())) {
+            Exec("ROLLBACK");
+            return fail("cannot bring the state file " + file.string() + " to version " + std::to_string(kSchemaVersion));
+        }
     }
     if (!Exec(kSchema)) return fail("the state file " + file.string() + " is not this server's");
     if (version == 0 && !Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()))
@@ -197,11 +278,12 @@ std::optional<Player> GameStore::PlayerById(int64_t id) {
     return ReadPlayer(st);
 }
 
-bool GameStore::AddRound(const IssuedRound& r) {
-    std::lock_guard lock(mutex_);
-    Stmt st(db_,
-            "INSERT INTO rounds(id, player_id, stage, prepare, bullet, colors, life_num, seconds, started) "
-            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+namespace {
+
+bool InsertRound(sqlite3* db, const IssuedRound& r) {
+    Stmt st(db,
+            "INSERT INTO rounds(id, player_id, stage, prepare, bullet, colors, life_num, seconds, started, deadline) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     return st.Bind(1, r.id)
         .Bind(2, r.player)
         .Bind(3, r.stage)
@@ -211,53 +293,88 @@ bool GameStore::AddRound(const IssuedRound& r) {
         .Bind(7, int64_t{r.lifeNum})
         .Bind(8, double{r.seconds})
         .Bind(9, r.started)
+        .Bind(10, r.deadline)
         .Run();
+}
+
+// Abandons open rounds of a player (every player's when 0): those past their deadline as closed
+// by it, at their deadline; with `replacedAt` set, the others as closed by a newer start.
+bool CloseOpen(sqlite3* db, int64_t player, int64_t now, std::optional<int64_t> replacedAt) {
+    Stmt expired(db,
+                 "UPDATE rounds SET state = 'abandoned', closed = deadline, closed_by = 'deadline' "
+                 "WHERE state = 'open' AND deadline < ?2 AND (?1 = 0 OR player_id = ?1)");
+    if (!expired.Bind(1, player).Bind(2, now).Run()) return false;
+    if (!replacedAt) return true;
+    Stmt replaced(db,
+                  "UPDATE rounds SET state = 'abandoned', closed = ?2, closed_by = 'start' "
+                  "WHERE state = 'open' AND player_id = ?1");
+    return replaced.Bind(1, player).Bind(2, *replacedAt).Run();
+}
+
+}  // namespace
+
+bool GameStore::AddRound(const IssuedRound& r) {
+    std::lock_guard lock(mutex_);
+    return InsertRound(db_, r);
+}
+
+bool GameStore::StartRound(const IssuedRound& r, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    return tx.ok() && CloseOpen(db_, r.player, now, now) && InsertRound(db_, r) && tx.Commit();
+}
+
+bool GameStore::CloseExpired(int64_t player, int64_t now) {
+    std::lock_guard lock(mutex_);
+    return CloseOpen(db_, player, now, std::nullopt);
 }
 
 std::optional<IssuedRound> GameStore::FindRound(const std::string& id) {
     std::lock_guard lock(mutex_);
     Stmt st(db_,
-            "SELECT id, player_id, stage, prepare, bullet, colors, life_num, seconds, started FROM rounds WHERE id = ?1");
+            "SELECT id, player_id, stage, prepare, bullet, colors, life_num, seconds, started, deadline FROM rounds "
+            "WHERE id = ?1");
     st.Bind(1, id);
     if (!st.Step()) return std::nullopt;
-    IssuedRound r;
-    r.id = st.Text(0);
-    r.player = st.Int(1);
-    r.stage = st.Text(2);
-    r.prepare = st.Text(3);
-    r.bullet = st.Text(4);
-    r.colors = static_cast<int>(st.Int(5));
-    r.lifeNum = static_cast<int>(st.Int(6));
-    r.seconds = static_cast<float>(st.Real(7));
-    r.started = st.Int(8);
-    return r;
+    return ReadIssued(st);
 }
 
-Claim GameStore::ClaimRound(const std::string& id, int64_t player) {
+Claim GameStore::ClaimRound(const std::string& id, int64_t player, const ClaimTicket& t) {
     std::lock_guard lock(mutex_);
-    Stmt claim(db_, "UPDATE rounds SET state = 'verifying' WHERE id = ?1 AND player_id = ?2 AND state = 'open'");
-    if (claim.Bind(1, id).Bind(2, player).Run() && sqlite3_changes(db_) == 1) return Claim::Claimed;
-    Stmt owner(db_, "SELECT player_id FROM rounds WHERE id = ?1");
-    owner.Bind(1, id);
-    if (!owner.Step()) return Claim::Unknown;
-    return owner.Int(0) == player ? Claim::AlreadySubmitted : Claim::OtherPlayer;
+    Stmt claim(db_,
+               "UPDATE rounds SET state = 'verifying', submitted = ?3, game_video = ?4, claimed_score = ?5, "
+               "claim_signature = ?6 WHERE id = ?1 AND player_id = ?2 "
+               "AND (state = 'open' OR (state = 'abandoned' AND closed_by = 'deadline'))");
+    if (claim.Bind(1, id).Bind(2, player).Bind(3, t.at).Bind(4, t.gameVideo).Bind(5, t.score).Bind(6, t.signature).Run() &&
+        sqlite3_changes(db_) == 1)
+        return Claim::Claimed;
+    Stmt row(db_, "SELECT player_id, state, claim_signature FROM rounds WHERE id = ?1");
+    row.Bind(1, id);
+    if (!row.Step()) return Claim::Unknown;
+    if (row.Int(0) != player) return Claim::OtherPlayer;
+    const std::string state = row.Text(1);
+    if (state == "abandoned") return Claim::Abandoned;
+    if (!t.signature.empty() && row.Text(2) == t.signature) return state == "verifying" ? Claim::Judging : Claim::Repeated;
+    return Claim::AlreadySubmitted;
 }
 
 std::optional<int64_t> GameStore::FinishRound(const std::string& id, const std::string& verdict,
-                                              const std::string& reason, int64_t score, int64_t prize,
-                                              const std::string& gameVideo) {
+                                              const std::string& reason, int64_t score, int64_t prize, bool late) {
     std::lock_guard lock(mutex_);
     Transaction tx(db_);
     if (!tx.ok()) return std::nullopt;
+    Stmt pay(db_, "UPDATE players SET balance = balance + ?2 WHERE id = (SELECT player_id FROM rounds WHERE id = ?1 "
+                  "AND state = 'verifying')");
+    if (!pay.Bind(1, id).Bind(2, prize).Run() || sqlite3_changes(db_) != 1) return std::nullopt;
     Stmt done(db_,
-              "UPDATE rounds SET state = 'done', verdict = ?2, reason = ?3, score = ?4, prize = ?5, submitted = ?6, "
-              "game_video = ?7 WHERE id = ?1 AND state = 'verifying'");
-    if (!done.Bind(1, id).Bind(2, verdict).Bind(3, reason).Bind(4, score).Bind(5, prize).Bind(6, Now()).Bind(7, gameVideo).Run() ||
+              "UPDATE rounds SET state = ?2, verdict = ?3, reason = ?4, score = ?5, prize = ?6, "
+              "balance_after = (SELECT balance FROM players WHERE players.id = rounds.player_id) "
+              "WHERE id = ?1 AND state = 'verifying'");
+    if (!done.Bind(1, id).Bind(2, std::string(late ? "late" : "done")).Bind(3, verdict).Bind(4, reason).Bind(5, score)
+             .Bind(6, prize).Run() ||
         sqlite3_changes(db_) != 1)
         return std::nullopt;
-    Stmt pay(db_, "UPDATE players SET balance = balance + ?2 WHERE id = (SELECT player_id FROM rounds WHERE id = ?1)");
-    if (!pay.Bind(1, id).Bind(2, prize).Run()) return std::nullopt;
-    Stmt read(db_, "SELECT balance FROM players WHERE id = (SELECT player_id FROM rounds WHERE id = ?1)");
+    Stmt read(db_, "SELECT balance_after FROM rounds WHERE id = ?1");
     read.Bind(1, id);
     if (!read.Step()) return std::nullopt;
     const int64_t balance = read.Int(0);
@@ -265,22 +382,58 @@ std::optional<int64_t> GameStore::FinishRound(const std::string& id, const std::
     return balance;
 }
 
+Abandon GameStore::AbandonRound(const std::string& id, int64_t player, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Stmt close(db_,
+               "UPDATE rounds SET state = 'abandoned', closed = ?3, closed_by = 'abandon' "
+               "WHERE id = ?1 AND player_id = ?2 AND state = 'open'");
+    if (close.Bind(1, id).Bind(2, player).Bind(3, now).Run() && sqlite3_changes(db_) == 1) return Abandon::Closed;
+    Stmt owner(db_, "SELECT player_id FROM rounds WHERE id = ?1");
+    owner.Bind(1, id);
+    if (!owner.Step()) return Abandon::Unknown;
+    return owner.Int(0) == player ? Abandon::Unchanged : Abandon::OtherPlayer;
+}
+
+std::vector<UnjudgedRound> GameStore::Unjudged() {
+    std::lock_guard lock(mutex_);
+    std::vector<UnjudgedRound> out;
+    Stmt st(db_,
+            "SELECT id, player_id, stage, prepare, bullet, colors, life_num, seconds, started, deadline, "
+            "game_video, claimed_score, claim_signature, submitted FROM rounds WHERE state = 'verifying' "
+            "ORDER BY submitted, rowid");
+    while (st.Step()) {
+        UnjudgedRound u{ReadIssued(st), {}};
+        u.ticket.gameVideo = st.Text(10);
+        if (!st.IsNull(11)) u.ticket.score = st.Int(11);
+        u.ticket.signature = st.Text(12);
+        u.ticket.at = st.Int(13);
+        out.push_back(std::move(u));
+    }
+    return out;
+}
+
+std::optional<RoundOutcome> GameStore::Outcome(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    Stmt st(db_, (std::string("SELECT ") + kOutcomeColumns + " FROM rounds WHERE id = ?1").c_str());
+    st.Bind(1, id);
+    if (!st.Step()) return std::nullopt;
+    return ReadOutcome(st);
+}
+
 std::vector<RoundOutcome> GameStore::History(int64_t player, int limit) {
     std::lock_guard lock(mutex_);
     std::vector<RoundOutcome> out;
-    Stmt st(db_,
-            "SELECT id, started, submitted, state, verdict, reason, score, prize, game_video != '' FROM rounds "
-            "WHERE player_id = ?1 ORDER BY started DESC, rowid DESC LIMIT ?2");
+    Stmt st(db_, (std::string("SELECT ") + kOutcomeColumns +
+                  " FROM rounds WHERE player_id = ?1 ORDER BY started DESC, rowid DESC LIMIT ?2")
+                     .c_str());
     st.Bind(1, player).Bind(2, int64_t{limit});
-    while (st.Step())
-        out.push_back({st.Text(0), st.Int(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Int(6), st.Int(7),
-                       st.Int(8) != 0});
+    while (st.Step()) out.push_back(ReadOutcome(st));
     return out;
 }
 
 std::optional<std::string> GameStore::GameVideo(const std::string& id) {
     std::lock_guard lock(mutex_);
-    Stmt st(db_, "SELECT game_video FROM rounds WHERE id = ?1 AND state = 'done'");
+    Stmt st(db_, "SELECT game_video FROM rounds WHERE id = ?1 AND state IN ('done', 'late')");
     st.Bind(1, id);
     if (!st.Step()) return std::nullopt;
     std::string video = st.Text(0);

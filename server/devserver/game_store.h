@@ -7,8 +7,12 @@
 // server's worker threads may call it at once.
 //
 // Money is in whole coins (64-bit). A round goes "open" (issued) → "verifying" (a submission has
-// claimed it) → "done"; the claim is the one step that lets a round be paid at most once, even
-// when two submissions of it arrive together.
+// claimed it, and the record it sent is stored with the claim) → "done", or "late" when the claim
+// came after the round's deadline (judged, never paid). An open round is "abandoned" when its
+// player starts another, leaves it, or lets its deadline pass; only a round abandoned by its
+// deadline can still be claimed (and is then late). The claim is the one step that lets a round
+// be paid at most once, even when two submissions of it arrive together; a round left
+// "verifying" by a crash keeps everything it needs to be judged again (Unjudged).
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -34,18 +38,48 @@ struct IssuedRound {
     int lifeNum = 4;
     float seconds = 120.0f;  // the round's length
     int64_t started = 0;     // Unix seconds
+    int64_t deadline = 0;    // Unix seconds: a claim after it is late
 };
 
 struct RoundOutcome {
     std::string id;
-    int64_t started = 0, submitted = 0;  // Unix seconds; submitted 0 while not judged
-    std::string state;                   // "open", "verifying", "done"
+    int64_t started = 0, deadline = 0;   // Unix seconds
+    int64_t submitted = 0;               // when the claiming submission arrived; 0 before
+    int64_t closed = 0;                  // when it was abandoned; 0 unless abandoned
+    std::string closedBy;                // "start", "abandon", "deadline"; empty unless abandoned
+    std::string state;                   // "open", "verifying", "done", "late", "abandoned"
     std::string verdict, reason;         // "valid", "suspicious", "invalid"; empty while not judged
     int64_t score = 0, prize = 0;
+    int64_t balance = 0;                 // the player's balance right after this round was paid
     bool hasRecord = false;              // the submitted record is kept (judged rounds of schema 2 on)
 };
 
-enum class Claim { Claimed, Unknown, OtherPlayer, AlreadySubmitted };
+// What a submission claims a round with: kept with the claim, so that a crash before the
+// verdict loses nothing and a retry of the same call is known by its signature.
+struct ClaimTicket {
+    std::string gameVideo;
+    std::optional<int64_t> score;  // the score the client said it showed
+    std::string signature;         // of the submitting call
+    int64_t at = 0;                // Unix seconds it arrived
+};
+
+enum class Claim {
+    Claimed,
+    Unknown,
+    OtherPlayer,
+    AlreadySubmitted,  // by another call
+    Abandoned,         // by the player (a newer round or round/abandon): never judged
+    Repeated,          // the same call claimed it before and its verdict is stored
+    Judging,           // the same call claimed it and its verdict is not stored yet
+};
+
+// A claimed round whose verdict was never stored (the server stopped while judging it).
+struct UnjudgedRound {
+    IssuedRound round;
+    ClaimTicket ticket;
+};
+
+enum class Abandon { Closed, Unchanged, Unknown, OtherPlayer };
 
 class GameStore {
 public:
@@ -64,14 +98,27 @@ public:
     std::optional<Player> PlayerByToken(const std::string& token);
     std::optional<Player> PlayerById(int64_t id);
 
+    // Stores a round as issued, beside whatever else its player holds.
     bool AddRound(const IssuedRound& round);
+    // Stores a round as the player's one open round: in the same transaction the open round it
+    // replaces is abandoned ("start", or "deadline" when that had passed before `now`).
+    bool StartRound(const IssuedRound& round, int64_t now);
     std::optional<IssuedRound> FindRound(const std::string& id);
-    // Marks an open round of this player as being judged.
-    Claim ClaimRound(const std::string& id, int64_t player);
-    // Writes the judgement and the record it judged, and credits the prize, in one transaction;
-    // the new balance, or nullopt when the round was not claimed.
+    // Marks an open round of this player (or one its deadline abandoned) as being judged, and
+    // keeps the ticket with it.
+    Claim ClaimRound(const std::string& id, int64_t player, const ClaimTicket& ticket);
+    // Writes the judgement, and credits the prize, in one transaction: "late" instead of "done"
+    // when `late`. The new balance, or nullopt when the round was not being judged.
     std::optional<int64_t> FinishRound(const std::string& id, const std::string& verdict, const std::string& reason,
-                                       int64_t score, int64_t prize, const std::string& gameVideo);
+                                       int64_t score, int64_t prize, bool late);
+    // Closes an open round of this player as abandoned by the client ("abandon").
+    Abandon AbandonRound(const std::string& id, int64_t player, int64_t now);
+    // Closes the player's open rounds whose deadline is before `now` (all players' when 0).
+    bool CloseExpired(int64_t player, int64_t now);
+    // The rounds claimed and never judged, oldest claim first.
+    std::vector<UnjudgedRound> Unjudged();
+    // One round as history lists it.
+    std::optional<RoundOutcome> Outcome(const std::string& id);
     // The record a judged round was judged on; nullopt for a round not judged or judged before
     // records were kept. Ownership is the caller's to check (FindRound).
     std::optional<std::string> GameVideo(const std::string& id);
@@ -83,6 +130,12 @@ private:
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
 };
+
+// A round may be submitted until its length, the intro before its clock starts (about 2.4 s; this
+// bounds it from above) and the server's grace have passed since it was started.
+constexpr int64_t kIntroSeconds = 5;
+constexpr int64_t kDefaultSubmitGrace = 600;
+int64_t RoundDeadline(int64_t started, float seconds, int64_t grace);
 
 // 16 bytes from the system's cryptographic generator as 32 lower-case hexadecimal digits.
 std::string RandomHex16();

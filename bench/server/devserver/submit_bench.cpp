@@ -17,6 +17,7 @@
 #include "server/devserver/dev_server.h"
 #include "server/devserver/game_client.h"
 #include "server/devserver/game_store.h"
+#include "server/devserver/replay_guard.h"
 #include "src/bot/bot_round.h"
 #include "src/bot/bot_seeds.h"
 
@@ -75,6 +76,8 @@ struct Bench {
             r.prepare = s.prepare;
             r.bullet = s.bullet;
             r.colors = s.colors;
+            r.started = dev::UnixSeconds();
+            r.deadline = dev::RoundDeadline(r.started, r.seconds, dev::kDefaultSubmitGrace);
             if (!store.AddRound(r)) std::abort();
             roundIds.push_back(r.id);
         }
