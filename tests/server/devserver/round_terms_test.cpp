@@ -157,7 +157,10 @@ TEST_F(RoundTermsTest, ARoundPastItsDeadlineIsClosedAndStillJudgedLateWhenItCome
     // An honest player whose answer was lost long ago still gets a verdict, unpaid.
     const BotRoundResult played = Play(round);
     EXPECT_EQ(Submit(c, round, played)["code"], dev::kGameLate);
-    EXPECT_EQ(History(c)[1]["state"], "late");
+    listed = History(c)[1];
+    EXPECT_EQ(listed["state"], "late");
+    EXPECT_EQ(listed["closed"], 0);
+    EXPECT_EQ(listed["closed_by"], "");
     EXPECT_EQ(History(c)[0]["state"], "open");
     EXPECT_EQ(Balance(c), 0);
 }
