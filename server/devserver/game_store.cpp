@@ -343,7 +343,7 @@ Claim GameStore::ClaimRound(const std::string& id, int64_t player, const ClaimTi
     std::lock_guard lock(mutex_);
     Stmt claim(db_,
                "UPDATE rounds SET state = 'verifying', submitted = ?3, game_video = ?4, claimed_score = ?5, "
-               "claim_signature = ?6 WHERE id = ?1 AND player_id = ?2 "
+               "claim_signature = ?6, closed = 0, closed_by = '' WHERE id = ?1 AND player_id = ?2 "
                "AND (state = 'open' OR (state = 'abandoned' AND closed_by = 'deadline'))");
     if (claim.Bind(1, id).Bind(2, player).Bind(3, t.at).Bind(4, t.gameVideo).Bind(5, t.score).Bind(6, t.signature).Run() &&
         sqlite3_changes(db_) == 1)

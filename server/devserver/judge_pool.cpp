@@ -35,6 +35,11 @@ void JudgePool::Run(int64_t player, const std::function<void()>& work) {
     finished_.wait(lock, [&] { return job.done; });
 }
 
+std::size_t JudgePool::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+}
+
 void JudgePool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -31,6 +31,8 @@ public:
     void Run(int64_t player, const std::function<void()>& work);
 
     int threads() const { return static_cast<int>(threads_.size()); }
+    // Work queued and not begun.
+    std::size_t waiting() const;
 
 private:
     struct Job {
@@ -41,7 +43,7 @@ private:
     };
     void Work();
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable queued_, finished_;
     std::vector<Job*> waiting_;
     std::unordered_map<int64_t, double> used_;  // seconds of judging per player, from `floor_` up

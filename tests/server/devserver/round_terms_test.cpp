@@ -157,7 +157,10 @@ TEST_F(RoundTermsTest, ARoundPastItsDeadlineIsClosedAndStillJudgedLateWhenItCome
     // An honest player whose answer was lost long ago still gets a verdict, unpaid.
     const BotRoundResult played = Play(round);
     EXPECT_EQ(Submit(c, round, played)["code"], dev::kGameLate);
-    EXPECT_EQ(History(c)[1]["state"], "late");
+    listed = History(c)[1];
+    EXPECT_EQ(listed["state"], "late");
+    EXPECT_EQ(listed["closed"], 0);
+    EXPECT_EQ(listed["closed_by"], "");
     EXPECT_EQ(History(c)[0]["state"], "open");
     EXPECT_EQ(Balance(c), 0);
 }
@@ -237,6 +240,41 @@ TEST_F(RoundTermsTest, TheAbandonCallClosesAnOpenRoundOnceAndRefusesWhatIsNotThe
     EXPECT_EQ(judged["data"]["state"], "done");
     EXPECT_EQ(History(c)[0]["prize"], played.score / 100);
     EXPECT_EQ(Balance(c), played.score / 100);
+}
+
+}  // namespace
+}  // namespace zintra
+
+namespace zintra {
+namespace {
+
+TEST_F(RoundTermsTest, AVersion2FileReopensTheRoundsItLeftBeingJudged) {
+    dev::GameClient c = Client("upgrade-a");
+    const Json round = Start(c);
+    const BotRoundResult played = Play(round);
+    // A server of version 2 claimed it, kept no record with the claim, and died.
+    server.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "state.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string downgrade =
+        "UPDATE rounds SET state = 'verifying'; DROP INDEX rounds_by_state; "
+        "ALTER TABLE rounds DROP COLUMN deadline; ALTER TABLE rounds DROP COLUMN closed; "
+        "ALTER TABLE rounds DROP COLUMN closed_by; ALTER TABLE rounds DROP COLUMN claim_signature; "
+        "ALTER TABLE rounds DROP COLUMN claimed_score; ALTER TABLE rounds DROP COLUMN balance_after; "
+        "PRAGMA user_version=2";
+    EXPECT_EQ(sqlite3_exec(db, downgrade.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    StartServer();
+    dev::GameClient again(server->port(), std::string(GameConst::SERVER_KEY()));
+    again.udid = c.udid;
+    again.token = c.token;
+    const Json listed = History(again)[0];
+    EXPECT_EQ(listed["state"], "open");
+    EXPECT_EQ(listed["deadline"], listed["started"].get<int64_t>() + 20 + dev::kIntroSeconds + dev::kDefaultSubmitGrace);
+    const Json paid = Submit(again, round, played);
+    ASSERT_EQ(paid["code"], 0) << paid.dump();
+    EXPECT_EQ(paid["data"]["prize"], played.score / 100);
 }
 
 }  // namespace
