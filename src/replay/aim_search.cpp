@@ -97,6 +97,7 @@ public:
     AimSearchResult result;
 
     bool Spent() const { return result.traces >= maxTraces_; }
+    double BestLength() const { return bestLength_; }
     bool Found() const { return result.found; }
 
     int Try(double angle) {
@@ -111,6 +112,7 @@ public:
             if (!result.found || length < bestLength_) {
                 bestLength_ = length;
                 result.aim = v;
+                result.pathLength = length;
             }
             result.found = true;
         }
@@ -217,35 +219,61 @@ private:
 
 }  // namespace
 
-AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces, double wantWindow) {
-    const BubbleSystem* board = BubbleSystem::instance;
-    if (!board || maxTraces <= 0) return {};
-    Search search(shooter, row * BubbleSystem::kColumnCount + column, maxTraces);
-    // Nothing moves between the traces of one search: the bubbles' centres are worked out once
-    // for all of them rather than once a trace.
-    std::optional<engine::Physics2D::StillScene> still;
-    if (shooter.TraceKeepsCollidersStill()) still.emplace(shooter.world(), true);
-    // Nor does the aim space: its placement is read once for all of them too.
-    const ShottingLine::StillAim aim(shooter);
+namespace {
+
+// Where the shooter would aim to reach cell K straight or off the walls: K and its mirror
+// images in the side walls (one to six reflections, starting on either side), in that order.
+std::vector<double> WallImages(const ShottingLine& shooter, engine::Vec2 K) {
+    const double L = shooter.borderNum_left, R = shooter.borderNum_right;
+    std::vector<double> images{static_cast<double>(K.x)};
+    for (int side = 0; side < 2; ++side) {
+        double x = K.x;
+        bool right = side == 0;
+        for (int bounce = 0; bounce < 6; ++bounce) {
+            x = right ? 2.0 * R - x : 2.0 * L - x;
+            right = !right;
+            images.push_back(x);
+        }
+    }
+    return images;
+}
+
+// The search stops at the first window a pointer holds, which may be one off the walls while a
+// shorter path reaches the cell too. A path off the walls into K, on to K's centre, is no shorter
+// than the straight line to K's image (unfolded, it joins the same two points), and it meets a
+// neighbour of K within two pitches of K's centre. So every image whose line is shorter than the
+// quickest path found by more than a pitch (a couple of frames of flight, inside the time
+// bound's tolerance) is swept around, at the dense sweep's spacing, over the angles that pass
+// within two pitches of the image.
+void LookForQuickerAims(Search& search, const ShottingLine& shooter, engine::Vec2 K, double pitch) {
+    const engine::Vec2 start = shooter.startShotPosition;
+    const double dy = static_cast<double>(K.y) - start.y;
+    if (dy <= 0.0) return;
+    std::vector<std::pair<double, double>> images;  // line length, angle
+    for (double x : WallImages(shooter, K)) images.push_back({std::hypot(x - start.x, dy), std::atan2(dy, x - start.x)});
+    std::sort(images.begin(), images.end());
+    const double step = (MaxAimAngle() - MinAimAngle()) / kDenseSweepDirections;
+    for (const auto& [line, angle] : images) {
+        if (line + pitch >= search.BestLength()) break;
+        const double spread = std::atan2(2.0 * pitch, line);
+        for (double a = angle - spread; a <= angle + spread && !search.Spent(); a += step) search.Try(a);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+AimSearchResult FindAimWith(Search& search, ShottingLine& shooter, const BubbleSystem& board, int row, int column,
+                            double wantWindow) {
 
     // Straight at the cell, and at its images in the walls (one to six reflections, starting on
     // either side), each with a few small offsets around it.
     const engine::Vec2 start = shooter.startShotPosition;
-    const engine::Vec2 K = board->GetAnchoredPosition({row, column});
-    const double L = shooter.borderNum_left, R = shooter.borderNum_right;
+    const engine::Vec2 K = board.GetAnchoredPosition({row, column});
     const double dy = static_cast<double>(K.y) - start.y;
     if (dy > 0.0) {
-        std::vector<double> images{static_cast<double>(K.x)};
-        for (int side = 0; side < 2; ++side) {
-            double x = K.x;
-            bool right = side == 0;
-            for (int bounce = 0; bounce < 6; ++bounce) {
-                x = right ? 2.0 * R - x : 2.0 * L - x;
-                right = !right;
-                images.push_back(x);
-            }
-        }
-        for (double x : images) {
+        for (double x : WallImages(shooter, K)) {
             const double a = std::atan2(dy, x - start.x);
             for (double offset : {0.0, 0.004, -0.004, 0.012, -0.012}) {
                 if (search.Spent()) return search.result;
@@ -275,5 +303,27 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
         search.Refine(0.5 * wantWindow, [&] { return search.result.widestWindow >= wantWindow; });
     return search.result;
 }
+
+}  // namespace
+
+AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces, double wantWindow) {
+    const BubbleSystem* board = BubbleSystem::instance;
+    if (!board || maxTraces <= 0) return {};
+    Search search(shooter, row * BubbleSystem::kColumnCount + column, maxTraces);
+    // Nothing moves between the traces of one search: the bubbles' centres are worked out once
+    // for all of them rather than once a trace.
+    std::optional<engine::Physics2D::StillScene> still;
+    if (shooter.TraceKeepsCollidersStill()) still.emplace(shooter.world(), true);
+    // Nor does the aim space: its placement is read once for all of them too.
+    const ShottingLine::StillAim aim(shooter);
+    AimSearchResult found = FindAimWith(search, shooter, *board, row, column, wantWindow);
+    if (!found.found) return found;
+    const float pitch = engine::Vec2::Distance(board->GetAnchoredPosition({0, 0}), board->GetAnchoredPosition({0, 1}));
+    LookForQuickerAims(search, shooter, board->GetAnchoredPosition({row, column}), pitch);
+    AimSearchResult quickest = search.result;
+    quickest.widestWindow = found.widestWindow;
+    return quickest;
+}
+
 
 }  // namespace zintra

@@ -33,6 +33,7 @@ double TracedLineLength(const ShottingLine& shooter);
 struct AimSearchResult {
     bool found = false;
     engine::Vec2 aim;           // of the aims traced, the one with the shortest path into the cell
+    double pathLength = 0.0;    // that path's TracedPathLength
     double widestWindow = 0.0;  // radians: the widest run of directions found that all land there
     int traces = 0;              // how many traces the search spent
 };
@@ -44,7 +45,9 @@ struct AimSearchResult {
 // as a window at least `wantWindow` radians wide is known; while only narrower ones are, the refinement goes on (to
 // about wantWindow / 2) so that a wider one between two sweep directions is not missed. So
 // `widestWindow` is the widest found, exact when below `wantWindow`. Spends at most `maxTraces`
-// traces. A narrow window can still be missed; not finding an aim proves nothing on its own.
+// traces. Once an aim is found, the lines to the cell's wall images that are shorter than its
+// path are swept around, so that `aim` is the quickest of the windows the dense sweep would see.
+// A narrow window can still be missed; not finding an aim proves nothing on its own.
 AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxTraces, double wantWindow = 0.0);
 
 }  // namespace zintra

@@ -17,6 +17,7 @@
 #include "src/round/scene/round_scene.h"
 #include "src/round/scene/round_ui.h"
 #include "src/round/shooter/change_shot_btn.h"
+#include "src/round/shooter/shooter_geometry.h"
 #include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
@@ -72,6 +73,28 @@ bool FlyStraightInto(ShottingLine& shooter, BubbleSystem& board, int row, int co
     return shooter.isShotting;
 }
 
+// The least game time any flight from the shooter into cell (row, column) takes: it flies at the
+// shot's speed, and no path into the cell ends nearer the shooter than the straight line's point
+// two pitches short of the cell's centre (where a bubble touching a neighbour of the cell
+// stops), or, in an edge column, than the centre itself.
+double StraightFlightSeconds(const ShottingLine& shooter, const BubbleSystem& board, int row, int column) {
+    const engine::Vec2 K = board.GetAnchoredPosition({row, column});
+    const bool edge = column == 0 || column == BubbleSystem::kColumnCount - 1;
+    const double pitch = engine::Vec2::Distance(board.GetAnchoredPosition({0, 0}), board.GetAnchoredPosition({0, 1}));
+    const double distance = engine::Vec2::Distance(shooter.startShotPosition, K);
+    return std::max(0.0, edge ? distance : distance - 2.0 * pitch) / kShotSpeed;
+}
+
+// Fires along aim `v` as a release of its showing line does, when its trace lands in cell
+// (row, column). False when it does not, or the shooter cannot fire.
+bool FlyAlong(ShottingLine& shooter, engine::Vec2 v, int row, int column) {
+    if (!shooter.CanAim() || !shooter.TraceAim(v) || shooter.finalShotLocation[0] != row ||
+        shooter.finalShotLocation[1] != column)
+        return false;
+    shooter.Fire();
+    return shooter.isShotting;
+}
+
 }  // namespace
 
 const char* VerdictName(Verdict v) {
@@ -94,6 +117,7 @@ std::string VerifyResult::ToJson() const {
     j["reason"] = reason;
     j["thinkTime"] = {{"min", thinkTime.min}, {"median", thinkTime.median}, {"max", thinkTime.max}};
     j["leastFrames"] = leastFrames;
+    j["provenFrames"] = provenFrames;
     auto windows = nlohmann::ordered_json::array();
     for (double w : aimWindows) windows.push_back(w < 0.0 ? nlohmann::ordered_json() : nlohmann::ordered_json(w));
     j["aimWindows"] = std::move(windows);
@@ -111,15 +135,17 @@ std::string VerifyResult::ToJson() const {
     };
     j["unreachable"] = flagged(unreachable, true, nullptr);
     j["narrowAims"] = flagged(narrowAims, false, &aimWindows);
+    j["quickShots"] = flagged(quickShots, true, nullptr);
     return j.dump();
 }
 
 // The verifier's round: the shared headless round, its clock held where each record's frames put
-// it, nothing drawn, nothing stored. Its frames last what the round asks the engine for: the
-// client's loop never runs a frame shorter, so no shot can resolve in less game time than it does
-// here. Kept from one record to the next while its layout fits.
+// it, nothing drawn, nothing stored. Its frames are the shortest a client runs, whatever rate the
+// round asks the engine for: a device may run faster or slower than that, and no frame rate lets
+// a shot resolve in less game time than it does here (src/replay/shot_timing.h). Kept from one
+// record to the next while its layout fits.
 struct ReplayVerifier::Round {
-    HeadlessRound round{{.step = 0.0, .storesRecord = false, .holdsClock = true, .shown = false}};
+    HeadlessRound round{{.step = kFinestFrameSeconds, .storesRecord = false, .holdsClock = true, .shown = false}};
     int maxFramesPerShot = 0;
 
     void Build(const BubbleSystemAsset& s, const RoundSceneValues& v) {
@@ -134,14 +160,21 @@ struct ReplayVerifier::Round {
 
     // Runs frames after a shot was fired until it has been resolved and the shooter is ready
     // again, counting when each happened. False when it never settles.
-    bool SettleShot(std::size_t actionsBefore, ShotFrames& frames) {
+    bool SettleShot(std::size_t actionsBefore, int row, int column, ShotFrames& frames) {
         const RoundScene& scene = round.scene();
-        frames.resolved = frames.shotEnded = -1;
+        frames.resolved = frames.shotEnded = frames.landed = frames.slotsSettled = -1;
         frames.clockFrames = 0;
         for (int n = 0; n <= maxFramesPerShot; ++n) {
+            if (frames.landed < 0 && scene.board->DetectIsExist(row, column)) frames.landed = n;
+            if (frames.slotsSettled < 0 && !ChangeShotBtn::isChangingBubble) frames.slotsSettled = n;
             if (frames.resolved < 0 && scene.board->gameVideo.actions.size() > actionsBefore) frames.resolved = n;
             if (frames.shotEnded < 0 && frames.resolved >= 0 && !scene.shooter->isShotting) frames.shotEnded = n;
-            if (frames.resolved >= 0 && Ready()) return true;
+            if (frames.resolved >= 0 && Ready()) {
+                frames.ready = n;
+                if (frames.landed < 0) frames.landed = frames.resolved;
+                if (frames.slotsSettled < 0) frames.slotsSettled = n;
+                return true;
+            }
             // The clock is held here; whether it would run in this frame is whether it is started.
             if (frames.resolved < 0 && scene.countdown->countdownIsStarted) ++frames.clockFrames;
             round.world().Frame();
@@ -201,11 +234,11 @@ struct ReplayVerifier::Playthrough {
     GameCountdown* clock = nullptr;
     float length = 0.0f;
     int T = 0;
-    double secondsPerFrame = 0.0;
     int previous = 0;
     long tracesLeft = 0;
     int awarded = 0;
     std::optional<ShotFrames> previousShot;
+    std::optional<engine::Vec2> foundAim;  // of the action being played: the quickest aim found
     std::vector<double> thinking;
 
     VerifyResult Fail(std::optional<std::size_t> action, std::string reason) {
@@ -242,7 +275,6 @@ struct ReplayVerifier::Playthrough {
         }
         length = clock->timeCountdownMaxNum;
         T = RoundFrames(length);
-        secondsPerFrame = 1.0 / world.time.targetFrameRate;
         tracesLeft = options.maxTracesPerRecord;
         return true;
     }
@@ -317,6 +349,7 @@ struct ReplayVerifier::Playthrough {
     // suspicious, not invalid.
     bool SearchAim(const std::string& at, const ReplayAction& a, std::string& why) {
         result.aimWindows.push_back(-1.0);
+        foundAim.reset();
         if (!options.searchReachability) return true;
         if (tracesLeft <= 0) {
             why = at + "not searched: the reachability search ran out of its budget";
@@ -332,11 +365,14 @@ struct ReplayVerifier::Playthrough {
             return false;
         }
         result.aimWindows.back() = found.widestWindow;
+        foundAim = found.aim;
         return true;
     }
 
-    // Fires the quickest flight any aim into the cell can have, with the clock as it stood when
-    // the shot was resolved, lets the board resolve it, and compares the points.
+    // Fires the shot with the clock as it stood when the shot was resolved, along the quickest
+    // aim found into the cell (straight into it when none was searched or found), lets the
+    // board resolve it, and compares the points. Where it lands and what it does there do not
+    // depend on the path that took it there.
     bool FireAndResolve(const ReplayAction& a, ShotFrames& shot, std::string& error) {
         // A shot resolved at the very end was fired while the clock still ran and saw it run
         // out in flight.
@@ -348,19 +384,21 @@ struct ReplayVerifier::Playthrough {
         }
         clock->timeCountdownNum = timeUp ? length : Middle(clockAt);
         const std::size_t before = board->gameVideo.actions.size();
-        // Straight from the shooter, and stopping where touching a neighbour of the cell could
-        // first stop it. The flight is the shooter's own, so its speed, frames and landing are
-        // the round's.
+        // The flight is the shooter's own, so its speed, frames and landing are the round's.
         const int row = a.cell / BubbleSystem::kColumnCount, column = a.cell % BubbleSystem::kColumnCount;
-        if (!FlyStraightInto(*shooter, *board, row, column)) {
+        shot.straightSeconds = StraightFlightSeconds(*shooter, *board, row, column);
+        const bool along = foundAim && FlyAlong(*shooter, *foundAim, row, column);
+        shot.alongFoundAim = along;
+        if (!along && !FlyStraightInto(*shooter, *board, row, column)) {
             error = "the shot could not be fired";
             return false;
         }
         if (timeUp) clock->timeCountdownNum = 0.0f;
-        if (!r.SettleShot(before, shot) || board->gameVideo.actions.size() != before + 1) {
+        if (!r.SettleShot(before, row, column, shot) || board->gameVideo.actions.size() != before + 1) {
             error = "the board did not resolve the shot";
             return false;
         }
+        shot.flownSeconds = shot.landed * kFinestFrameSeconds;
         const int computed = board->gameVideo.actions.back()[3];
         if (computed != a.points) {
             error = std::to_string(a.points) + " points recorded, " + std::to_string(computed) + " computed";
@@ -369,19 +407,27 @@ struct ReplayVerifier::Playthrough {
         return true;
     }
 
-    // Time: no sooner than the shots can be played, less the clock's rounding. What is left
-    // over is the player's think time.
+    // Time: no sooner than the shots can be played, less the clock's rounding and the frames'
+    // pacing: sooner than the proven bound is impossible, sooner than the found aims allow is
+    // looked at. What is left over the found-aim bound is the player's think time.
     bool JudgeTimeBound(std::size_t i, const ReplayAction& a, const ShotFrames& shot, std::string& error) {
-        const int least = LeastFramesBetween(previousShot ? &*previousShot : nullptr, shot);
+        const ShotBound bound = LeastTimeBetween(previousShot ? &*previousShot : nullptr, shot);
+        const int proven = RecordFrames(bound.provenSeconds), found = RecordFrames(bound.foundSeconds);
         const int gap = a.elapsedFrames - previous;
-        result.leastFrames.push_back(least);
-        if (gap < least - kFrameTolerance) {
-            error = "resolved " + std::to_string(gap) + " frames after " +
-                    (i == 0 ? std::string("the start of play") : "action " + std::to_string(i - 1)) + ", at least " +
-                    std::to_string(least) + " needed";
+        result.leastFrames.push_back(found);
+        result.provenFrames.push_back(proven);
+        const std::string after = " frames after " +
+                                  (i == 0 ? std::string("the start of play") : "action " + std::to_string(i - 1));
+        constexpr int slack = kFrameTolerance + kFramePacingTolerance;
+        if (gap < proven - slack) {
+            error = "resolved " + std::to_string(gap) + after + ", at least " + std::to_string(proven) + " needed";
             return false;
         }
-        thinking.push_back(std::max(0, gap - least) * secondsPerFrame);
+        if (gap < found - slack)
+            result.quickShots.push_back({i, a.points,
+                                         "action " + std::to_string(i) + ": resolved " + std::to_string(gap) + after +
+                                             ", the quickest aim found into its cell needs " + std::to_string(found)});
+        thinking.push_back(std::max(0, gap - found) / kRecordFramesPerSecond);
         return true;
     }
 
@@ -448,6 +494,7 @@ struct ReplayVerifier::Playthrough {
     VerifyResult Judge() {
         std::vector<std::string> reasons;
         for (const FlaggedAction& f : result.unreachable) reasons.push_back(f.reason);
+        for (const FlaggedAction& f : result.quickShots) reasons.push_back(f.reason);
         if (!result.narrowAims.empty()) {
             std::string list;
             for (const FlaggedAction& f : result.narrowAims)
@@ -463,9 +510,8 @@ struct ReplayVerifier::Playthrough {
             return result;
         }
         result.verdict = Verdict::Suspicious;
-        result.action = !result.unreachable.empty()  ? std::optional<std::size_t>(result.unreachable.front().action)
-                        : !result.narrowAims.empty() ? std::optional<std::size_t>(result.narrowAims.front().action)
-                                                     : std::nullopt;
+        for (const auto* list : {&result.unreachable, &result.quickShots, &result.narrowAims})
+            if (!result.action && !list->empty()) result.action = list->front().action;
         for (const std::string& why : reasons) result.reason += (result.reason.empty() ? "" : "; ") + why;
         return result;
     }

@@ -62,18 +62,22 @@ struct VerifyResult {
     long traces = 0;                    // traces spent by the reachability search
 
     // Per action, as far as the record was played: the least frames it can follow the one
-    // before (or the start of play), and the widest aim window found into its cell in radians
-    // (negative when not searched or none was found).
+    // before (or the start of play) along the quickest aims found, the least no aim beats, and
+    // the widest aim window found into its cell in radians (negative when not searched or none
+    // was found). Think times are read over the first.
     std::vector<int> leastFrames;
+    std::vector<int> provenFrames;
     std::vector<double> aimWindows;
     ThinkTime thinkTime;                       // over the actions played
     std::vector<FlaggedAction> unreachable;    // no aim found, or not searched for want of budget
     std::vector<FlaggedAction> narrowAims;     // points only through sub-pointer aim windows
+    std::vector<FlaggedAction> quickShots;     // sooner than the quickest aims found allow
 
     // {"verdict":..,"score":[min,max],"gameScore":..,"timeBonusScore":[min,max],
     //  "clearBoardScore":..,"action":..|null,"reason":"..","thinkTime":{"min","median","max"},
-    //  "leastFrames":[..],"aimWindows":[..|null],"unreachable":[{"action","points","reason"}],
-    //  "narrowAims":[{"action","points","window"}]}
+    //  "leastFrames":[..],"provenFrames":[..],"aimWindows":[..|null],
+    //  "unreachable":[{"action","points","reason"}],"narrowAims":[{"action","points","window"}],
+    //  "quickShots":[{"action","points","reason"}]}
     std::string ToJson() const;
 };
 

@@ -1,16 +1,51 @@
 #include "src/replay/shot_timing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zintra {
 
-int LeastFramesBetween(const ShotFrames* previous, const ShotFrames& current) {
-    // Unlocked, at the earliest, this many frames after the previous resolution; play starts
-    // unlocked, before its first frame, and a swap tapped in that frame locks it again.
-    const int unlocked = previous ? std::max(0, previous->shotEnded - previous->resolved)
-                                  : current.swap > 0 ? 1 + current.swap : 0;
-    const int fired = unlocked + kAimAndReleaseFrames;
-    return fired + current.clockFrames;
+ShotBound LeastTimeBetween(const ShotFrames* previous, const ShotFrames& current) {
+    const double h = kFinestFrameSeconds;
+    // The clock runs through the whole flight (nothing stops it before a bubble lands), so the
+    // straight flight replaces the flown one in the clock's frames.
+    const double clock = current.clockFrames * h;
+    const double provenClock = std::max(0.0, clock - current.flownSeconds + current.straightSeconds);
+    const double aim = kAimAndReleaseFrames * h;
+    ShotBound bound;
+    if (!previous) {
+        // Play starts unlocked, before its first frame, and a swap tapped in that frame locks
+        // it again.
+        const double swap = current.swap > 0 ? (1 + current.swap) * h : 0.0;
+        bound.provenSeconds = swap + aim + provenClock;
+        bound.foundSeconds = current.alongFoundAim ? swap + aim + std::max(clock, provenClock) : bound.provenSeconds;
+        return bound;
+    }
+    // Proven: only the previous shot's own hold on the shooter, which no flight changes. The
+    // slot animation it started runs from its release, so a longer flight than the one played
+    // hides it, and a swap may run during that flight.
+    const double ended = std::max(0, previous->shotEnded - previous->resolved) * h;
+    bound.provenSeconds = ended + aim + provenClock;
+    // Found: the shooter as the quickest found aims leave it, and a swap that can start only
+    // once the previous slot animation has ended.
+    if (!current.alongFoundAim) {
+        bound.foundSeconds = bound.provenSeconds;
+        return bound;
+    }
+    // A straight flight is quicker than any real one and would overstate how long its slot
+    // animation holds the shooter after it.
+    int unlocked = previous->alongFoundAim ? std::max(previous->ready, previous->shotEnded) : previous->shotEnded;
+    if (current.swap > 0 && previous->alongFoundAim)
+        unlocked = std::max(unlocked, previous->slotsSettled + current.swap);
+    const double found = std::max(0, unlocked - previous->resolved) * h;
+    bound.foundSeconds = std::max(found, ended) + aim + std::max(clock, provenClock);
+    return bound;
+}
+
+int RecordFrames(double seconds) {
+    // Two truncated counts Δ apart differ by floor(Δ) or more; a hair below a whole frame is
+    // that frame, as sums of float frame times land on either side of it.
+    return std::max(0, static_cast<int>(std::floor(seconds * kRecordFramesPerSecond + 1e-6)));
 }
 
 }  // namespace zintra

@@ -44,8 +44,8 @@ TEST(VerifyCommand, GenuineTamperedAndMalformedFilesGiveTheirExitCodes) {
     std::vector<std::string> keys;
     for (auto it = out.begin(); it != out.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"verdict", "score", "gameScore", "timeBonusScore", "clearBoardScore",
-                                              "action", "reason", "thinkTime", "leastFrames", "aimWindows",
-                                              "unreachable", "narrowAims"}));
+                                              "action", "reason", "thinkTime", "leastFrames", "provenFrames",
+                                              "aimWindows", "unreachable", "narrowAims", "quickShots"}));
     EXPECT_EQ(out["verdict"], "valid");
     EXPECT_EQ(out["gameScore"], round.gameScore);
     EXPECT_TRUE(out["action"].is_null());

@@ -50,25 +50,62 @@ TEST(TimeBound, ARecordFasterThanItsShotsIsInvalidAndAPlayerWhoWaitsIsNot) {
     const int gap = halved.actions[k].elapsedFrames - (k ? halved.actions[k - 1].elapsedFrames : 0);
     EXPECT_EQ(r.reason, "action " + std::to_string(k) + ": resolved " + std::to_string(gap) + " frames after " +
                             (k ? "action " + std::to_string(k - 1) : std::string("the start of play")) +
-                            ", at least " + std::to_string(base.leastFrames[k]) + " needed");
+                            ", at least " + std::to_string(base.provenFrames[k]) + " needed");
 
-    // One action moved earlier: one frame inside the bound is rounding, two are not.
-    const std::size_t m = static_cast<std::size_t>(n / 2);
-    const int previous = genuine.actions[m - 1].elapsedFrames, least = base.leastFrames[m];
-    for (int early : {1, 2}) {
+    // One action moved earlier, against its two bounds: two frames inside either are the
+    // clock's rounding and the frames' pacing; more inside the found-aim bound is looked at,
+    // more inside the proven one is impossible. The action is one whose quickest found aim is
+    // slower than the straight flight by a few frames, so that the two bounds stand apart.
+    ASSERT_EQ(base.provenFrames.size(), genuine.actions.size());
+    std::size_t m = 0;
+    for (std::size_t i = 1; i < genuine.actions.size() && !m; ++i)
+        if (base.leastFrames[i] - base.provenFrames[i] >= 3) m = i;
+    ASSERT_GT(m, 0u) << "no action whose found aim is slower than the straight flight";
+    const int previous = genuine.actions[m - 1].elapsedFrames, found = base.leastFrames[m],
+              proven = base.provenFrames[m];
+    struct Case {
+        int gap;
+        Verdict verdict;
+        std::string reason;
+    };
+    const std::string at = "action " + std::to_string(m) + ": resolved ";
+    const std::string after = " frames after action " + std::to_string(m - 1);
+    const Case cases[] = {
+        {found - 2, Verdict::Valid, ""},
+        {found - 3, Verdict::Suspicious,
+         at + std::to_string(found - 3) + after + ", the quickest aim found into its cell needs " + std::to_string(found)},
+        {proven - 2, Verdict::Suspicious,
+         at + std::to_string(proven - 2) + after + ", the quickest aim found into its cell needs " + std::to_string(found)},
+        {proven - 3, Verdict::Invalid, at + std::to_string(proven - 3) + after + ", at least " + std::to_string(proven) + " needed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
         ReplayRecord moved = genuine;
-        moved.actions[m].elapsedFrames = previous + least - early;
-        VerifyResult v = Verifier().Verify(moved);
-        if (early == 1) {
-            EXPECT_EQ(v.verdict, Verdict::Valid) << v.reason;
-        } else {
-            EXPECT_EQ(v.verdict, Verdict::Invalid);
+        moved.actions[m].elapsedFrames = previous + c.gap;
+        const VerifyResult v = Verifier().Verify(moved);
+        EXPECT_EQ(v.verdict, c.verdict);
+        if (c.verdict != Verdict::Valid) {
             EXPECT_EQ(v.action, m);
-            EXPECT_EQ(v.reason, "action " + std::to_string(m) + ": resolved " + std::to_string(least - 2) +
-                                    " frames after action " + std::to_string(m - 1) + ", at least " +
-                                    std::to_string(least) + " needed");
+        }
+        EXPECT_EQ(v.reason.substr(0, c.reason.size()), c.reason);
+        if (c.verdict == Verdict::Suspicious) {
+            ASSERT_EQ(v.quickShots.size(), 1u);
+            EXPECT_EQ(v.quickShots[0].action, m);
         }
     }
+
+    // The cheat of a record cut to a human-looking 0.17 s over the straight flight's bound: its
+    // think times then read what they are, well under any person's, or its shots are quicker
+    // than the aims into their cells allow.
+    ReplayRecord cut = genuine;
+    int at_ = 0;
+    for (std::size_t i = 0; i < cut.actions.size(); ++i) {
+        at_ += base.provenFrames[i] + 10;
+        cut.actions[i].elapsedFrames = at_;
+    }
+    cut.remainFrames += genuine.actions.back().elapsedFrames - at_;
+    const VerifyResult c = Verifier().Verify(cut);
+    EXPECT_NE(c.verdict, Verdict::Valid) << c.reason;
 
     // A player who waits half a second longer before every shot: valid, with less time left.
     ReplayRecord stretched = genuine;
