@@ -25,6 +25,9 @@ constexpr double kFinestWindow = 1e-7;
 constexpr double kEdgePrecision = 1e-6;
 constexpr double kEdgeRelativePrecision = 0.1;
 constexpr int kSweepDirections = 180;
+// The narrowest window the look for a quicker aim than the one found bisects down to (radians):
+// a few pixels of pointer at the board's far side, narrower than a person aims on purpose.
+constexpr double kQuickestWindow = 2e-4;
 constexpr int kDenseSweepDirections = 720;
 // The first step out from a window's known edge (radians): about a third of a typical cell's
 // window on a full board (0.02 to 0.09 rad), so that most edges are passed in two or three steps.
@@ -156,6 +159,26 @@ public:
         }
     }
 
+    // Bisects, between `from` and `to`, every pair of neighbouring directions that land in
+    // different cells, down to `finest` radians: windows met on the way are traced, not measured.
+    void RefineWithin(double from, double to, double finest) {
+        std::deque<std::pair<double, double>> work;
+        for (auto it = samples_.begin(); it != samples_.end() && std::next(it) != samples_.end(); ++it) {
+            auto next = std::next(it);
+            if (it->first >= from && next->first <= to && it->second != next->second)
+                work.push_back({it->first, next->first});
+        }
+        while (!work.empty() && !Spent()) {
+            auto [a, b] = work.front();
+            work.pop_front();
+            if (b - a < finest) continue;
+            const double m = 0.5 * (a + b);
+            const int ca = samples_[a], cb = samples_[b], cm = Try(m);
+            if (cm != ca) work.push_back({a, m});
+            if (cm != cb) work.push_back({m, b});
+        }
+    }
+
 private:
     bool InMeasured(double angle) const {
         for (auto [a, b] : windows_)
@@ -244,7 +267,7 @@ std::vector<double> WallImages(const ShottingLine& shooter, engine::Vec2 K) {
 // neighbour of K within two pitches of K's centre. So every image whose line is shorter than the
 // quickest path found by more than a pitch (a couple of frames of flight, inside the time
 // bound's tolerance) is swept around, at the dense sweep's spacing, over the angles that pass
-// within two pitches of the image.
+// within two pitches of the image, and bisected where neighbouring directions change cells.
 void LookForQuickerAims(Search& search, const ShottingLine& shooter, engine::Vec2 K, double pitch) {
     const engine::Vec2 start = shooter.startShotPosition;
     const double dy = static_cast<double>(K.y) - start.y;
@@ -257,6 +280,8 @@ void LookForQuickerAims(Search& search, const ShottingLine& shooter, engine::Vec
         if (line + pitch >= search.BestLength()) break;
         const double spread = std::atan2(2.0 * pitch, line);
         for (double a = angle - spread; a <= angle + spread && !search.Spent(); a += step) search.Try(a);
+        // A window narrower than the spacing sits where the directions beside it change cells.
+        search.RefineWithin(angle - spread - step, angle + spread + step, kQuickestWindow);
     }
 }
 

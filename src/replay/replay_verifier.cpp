@@ -275,7 +275,9 @@ struct ReplayVerifier::Playthrough {
         }
         length = clock->timeCountdownMaxNum;
         T = RoundFrames(length);
-        tracesLeft = options.maxTracesPerRecord;
+        tracesLeft = std::min(options.maxTracesPerRecord,
+                              options.tracesPerRecordBase +
+                                  static_cast<long>(options.tracesPerRecordAction) * static_cast<long>(rec.actions.size()));
         return true;
     }
 

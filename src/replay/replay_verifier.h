@@ -34,8 +34,12 @@ const char* VerdictName(Verdict v);
 struct VerifyOptions {
     bool searchReachability = true;
     int maxTracesPerAction = 4096;
-    // Across one record, so that a long hostile record costs bounded time. Actions left
-    // unsearched when it runs out make the record suspicious, never valid.
+    // Across one record: a base and a share per action, so that the worst record costs a few
+    // times what a genuine one of its length does (a genuine action takes about 40 traces, one
+    // that no aim reaches the whole of maxTracesPerAction), never more than the cap. Actions
+    // left unsearched when it runs out make the record suspicious, never valid.
+    long tracesPerRecordBase = 4096;
+    int tracesPerRecordAction = 192;
     long maxTracesPerRecord = 400000;
     // When both shooter slots hold the same bullet number, the record does not say which was
     // fired; so many re-plays (without the search) may be spent trying the other slot.

@@ -5,11 +5,12 @@
 //    resolutions against the total of the verifier's bounds ("gapsOverBound", the found-aim
 //    bound; "gapsOverProven", the proven one), the median think time the verifier reads, and
 //    the verdicts. At T = 0 the gaps are what the real client makes a player wait.
-//  - PacedGenuineRound/fps:F: genuine rounds at human think times at F frames a second with
-//    jitter and hitches; none may come out invalid or suspicious.
+//  - HostileRecordCost: a legal record whose every shot lands where no aim reaches, against
+//    genuine rounds: what the worst record costs the verifier.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,5 +77,59 @@ void BM_BotAtThinkTime(benchmark::State& state) {
     state.SetLabel(first);
 }
 BENCHMARK(BM_BotAtThinkTime)->Arg(0)->Arg(50)->Arg(200)->ArgName("think_ms")->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+namespace {
+
+using namespace zintra;
+
+// The worst record for the search: a genuine round judged with the shooter moved above the
+// board (which changes where aims go, never what a landing does), so that no aim reaches any of
+// its landings and the search spends all it may on every action; the frames it plays are a
+// genuine round's. The most a record's landings can cost, whatever a hostile client builds.
+ReplayRecord HostileRecord() {
+    ReplayRecord rec;
+    for (const ReplayRecord& r : bench::Records())
+        if (r.actions.size() > rec.actions.size()) rec = r;
+    rec.setup.scene.startShotPosition = {0.0f, 100.0f};
+    return rec;
+}
+
+// What the worst record costs against a genuine one, one after the other on one verifier:
+// "hostileMs" and "genuineMs" per record (wall), their "ratio", how many of the hostile record's
+// actions the search found no aim for or gave up on ("unreachable"), and its traces.
+void BM_HostileRecordCost(benchmark::State& state) {
+    const ReplayRecord hostile = HostileRecord();
+    const auto& genuine = bench::Records();
+    ReplayVerifier verifier;
+    double hostileSeconds = 0.0, genuineSeconds = 0.0;
+    long rounds = 0;
+    std::size_t flagged = 0;
+    long traces = 0;
+    std::string verdict;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        const VerifyResult h = verifier.Verify(hostile);
+        auto t1 = std::chrono::steady_clock::now();
+        const VerifyResult g = verifier.Verify(genuine[static_cast<std::size_t>(rounds) % genuine.size()]);
+        auto t2 = std::chrono::steady_clock::now();
+        hostileSeconds += std::chrono::duration<double>(t1 - t0).count();
+        genuineSeconds += std::chrono::duration<double>(t2 - t1).count();
+        flagged = h.unreachable.size();
+        traces = h.traces;
+        verdict = VerdictName(h.verdict);
+        benchmark::DoNotOptimize(g.score);
+        ++rounds;
+    }
+    state.counters["actions"] = static_cast<double>(hostile.actions.size());
+    state.counters["unreachable"] = static_cast<double>(flagged);
+    state.counters["hostileTraces"] = static_cast<double>(traces);
+    state.counters["hostileMs"] = 1000.0 * hostileSeconds / static_cast<double>(rounds);
+    state.counters["genuineMs"] = 1000.0 * genuineSeconds / static_cast<double>(rounds);
+    state.counters["ratio"] = genuineSeconds > 0.0 ? hostileSeconds / genuineSeconds : 0.0;
+    state.SetLabel("hostile record: " + verdict);
+}
+BENCHMARK(BM_HostileRecordCost)->Iterations(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
