@@ -1,16 +1,20 @@
 // How tight the time bound is, and what it costs. Bot rounds of 120 seconds over fresh seeds,
 // played through the round's own scene and verified with the search:
-//  - BotAtThinkTime/think_ms:T: the bot fires T ms after the shooter lets it, with its ordinary
-//    aims, at 60 frames a second. Over at least 1,000 shots: the total of the gaps between
-//    resolutions against the total of the verifier's bounds ("gapsOverBound", the found-aim
-//    bound; "gapsOverProven", the proven one), the median think time the verifier reads, and
-//    the verdicts. At T = 0 the gaps are what the real client makes a player wait.
+//  - BotAtThinkTime/think_ms:T/quickest:Q/fps:F: the bot fires T ms after the shooter lets it,
+//    at F frames a second, along the quickest aim into its cell (Q = 1) or its ordinary aim (Q = 0,
+//    the middle of the last run of directions its sweep saw reach the cell, often off a wall).
+//    Over at least 1,000 shots: the total of the gaps between resolutions against the total of
+//    the verifier's bounds ("gapsOverBound", the found-aim bound; "gapsOverProven", the proven
+//    one), the median think time the verifier reads, and the verdicts. At T = 0 with Q = 1 the
+//    gaps are what the real client makes a player wait.
 //  - HostileRecordCost: a legal record whose every shot lands where no aim reaches, against
 //    genuine rounds: what the worst record costs the verifier.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,13 +41,19 @@ void BM_BotAtThinkTime(benchmark::State& state) {
             ReplayRecord rec;
             rec.setup = bench::RandomSetup(round, 3 + static_cast<int>(round % 5));
             AutoplaySettings bot{round + 1, think};
-            if (!test::PlayPacedBotRound(rec.setup, bot, {}, rec)) {
+            bot.quickestAim = state.range(1) != 0;
+            test::Pace pace;
+            pace.fps = static_cast<double>(state.range(2));
+            if (!test::PlayPacedBotRound(rec.setup, bot, pace, rec)) {
                 ++round;
                 continue;
             }
             ++round;
             ++rounds;
             const VerifyResult r = verifier.Verify(rec);
+            if (std::getenv("BOUND_BENCH_TRACE"))
+                std::fprintf(stderr, "round %llu: %zu actions, %s %s\n", static_cast<unsigned long long>(round - 1),
+                             rec.actions.size(), VerdictName(r.verdict), r.reason.c_str());
             valid += r.verdict == Verdict::Valid;
             suspicious += r.verdict == Verdict::Suspicious;
             invalid += r.verdict == Verdict::Invalid;
@@ -76,7 +86,12 @@ void BM_BotAtThinkTime(benchmark::State& state) {
     state.counters["invalid"] = static_cast<double>(invalid);
     state.SetLabel(first);
 }
-BENCHMARK(BM_BotAtThinkTime)->Arg(0)->Arg(50)->Arg(200)->ArgName("think_ms")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BotAtThinkTime)
+    ->ArgsProduct({{0, 50, 200}, {1, 0}, {60}})
+    ->Args({0, 1, 240})
+    ->ArgNames({"think_ms", "quickest", "fps"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

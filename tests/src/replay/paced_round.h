@@ -77,10 +77,12 @@ inline bool PlayPacedBotRound(const RoundSetup& setup, const AutoplaySettings& b
         result->shots = player->shotsFired;
         result->swaps = player->swaps;
     }
-    rec = {};
-    rec.setup = setup;
+    ReplayRecord out;
+    out.setup = setup;  // before `rec` is written: `setup` may be its own
     std::string problem;
-    return ParseGameVideoText(scene.board->gameVideo.ToJson(), rec, problem);
+    const bool parsed = ParseGameVideoText(scene.board->gameVideo.ToJson(), out, problem);
+    rec = std::move(out);
+    return parsed;
 }
 
 }  // namespace zintra::test
