@@ -47,6 +47,27 @@ bool FrameField(const nlohmann::json& frame, const char* key, int& out) {
     return true;
 }
 
+// The surface as 8-bit RGBA rows from the top; the surface is freed.
+std::shared_ptr<Texture> TextureOf(std::string_view name, SDL_Surface* loaded, std::string& error) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(std::string(name));
+    texture->width = rgba->w;
+    texture->height = rgba->h;
+    texture->rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    const auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(texture->rgba.data() + static_cast<std::size_t>(y) * rowBytes,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
+                    rowBytes);
+    SDL_FreeSurface(rgba);
+    return texture;
+}
+
 }  // namespace
 
 AssetType NaturalAssetType(std::string_view path) {
@@ -102,23 +123,20 @@ std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::u
         if (error) *error = IMG_GetError();
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        if (error) *error = SDL_GetError();
+    std::string why;
+    std::shared_ptr<Texture> texture = TextureOf(name, loaded, why);
+    if (!texture && error) *error = why;
+    return texture;
+}
+
+std::shared_ptr<Texture> DecodeImage(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        error = SDL_GetError();
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(std::string(name));
-    texture->width = rgba->w;
-    texture->height = rgba->h;
-    texture->rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-    const auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(texture->rgba.data() + static_cast<std::size_t>(y) * rowBytes,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
-                    rowBytes);
-    SDL_FreeSurface(rgba);
-    return texture;
+    return TextureOf(name, loaded, error);
 }
 
 DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,

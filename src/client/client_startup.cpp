@@ -1,15 +1,16 @@
 #include "src/client/client_startup.h"
 
-#include <string>
-#include <vector>
-
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio_output.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
 #include "engine/ui/event_system.h"
 #include "src/utils/game_utility.h"
+#include "src/utils/url_opener.h"
 #include "src/common/logger.h"
 #include "src/images/image_load_manager.h"
 #include "src/launch/request_context_wiring.h"
@@ -21,8 +22,21 @@
 
 namespace zintra::client {
 
+namespace {
+
+// A headless client has nobody to show a browser or a mail client to: the URL is logged instead.
+bool NotOpenedHeadless(const std::string& url) {
+    engine::LogInfo("zintra: headless, not opening " + url);
+    return true;
+}
+
+}  // namespace
+
 void InstallClientServices(bool headless) {
-    InstallDesktopHost();
+    engine::DesktopHostPlugin::Options host;
+    if (headless) host.openUrl = NotOpenedHeadless;
+    InstallDesktopHost(std::move(host));
+    UrlOpener::SetHandler(headless ? UrlOpener::Handler(NotOpenedHeadless) : UrlOpener::Handler());
     engine::SetAudioOutput(
         engine::OpenAudioOutput(headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device));
     InstallRoundBackends();

@@ -1,8 +1,9 @@
 #pragma once
-// The game client's start-up wiring, run once before the first frame: the desktop host plugin,
-// the audio output (a real device, or the null one when headless), the round's sounds and
-// vibrations to the audio manager and the platform, the build version for the log, and the UI
-// hit test that the game's pointer queries answer from.
+// The game client's start-up wiring, run once before the first frame: the desktop host plugin and
+// the URL opener (which only log a URL when headless), the audio output (a real device, or the
+// null one when headless), the round's sounds and vibrations to the audio manager and the
+// platform, the build version for the log, and the UI hit test that the game's pointer queries
+// answer from.
 #include "engine/core/task.h"
 
 namespace zintra::client {

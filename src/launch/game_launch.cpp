@@ -46,6 +46,16 @@ std::string InstalledVersionConfigPath() {
     return AssetBundleUtility::GetPersistentDataPath(ResConfigConst::VersionConfig_FileName);
 }
 
+// The updater's status texts go to the launch view, whichever object the updater sits on; the
+// store page opens through UrlOpener (the updater's default), which a headless run replaces.
+UpgradeManager::Hooks UpdaterHooks() {
+    UpgradeManager::Hooks hooks;
+    hooks.onStatus = [](const std::string& status) {
+        if (UILauncher::mInstance) UILauncher::mInstance->SetSatus(status);
+    };
+    return hooks;
+}
+
 void SetChannelVersions(const VersionConfig& config) {
     ChannelManager* channels = ChannelManager::Instance();
     channels->buildVersion = config.build;
@@ -131,7 +141,7 @@ engine::Task GameLaunch::InitLaunchTemplate() {
     engine::SceneObject* view = InstantiateSceneObject(*launchTemplate);
     if (!view) co_return;
     view->AddComponent<UILauncher>()->UISceneObject(view);
-    updater = view->AddComponent<UpgradeManager>();
+    updater = view->AddComponent<UpgradeManager>(UpdaterHooks());
     if (engine::SceneObject* placeholder = sceneObject().Find(std::string(ResConfigConst::LaunchLayer_Path) + "/Launch"))
         world().Destroy(placeholder);
 }
@@ -215,7 +225,7 @@ engine::Task GameLaunch::InitNoticeTipTemplate() {
 engine::Task GameLaunch::CheckUpdate() {
     // Without the launch view the check still runs, on this object: a content update is what
     // can mend content that lacks the view.
-    if (!updater) updater = sceneObject().AddComponent<UpgradeManager>();
+    if (!updater) updater = sceneObject().AddComponent<UpgradeManager>(UpdaterHooks());
     co_await updater->StartTask(updater->StartCheckUpdate());
 }
 

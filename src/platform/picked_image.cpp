@@ -1,10 +1,6 @@
 #include "src/platform/picked_image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstring>
-
+#include "engine/assets/decode.h"
 #include "src/net/base64_helper.h"
 
 namespace zintra {
@@ -24,25 +20,10 @@ PickedImage DecodePickedImage(std::string_view base64) {
     if (!bytes) return {nullptr, "the picked image is not valid Base64"};
     if (bytes->empty()) return {nullptr, "the picked image is empty"};
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) return {nullptr, std::string("the picked image cannot be read: ") + SDL_GetError()};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return {nullptr, std::string("the picked image cannot be converted: ") + SDL_GetError()};
-
-    auto texture = std::make_shared<engine::Texture>("picked_image");
-    texture->width = rgba->w;
-    texture->height = rgba->h;
-    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    texture->rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(texture->rgba.data() + rowBytes * static_cast<std::size_t>(y),
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(rgba->pitch) * y,
-                    rowBytes);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    std::string error;
+    std::shared_ptr<engine::Texture> texture = engine::DecodeImage(
+        "picked_image", {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, error);
+    if (!texture) return {nullptr, "the picked image cannot be read: " + error};
 
     auto sprite = std::make_shared<engine::Sprite>("picked_image");
     sprite->rect = {0, 0, texture->width, texture->height};

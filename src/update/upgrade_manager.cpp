@@ -1,7 +1,5 @@
 #include "src/update/upgrade_manager.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -9,9 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "src/utils/game_utility.h"
+#include "src/utils/url_opener.h"
 #include "src/common/logger.h"
 #include "src/platform/channel/channel_manager.h"
-#include "src/launch/ui_launcher.h"
 #include "src/net/game_const.h"
 #include "src/packages/abundle_manager.h"
 #include "src/packages/asset_bundle_config.h"
@@ -60,18 +58,21 @@ std::string TextOf(const EngineWebAssetRequester& r) { return r.text(); }
 
 }  // namespace
 
-UpgradeManager::UpgradeManager()
+UpgradeManager::UpgradeManager() : UpgradeManager(Hooks{}) {}
+
+UpgradeManager::UpgradeManager(Hooks hooks)
     : contentPublicKey(GameConst::CONTENT_VERSION_PUBLIC_KEY()),
-      openUrl([](const std::string& url) {
-          Logger::Log("open url: " + url);
-          if (SDL_OpenURL(url.c_str()) != 0) Logger::LogError("cannot open " + url + ": " + SDL_GetError());
-      }),
+      openUrl(std::move(hooks.openUrl)),
       quitApplication([] {
           if (auto* w = engine::World::Current()) w->Quit();
       }),
-      onStatus([](const std::string& status) {
-          if (UILauncher::mInstance) UILauncher::mInstance->SetSatus(status);
-      }) {}
+      onStatus(std::move(hooks.onStatus)) {
+    if (!openUrl)
+        openUrl = [](const std::string& url) {
+            Logger::Log("open url: " + url);
+            UrlOpener::Open(url);
+        };
+}
 
 // Requesters still in flight stay with the package manager, which advances them to their end; a
 // disposed one could be handed out again while it still holds them.

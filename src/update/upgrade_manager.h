@@ -46,11 +46,17 @@ public:
     std::int64_t downloadSize = 0;
     int totalDownloadCount = 0, finishedDownloadCount = 0;
 
-    // --- set by whoever adds the component (defaults: the build's key, the desktop) ---
+    // What the check reports to and opens through, given by whoever adds the component.
+    struct Hooks {
+        std::function<void(const std::string&)> openUrl;   // "Go": the store page; UrlOpener when empty
+        std::function<void(const std::string&)> onStatus;  // status texts for a launch view; none when empty
+    };
+
+    // --- set by whoever adds the component (defaults: the build's key, UrlOpener, the world) ---
     std::string contentPublicKey;                       // 64 hex digits; the build setting by default
     std::function<void(const std::string&)> openUrl;    // "Go": the store or a browser
     std::function<void()> quitApplication;              // "Exit"
-    std::function<void(const std::string&)> onStatus;   // status texts for the launch view
+    std::function<void(const std::string&)> onStatus;   // status texts; may be empty
 
     // --- outcome, for the launch and for tests ---
     std::string refusal;        // why the server's content was not trusted; "" when it was
@@ -58,6 +64,7 @@ public:
     std::vector<std::shared_ptr<BackgroundJob>> stagingJobs;  // checks and writes in flight
 
     UpgradeManager();
+    explicit UpgradeManager(Hooks hooks);
     ~UpgradeManager() override;
 
     engine::Task StartCheckUpdate();

@@ -1,8 +1,6 @@
 // Path conversions, listings, platform and pointer queries of GameUtility.
 #include "src/utils/game_utility.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -11,6 +9,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/host/desktop/desktop_shell.h"
 #include "engine/host/system_info.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +95,7 @@ int GameUtility::GetInternet() {
     return engine::SystemInfo::networkAvailable() ? 2 : 0;
 }
 
-void GameUtility::NeverSleep() { SDL_DisableScreenSaver(); }
+void GameUtility::NeverSleep() { engine::DesktopKeepScreenOn(); }
 
 std::string GameUtility::GetTimeStamp() { return std::to_string(static_cast<long long>(std::time(nullptr))); }
 

@@ -1,7 +1,6 @@
 #include "src/utils/url_opener.h"
 
-#include <SDL.h>
-
+#include "engine/host/desktop/desktop_shell.h"
 #include "src/common/logger.h"
 
 namespace zintra {
@@ -16,8 +15,14 @@ UrlOpener::Handler& CurrentHandler() {
 }  // namespace
 
 bool UrlOpener::Open(const std::string& url) {
-    const bool opened = CurrentHandler() ? CurrentHandler()(url) : SDL_OpenURL(url.c_str()) == 0;
-    if (!opened) Logger::LogError("Could not open a URL: {0}", url);
+    if (CurrentHandler()) {
+        const bool opened = CurrentHandler()(url);
+        if (!opened) Logger::LogError("Could not open a URL: {0}", url);
+        return opened;
+    }
+    std::string error;
+    const bool opened = engine::DesktopOpenUrl(url, error);
+    if (!opened) Logger::LogError("Could not open a URL: {0} ({1})", url, error);
     return opened;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Opening a URL (web page, store page, mailto:) in the device's handler. The desktop asks SDL,
-// which hands it to the desktop's opener; tests and the headless runner install their own
-// handler so that nothing leaves the machine. Main thread only.
+// Opening a URL (web page, store page, mailto:) in the device's handler: the desktop's opener
+// (engine/host) unless a handler is installed. Tests and the headless client install their own,
+// so that nothing leaves the machine. Main thread only.
 #include <functional>
 #include <string>
 
@@ -13,7 +13,7 @@ public:
 
     // False (and reported) when nothing could open it.
     static bool Open(const std::string& url);
-    // Replaces the handler; an empty one restores SDL's.
+    // Replaces the handler; an empty one restores the desktop's.
     static void SetHandler(Handler handler);
 };
 

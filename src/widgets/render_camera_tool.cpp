@@ -1,61 +1,29 @@
 #include "src/widgets/render_camera_tool.h"
 
-#include <cstring>
-
 #include "engine/assets/encode_png.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
-#include "engine/video/ui_renderer.h"
-#include "engine/video/render_device.h"
-#include "engine/base/screen.h"
+#include "engine/video/offscreen_target.h"
 
 namespace zintra {
 
 RenderTexture::RenderTexture(int w, int h, int d, int f) : width(w), height(h), depth(d), format(f) {
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-        engine::LogError("RenderTexture: no texture of " + std::to_string(w) + "x" + std::to_string(h));
-        return;
-    }
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-    if (!renderer_) {
-        engine::LogError(std::string("RenderTexture: ") + SDL_GetError());
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    device_ = std::make_unique<engine::RenderDevice>(renderer_);
+    std::string error;
+    target_ = engine::OffscreenTarget::Create(w, h, error);
+    if (!target_) engine::LogError("RenderTexture: " + error);
 }
 
-RenderTexture::~RenderTexture() {
-    device_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-}
+RenderTexture::~RenderTexture() = default;
 
 void RenderTexture::Render(const engine::World& world, const engine::Camera& camera) {
-    if (!device_) return;
-    // The UI lays out and projects against the screen's size: for this pass the screen is the
-    // texture.
-    const int screenW = engine::Screen::width(), screenH = engine::Screen::height();
-    engine::Screen::SetSize(width, height);
-    engine::UIRenderer renderer;
-    renderer.RenderCamera(world, *device_, camera);
-    device_->Flush();
-    engine::Screen::SetSize(screenW, screenH);
+    if (target_) target_->RenderCamera(world, camera);
 }
 
 std::shared_ptr<engine::Texture> RenderTexture::Read() const {
-    if (!device_) return nullptr;
-    auto texture = std::make_shared<engine::Texture>("RenderTexture");
-    texture->width = width;
-    texture->height = height;
-    texture->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, texture->rgba.data(), width * 4) != 0)
-        return nullptr;
-    return texture;
+    return target_ ? target_->Read("RenderTexture") : nullptr;
 }
 
 engine::Camera* RenderCameraTool::CreateCamera(engine::CameraClearFlags clearFlags, std::uint32_t layerMask) {

@@ -1,16 +1,14 @@
 #pragma once
 // RenderCameraTool: renders what one camera draws into an offscreen texture, for previews and
-// snapshots, and hands it out as PNG bytes. The render texture is a software-rendered RGBA
-// surface of its own, so it works the same headless and in a window and never disturbs the
-// frame the player sees; the camera draws into it whenever the tool renders (GetBytes renders
-// first, so its bytes are the current view).
+// snapshots, and hands it out as PNG bytes. The render texture is one of the engine's offscreen
+// targets, so it works the same headless and in a window and never disturbs the frame the player
+// sees; the camera draws into it whenever the tool renders (GetBytes renders first, so its bytes
+// are the current view).
 //
 // This engine's cameras are orthographic and turn about z only: SetTarget places the camera at
 // its local position and keeps the requested Euler angles in targetRotation; only their z turns
 // the camera. The depth-buffer bits and the colour format are kept as given; the texture is
 // always 8-bit RGBA, which is what the PNG holds.
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,8 +19,8 @@
 #include "engine/ui/camera.h"
 
 namespace engine {
+class OffscreenTarget;
 class RawImage;
-class RenderDevice;
 class SceneObject;
 }  // namespace engine
 
@@ -36,7 +34,7 @@ public:
     RenderTexture(const RenderTexture&) = delete;
     RenderTexture& operator=(const RenderTexture&) = delete;
 
-    bool ok() const { return device_ != nullptr; }
+    bool ok() const { return target_ != nullptr; }
     int width, height, depth, format;
 
     // Draws the camera's canvases into the texture.
@@ -45,9 +43,7 @@ public:
     std::shared_ptr<engine::Texture> Read() const;
 
 private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<engine::RenderDevice> device_;
+    std::unique_ptr<engine::OffscreenTarget> target_;
 };
 
 class RenderCameraTool : public engine::Component {

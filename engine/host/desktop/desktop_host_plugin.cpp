@@ -6,6 +6,7 @@
 
 #include "engine/core/hex.h"
 #include "engine/core/log.h"
+#include "engine/host/desktop/desktop_shell.h"
 #include "engine/host/host_actions.h"
 
 namespace engine {
@@ -66,8 +67,14 @@ std::string DesktopHostPlugin::MailtoUrl(const std::string& address, const std::
 }
 
 bool DesktopHostPlugin::OpenUrl(const std::string& url) {
-    const bool opened = options_.openUrl ? options_.openUrl(url) : SDL_OpenURL(url.c_str()) == 0;
-    if (!opened) LogError("host: cannot open " + url);
+    if (options_.openUrl) {
+        const bool opened = options_.openUrl(url);
+        if (!opened) LogError("host: cannot open " + url);
+        return opened;
+    }
+    std::string error;
+    const bool opened = DesktopOpenUrl(url, error);
+    if (!opened) LogError("host: cannot open " + url + ": " + error);
     return opened;
 }
 

@@ -18,7 +18,7 @@ namespace engine {
 class DesktopHostPlugin final : public HostPlugin {
 public:
     struct Options {
-        // Opens a URL in the desktop's handler; false when nothing could open it. SDL_OpenURL
+        // Opens a URL in the desktop's handler; false when nothing could open it. DesktopOpenUrl
         // when empty.
         std::function<bool(const std::string& url)> openUrl;
         // Shows a toast; a log line when empty.

@@ -197,9 +197,11 @@ protected:
         launch->AddComponent<engine::Component>();
         LoadChannelVersions(dir.path());
         ASSERT_TRUE(RunTask(ABundleManager::Instance(), ABundleManager::Instance()->Initialize()));
-        updater = world->CreateObject("Launch")->AddComponent<UpgradeManager>();
+        UpgradeManager::Hooks hooks;
+        hooks.openUrl = [this](const std::string& url) { opened.push_back(url); };
+        hooks.onStatus = [this](const std::string& status) { statuses.push_back(status); };
+        updater = world->CreateObject("Launch")->AddComponent<UpgradeManager>(std::move(hooks));
         updater->contentPublicKey = keyHex;
-        updater->openUrl = [this](const std::string& url) { opened.push_back(url); };
         updater->quitApplication = [this] { ++quits; };
     }
 
@@ -286,6 +288,7 @@ protected:
     UpgradeManager* updater = nullptr;
     RecordingPrompts prompts;
     std::vector<std::string> opened;
+    std::vector<std::string> statuses;
     int quits = 0;
 
 private:

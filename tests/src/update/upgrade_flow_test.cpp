@@ -3,6 +3,8 @@
 // each answer of the game server and each network fault with the prompt the player needs.
 #include "tests/src/update/update_fixture.h"
 
+#include "src/utils/url_opener.h"
+
 namespace zintra {
 namespace {
 
@@ -27,6 +29,7 @@ TEST_F(UpgradeFlowTest, AContentUpdateInstallsTheServedReleaseWhole) {
     EXPECT_EQ(AssetText("Lua/Main.lua.bytes"), "return 'main'");
     ASSERT_TRUE(Check());
     EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(statuses, std::vector<std::string>{"正在准备资源..."});
     EXPECT_TRUE(updater->refusal.empty()) << updater->refusal;
     EXPECT_TRUE(updater->installed);
     // Development channel: the base URL is the shipped test server file + "AssetBundles/".
@@ -179,6 +182,29 @@ TEST_F(UpgradeFlowTest, NoUpdateOrAnOptionalOneGoesOnWithoutContent) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/zintra"});
     EXPECT_TRUE(ContentRequests().empty());
     EXPECT_FALSE(fs::exists(installed("versions.bytes")));
+}
+
+// An updater built without an opener opens the store page through UrlOpener, so that the
+// handler a test or a headless client installs there is the one that sees it.
+TEST_F(UpgradeFlowTest, TheDefaultOpenerIsTheUrlOpener) {
+    std::vector<std::string> viaUrlOpener;
+    UrlOpener::SetHandler([&](const std::string& url) {
+        viaUrlOpener.push_back(url);
+        return true;
+    });
+    struct Restore {
+        ~Restore() { UrlOpener::SetHandler({}); }
+    } restore;
+    SetUpgrade(3);
+    world->Destroy(&updater->sceneObject());
+    updater = world->CreateObject("Launch")->AddComponent<UpgradeManager>();
+    updater->contentPublicKey = keyHex;
+    const auto h = StartCheck();
+    ASSERT_TRUE(UntilPrompt(h));
+    prompts.Press(1);  // "Go"
+    ASSERT_TRUE(RunUntil([&] { return !Running(h); }));
+    EXPECT_EQ(viaUrlOpener, std::vector<std::string>{"https://store.example/zintra"});
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(UpgradeFlowTest, AForcedUpdateAsksAgainUntilThePlayerLeaves) {
