@@ -1,6 +1,7 @@
-# zintra_library(NAME [DETERMINISTIC] DEPS ...): one static library per folder, built from every
-# .cpp in that folder and its backend sub-folders, with the repository root as include root so
-# that includes read "engine/core/scene_object.h".
+# zintra_library(NAME [DETERMINISTIC] [SOURCES ...] DEPS ...): a static library, built from every
+# .cpp in its folder and the folder's sub-folders unless SOURCES names them (the three folders
+# that build two libraries), with the repository root as include root so that includes read
+# "engine/core/scene_object.h". Its place among the layers is in tests/layering/layers.cmake.
 function(zintra_library name)
   cmake_parse_arguments(ZL "DETERMINISTIC" "" "DEPS;SOURCES" ${ARGN})
   if(ZL_SOURCES)
@@ -9,6 +10,8 @@ function(zintra_library name)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
+  # Every library is written down in tests/layering/layers.cmake; the layering test reads this list.
+  set_property(GLOBAL APPEND PROPERTY ZINTRA_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ZL_DEPS} PRIVATE zintra_warnings)
   if(ZL_DETERMINISTIC)
