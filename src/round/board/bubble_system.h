@@ -32,7 +32,7 @@ namespace zintra {
 
 class RoundImage;
 class RoundButton;
-using RoundCanvas = engine::Canvas;  // as in src/round/round_ui.h
+using RoundCanvas = engine::Canvas;  // as in src/round/scene/round_ui.h
 
 using BubbleLocation = std::array<int, 2>;  // {row, column}
 using BubbleRow = std::array<SingleBubble*, kColumnCount>;

@@ -15,7 +15,7 @@ class CircleCollider2D;
 
 namespace zintra {
 
-using UiCamera = engine::Camera;  // as in src/round/round_ui.h
+using UiCamera = engine::Camera;  // as in src/round/scene/round_ui.h
 
 struct PhysicsHit {
     engine::CircleCollider2D* collider = nullptr;
