@@ -89,8 +89,7 @@ std::string AssetNameOf(std::string_view path) {
     return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
 }
 
-std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes,
-                                   std::string* error) {
+std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error) {
     // A few bytes can claim a huge image: the size in the header is checked before anything is
     // allocated for it.
     if (bytes.size() >= 24) {
@@ -100,7 +99,7 @@ std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::u
         };
         const std::uint64_t w = be32(16), h = be32(20);
         if (w > kMaxTextureSide || h > kMaxTextureSide || w * h > kMaxTexturePixels) {
-            if (error) *error = "PNG too large (" + std::to_string(w) + "x" + std::to_string(h) + ")";
+            error = "PNG too large (" + std::to_string(w) + "x" + std::to_string(h) + ")";
             return nullptr;
         }
     }
@@ -109,24 +108,21 @@ std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::u
     std::call_once(pngReady, [] { IMG_Init(IMG_INIT_PNG); });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
-        if (error) *error = SDL_GetError();
+        error = SDL_GetError();
         return nullptr;
     }
     if (!IMG_isPNG(rw)) {
         SDL_RWclose(rw);
-        if (error) *error = "not a PNG image";
+        error = "not a PNG image";
         return nullptr;
     }
     SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) {
-        if (error) *error = IMG_GetError();
+        error = IMG_GetError();
         return nullptr;
     }
-    std::string why;
-    std::shared_ptr<Texture> texture = TextureOf(name, loaded, why);
-    if (!texture && error) *error = why;
-    return texture;
+    return TextureOf(name, loaded, error);
 }
 
 std::shared_ptr<Texture> DecodeImage(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error) {
@@ -142,7 +138,7 @@ std::shared_ptr<Texture> DecodeImage(std::string_view name, std::span<const std:
 DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,
                          std::span<const std::uint8_t> frameList) {
     DecodeResult result;
-    std::shared_ptr<Texture> texture = DecodePng(name, png, &result.error);
+    std::shared_ptr<Texture> texture = DecodePng(name, png, result.error);
     if (!texture) return result;
     return DecodeAtlasFrames(name, std::move(texture), frameList);
 }
@@ -199,10 +195,10 @@ DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> by
             result.asset = std::make_shared<TextAsset>(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
             return result;
         case AssetType::Texture:
-            result.asset = DecodePng(name, bytes, &result.error);
+            result.asset = DecodePng(name, bytes, result.error);
             return result;
         case AssetType::Sprite:
-            if (auto texture = DecodePng(name, bytes, &result.error)) result.asset = WholeSprite(name, texture);
+            if (auto texture = DecodePng(name, bytes, result.error)) result.asset = WholeSprite(name, texture);
             return result;
         case AssetType::AudioClip: {
             const std::string ext = LowerExtension(path);

@@ -30,8 +30,8 @@ DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> by
 inline constexpr std::uint32_t kMaxTextureSide = 8192;
 inline constexpr std::uint64_t kMaxTexturePixels = 32ull << 20;
 
-std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes,
-                                   std::string* error);
+// Null, with the reason in `error`, for bytes that are no PNG or one past the limits above.
+std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error);
 
 // Any image format SDL_image reads (a PNG or JPEG a device picked, say), told by its content.
 // The picture is not bounded as a PNG's is: only for images the device itself made.

@@ -100,7 +100,7 @@ std::shared_ptr<AssetPackage> PackageLoadOperation::Build(ZipReader& zip, const 
         entry.naturalType = NaturalAssetType(ze.name);
         if (IsPng(ze.name)) {
             std::string why;
-            entry.texture = DecodePng(AssetNameOf(ze.name), data, &why);
+            entry.texture = DecodePng(AssetNameOf(ze.name), data, why);
             if (entry.texture) {
                 auto sprite = std::make_shared<Sprite>(entry.texture->name);
                 sprite->texture = entry.texture;

@@ -31,7 +31,7 @@ std::shared_ptr<const engine::Texture> Decoded(const engine::WebRequest& request
     const std::string& body = request.downloadText();
     if (body.empty()) return nullptr;
     std::string error;
-    return engine::DecodePng(key, {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, &error);
+    return engine::DecodePng(key, {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, error);
 }
 
 std::shared_ptr<const engine::Sprite> WholeSprite(const std::shared_ptr<const engine::Texture>& texture) {

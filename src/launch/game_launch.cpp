@@ -200,7 +200,7 @@ engine::Task GameLaunch::InitAppVersion() {
 
 engine::Task GameLaunch::InitChannel() {
     std::string error;
-    if (!ChannelManager::Instance()->Init(channelName, &error)) Logger::LogError("GameLaunch: {0}", error);
+    if (!ChannelManager::Instance()->Init(channelName, error)) Logger::LogError("GameLaunch: {0}", error);
     co_return;
 }
 

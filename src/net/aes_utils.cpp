@@ -28,9 +28,9 @@ void CipherContextDeleter::operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CT
 AESUtils::AESUtils(std::string key, std::string iv, CipherMode model, PaddingMode padding)
     : Key(std::move(key)), IV(std::move(iv)), Model(model), Padding(padding) {}
 
-CipherContext AESUtils::GetCrypto(bool isEncrypt, std::string* error) const {
+CipherContext AESUtils::GetCrypto(bool isEncrypt, std::string& error) const {
     const auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
+        error = std::move(why);
         return CipherContext{};
     };
     const EVP_CIPHER* cipher = PickCipher(Key.size(), Model);
@@ -50,7 +50,7 @@ CipherContext AESUtils::GetCrypto(bool isEncrypt, std::string* error) const {
 namespace {
 CipherResult Run(const AESUtils& aes, bool encrypt, std::string_view input) {
     std::string error;
-    CipherContext ctx = aes.GetCrypto(encrypt, &error);
+    CipherContext ctx = aes.GetCrypto(encrypt, error);
     if (!ctx) return CipherResult::Fail(std::move(error));
     if (aes.Padding == PaddingMode::None && input.size() % kBlock != 0)
         return CipherResult::Fail("without padding the input must be a whole number of 16-byte blocks");

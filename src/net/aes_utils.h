@@ -35,7 +35,7 @@ public:
 
     // A fresh encryptor or decryptor; empty with the reason in `error` when the key or IV has a
     // length the cipher does not take.
-    CipherContext GetCrypto(bool isEncrypt, std::string* error = nullptr) const;
+    CipherContext GetCrypto(bool isEncrypt, std::string& error) const;
 
     // UTF-8 bytes of content, encrypted, as standard Base64.
     CipherResult Encrypt(std::string_view content) const;

@@ -132,7 +132,8 @@ void BM_ContentUpdate20Packages(benchmark::State& state) {
         channel.serverVersion = 1;
         channel.appVersion = "1.0.0";
         channel.channelName = "DevelopTest";
-        channel.Init("DevelopTest");
+        std::string error;
+        channel.Init("DevelopTest", error);
         auto* packages = zintra::ABundleManager::Instance();
         const auto run = [&](engine::Component* owner, engine::Task task, bool measure) {
             const engine::TaskHandle h = owner->StartTask(std::move(task));

@@ -10,25 +10,22 @@
 
 namespace zintra {
 
-bool ChannelManager::Init(std::string_view name, std::string* error) {
+bool ChannelManager::Init(std::string_view name, std::string& error) {
     channelName = std::string(name);
-    std::string reason;
-    auto made = CreateChannel(name, &reason);
+    auto made = CreateChannel(name, error);
     if (!made) {
-        Logger::LogError("ChannelManager.Init: {0}", reason);
-        if (error) *error = reason;
+        Logger::LogError("ChannelManager.Init: {0}", error);
         return false;
     }
     channel = std::move(made);
     return true;
 }
 
-std::unique_ptr<BaseChannel> ChannelManager::CreateChannel(std::string_view name, std::string* error) {
+std::unique_ptr<BaseChannel> ChannelManager::CreateChannel(std::string_view name, std::string& error) {
     const auto type = ParseChannelType(name);
     if (!type) {
-        if (error)
-            *error = "unknown channel \"" + std::string(name) +
-                     "\"; the channels are DevelopTest, IOS_Debug, IOS_Release and Android_Release";
+        error = "unknown channel \"" + std::string(name) +
+                "\"; the channels are DevelopTest, IOS_Debug, IOS_Release and Android_Release";
         return nullptr;
     }
     if (*type == ChannelType::Android_Release) return std::make_unique<AndroidChannel>();

@@ -29,10 +29,10 @@ public:
     using Singleton<ChannelManager>::Init;
     // Stores the name and makes its channel. False, with the reason in `error` and the channel
     // left as it was, for a name that is no ChannelType member.
-    bool Init(std::string_view name, std::string* error = nullptr);
+    bool Init(std::string_view name, std::string& error);
     // A new channel for that exact member name: AndroidChannel for "Android_Release", a
     // TestChannel for every other member; empty (and the reason in `error`) for any other text.
-    static std::unique_ptr<BaseChannel> CreateChannel(std::string_view name, std::string* error = nullptr);
+    static std::unique_ptr<BaseChannel> CreateChannel(std::string_view name, std::string& error);
 
     // True without a channel: until one exists the build is treated as a development build.
     bool IsDevelop() const;

@@ -71,10 +71,10 @@ ZINTRA_LUA_BINDING(CForLuaUtils) {
         .Function("ReportGameEvent", &CForLuaUtils::ReportGameEvent)
         .Function("ReportPurchase", [](std::string_view json) {
             std::string error;
-            if (!CForLuaUtils::ReportPurchase(json, &error)) throw std::invalid_argument(error);
+            if (!CForLuaUtils::ReportPurchase(json, error)) throw std::invalid_argument(error);
         })
         .Function("SetPushTag", [](std::string_view json) {
             std::string error;
-            if (!CForLuaUtils::SetPushTag(json, &error)) throw std::invalid_argument(error);
+            if (!CForLuaUtils::SetPushTag(json, error)) throw std::invalid_argument(error);
         });
 }

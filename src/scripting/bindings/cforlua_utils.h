@@ -80,8 +80,8 @@ public:
     static void ReportLogin(const std::string& user_id);
     static void ReportGameEvent(const std::string& json);
     // False with the reason in error when json is not a JSON object; nothing is sent then.
-    static bool ReportPurchase(std::string_view json, std::string* error = nullptr);
-    static bool SetPushTag(std::string_view json, std::string* error = nullptr);
+    static bool ReportPurchase(std::string_view json, std::string& error);
+    static bool SetPushTag(std::string_view json, std::string& error);
 };
 
 }  // namespace zintra

@@ -10,8 +10,8 @@ namespace zintra {
 
 namespace {
 
-bool Refuse(std::string* error, const char* operation) {
-    if (error) *error = std::string(operation) + ": the text is not a JSON object";
+bool Refuse(std::string& error, const char* operation) {
+    error = std::string(operation) + ": the text is not a JSON object";
     return false;
 }
 
@@ -21,7 +21,7 @@ void CForLuaUtils::ReportLogin(const std::string& user_id) { AdminService::Repor
 
 void CForLuaUtils::ReportGameEvent(const std::string& json) { AdminService::ReportGameEvent(json); }
 
-bool CForLuaUtils::ReportPurchase(std::string_view json, std::string* error) {
+bool CForLuaUtils::ReportPurchase(std::string_view json, std::string& error) {
     const std::optional<PurchaseParms> p = PurchaseParms::FromJson(json);
     if (!p) return Refuse(error, "ReportPurchase");
     // The analytics layer catches its own failures; the report goes on regardless.
@@ -31,7 +31,7 @@ bool CForLuaUtils::ReportPurchase(std::string_view json, std::string* error) {
     return true;
 }
 
-bool CForLuaUtils::SetPushTag(std::string_view json, std::string* error) {
+bool CForLuaUtils::SetPushTag(std::string_view json, std::string& error) {
     if (!OneSignalTool::SendTags(json)) return Refuse(error, "SetPushTag");
     return true;
 }

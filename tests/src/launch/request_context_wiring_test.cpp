@@ -21,7 +21,8 @@ struct RequestContextWiring : BridgeFixture {
 };
 
 TEST_F(RequestContextWiring, SignedRequestsCarryThePlatformAndChannelValues) {
-    ASSERT_TRUE(ChannelManager::Instance()->Init("DevelopTest"));
+    std::string error;
+    ASSERT_TRUE(ChannelManager::Instance()->Init("DevelopTest", error)) << error;
     ChannelManager::Instance()->serverVersion = 7;
     const RequestContext& ctx = RequestContext::Current();
     EXPECT_EQ(ctx.udid(), Platform::UDID());

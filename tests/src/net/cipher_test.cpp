@@ -119,7 +119,7 @@ TEST(AESUtils, RejectsBadKeysIVsAndCipherTexts) {
         EXPECT_FALSE(r.error.empty()) << c.why;
     }
     std::string error;
-    EXPECT_FALSE(AESUtils(kKey32, "short").GetCrypto(true, &error));
+    EXPECT_FALSE(AESUtils(kKey32, "short").GetCrypto(true, error));
     EXPECT_NE(error.find("IV"), std::string::npos);
 }
 

@@ -19,6 +19,9 @@ struct ChannelFixture : ::testing::Test {
         Logger::platChannel = "outnet";
     }
     ChannelManager& manager() { return *ChannelManager::Instance(); }
+    // Init with its reason kept in `error`.
+    bool Init(std::string_view name) { return manager().Init(name, error); }
+    std::string error;
 };
 
 TEST_F(ChannelFixture, EachMemberNameMakesItsChannel) {
@@ -33,7 +36,7 @@ TEST_F(ChannelFixture, EachMemberNameMakesItsChannel) {
     };
     for (const auto& c : cases) {
         ChannelManager::Release();
-        ASSERT_TRUE(manager().Init(c.name)) << c.name;
+        ASSERT_TRUE(Init(c.name)) << c.name;
         EXPECT_EQ(manager().channelName, c.name);
         EXPECT_EQ(dynamic_cast<AndroidChannel*>(manager().channel.get()) != nullptr, c.android) << c.name;
         EXPECT_EQ(dynamic_cast<TestChannel*>(manager().channel.get()) != nullptr, !c.android) << c.name;
@@ -47,14 +50,15 @@ TEST_F(ChannelFixture, EachMemberNameMakesItsChannel) {
 
 TEST_F(ChannelFixture, NamesThatAreNoMemberLeaveTheChannelAsItWas) {
     for (const char* bad : {"android_release", "Android_Release ", "", "3", "ANDROID_RELEASE"}) {
-        std::string error;
-        EXPECT_EQ(ChannelManager::CreateChannel(bad, &error), nullptr) << bad;
-        EXPECT_NE(error.find("unknown channel"), std::string::npos);
-        EXPECT_FALSE(manager().Init(bad)) << bad;
+        std::string reason;
+        EXPECT_EQ(ChannelManager::CreateChannel(bad, reason), nullptr) << bad;
+        EXPECT_NE(reason.find("unknown channel"), std::string::npos);
+        EXPECT_FALSE(Init(bad)) << bad;
+        EXPECT_EQ(error, reason);
         EXPECT_EQ(manager().channel, nullptr);
     }
-    ASSERT_TRUE(manager().Init("Android_Release"));
-    EXPECT_FALSE(manager().Init("Nope"));
+    ASSERT_TRUE(Init("Android_Release"));
+    EXPECT_FALSE(Init("Nope"));
     EXPECT_NE(dynamic_cast<AndroidChannel*>(manager().channel.get()), nullptr);
 }
 
@@ -74,7 +78,7 @@ TEST(ChannelType, NamesRoundTripWithTheirValues) {
 }
 
 TEST_F(ChannelFixture, InitCompletedFiresOnceAndSetsTheLogChannel) {
-    ASSERT_TRUE(manager().Init("DevelopTest"));
+    ASSERT_TRUE(Init("DevelopTest"));
     int fired = 0;
     manager().InitSDK([&] { ++fired; });
     EXPECT_EQ(fired, 0);
@@ -89,7 +93,7 @@ TEST_F(ChannelFixture, InitCompletedFiresOnceAndSetsTheLogChannel) {
 }
 
 TEST_F(ChannelFixture, CallbackThatArmsItsSlotAgainKeepsTheNewOne) {
-    ASSERT_TRUE(manager().Init("DevelopTest"));
+    ASSERT_TRUE(Init("DevelopTest"));
     int first = 0, second = 0;
     manager().InitSDK([&] {
         ++first;

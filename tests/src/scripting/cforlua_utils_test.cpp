@@ -231,11 +231,11 @@ TEST_F(CForLuaUtilsDevice, PicturesFromUrlsNeedAnInstalledLoader) {
 
 TEST_F(CForLuaUtilsDevice, PurchasesAndPushTagsRefuseTextsThatAreNoObjects) {
     std::string error;
-    EXPECT_TRUE(CForLuaUtils::ReportPurchase(R"({"purchase_id":"p1","revenue":"4.99","type":1})", &error));
-    EXPECT_TRUE(CForLuaUtils::SetPushTag(R"({"vip":"1","level":3})", &error));
-    EXPECT_FALSE(CForLuaUtils::ReportPurchase("[1,2]", &error));
+    EXPECT_TRUE(CForLuaUtils::ReportPurchase(R"({"purchase_id":"p1","revenue":"4.99","type":1})", error));
+    EXPECT_TRUE(CForLuaUtils::SetPushTag(R"({"vip":"1","level":3})", error));
+    EXPECT_FALSE(CForLuaUtils::ReportPurchase("[1,2]", error));
     EXPECT_EQ(error, "ReportPurchase: the text is not a JSON object");
-    EXPECT_FALSE(CForLuaUtils::SetPushTag("tags", &error));
+    EXPECT_FALSE(CForLuaUtils::SetPushTag("tags", error));
     EXPECT_EQ(error, "SetPushTag: the text is not a JSON object");
     CForLuaUtils::ReportLogin("u1");
     CForLuaUtils::ReportGameEvent("{}");

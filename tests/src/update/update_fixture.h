@@ -129,7 +129,8 @@ inline void LoadChannelVersions(const fs::path& root) {
     channel.serverVersion = std::stoi(f[1]);
     channel.appVersion = f[2];
     channel.channelName = f[3];
-    channel.Init(f[3]);
+    std::string error;
+    EXPECT_TRUE(channel.Init(f[3], error)) << error;
 }
 
 class UpdateFixture : public ::testing::Test {

@@ -40,7 +40,7 @@ TEST(RenderCameraTool, RendersOnlyItsCamerasCanvasesIntoPngBytes) {
     const std::vector<std::uint8_t> png = tool->GetBytes();
     ASSERT_FALSE(png.empty());
     std::string error;
-    const auto view = engine::DecodePng("view", png, &error);
+    const auto view = engine::DecodePng("view", png, error);
     ASSERT_TRUE(view) << error;
     EXPECT_EQ(view->width, 64);
     EXPECT_EQ(view->height, 32);
