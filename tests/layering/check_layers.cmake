@@ -8,7 +8,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # zintra_layer(TARGET FOLDER F [FILES stem...] USES target...): see layers.cmake. A row may use
-# only rows above it, so the table cannot hold a cycle; what a row may use is its uses and all
+# only rows written before it, so the table cannot hold a cycle; what a row may use is its uses and all
 # that they may use.
 set(layer_faults "")
 set(layer_targets "")
@@ -17,7 +17,7 @@ function(zintra_layer target)
   set(closure "")
   foreach(use IN LISTS L_USES)
     if(NOT DEFINED folder_${use})
-      list(APPEND layer_faults "${target} uses ${use}, which is not above it in the table (a cycle, or a row out of order)")
+      list(APPEND layer_faults "${target} uses ${use}, which is not written before it in the table (a cycle, or a row out of order)")
       continue()
     endif()
     list(APPEND closure ${use} ${closure_${use}})
@@ -64,7 +64,7 @@ if(layer_faults)
 endif()
 
 # The library a file belongs to: a row naming its stem in its folder, else the row of the
-# nearest folder above it. Empty when none.
+# nearest folder that holds it. Empty when none.
 function(owner_of path out)
   if(DEFINED owner_cache_${path})
     set(${out} "${owner_cache_${path}}" PARENT_SCOPE)

@@ -1,13 +1,13 @@
-# The layers, written down: one row per library, bottom-up, each naming its folder and the
-# libraries it may use. A row may use only rows above it, so the table holds no cycle; a library
-# may use what its uses may use, too. The layering test (check_layers.cmake) fails on any include
-# of a project header, and any link of a library, that its row does not allow, on a library
-# missing here, and on SDL outside engine/.
+# The layers, written down: one row per library, the lowest first, each naming its folder and the
+# libraries it may use. A row may use only rows written before it, so the table holds no cycle; a
+# library may use what its uses may use, too. The layering test (check_layers.cmake) fails on any
+# include of a project header, and any link of a library, that its row does not allow, on a
+# library missing here, and on SDL outside engine/.
 #
 #   zintra_layer(TARGET FOLDER folder [FILES stem...] USES target...)
 #
-# A file belongs to the row of the nearest folder above it (sub-folders such as engine/video/sdl
-# or src/round/board are part of their folder's library). Three folders build two libraries;
+# A file belongs to the row of the nearest folder that holds it (sub-folders such as
+# engine/video/sdl or src/round/board are part of their folder's library). Three folders build two libraries;
 # there the second row lists its files by stem (FILES), and every other file of the folder is the
 # first row's. app/ programs may use anything; tests/, bench/ and fuzz/ are outside the table.
 
