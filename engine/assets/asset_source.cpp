@@ -35,4 +35,10 @@ std::shared_ptr<Asset> FolderAssetSource::Load(std::string_view assetPath, Asset
     return result.asset;
 }
 
+bool FolderAssetSource::Contains(std::string_view assetPath) const {
+    std::error_code ec;
+    return IsSafeAssetPath(assetPath) &&
+           std::filesystem::is_regular_file(root_ / std::filesystem::path(std::string(assetPath)), ec);
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/assets/decode.h"
+#include "engine/assets/decode_surface.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -47,8 +48,9 @@ bool FrameField(const nlohmann::json& frame, const char* key, int& out) {
     return true;
 }
 
-// The surface as 8-bit RGBA rows from the top; the surface is freed.
-std::shared_ptr<Texture> TextureOf(std::string_view name, SDL_Surface* loaded, std::string& error) {
+}  // namespace
+
+std::shared_ptr<Texture> SurfaceToTexture(std::string_view name, SDL_Surface* loaded, std::string& error) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
@@ -67,8 +69,6 @@ std::shared_ptr<Texture> TextureOf(std::string_view name, SDL_Surface* loaded, s
     SDL_FreeSurface(rgba);
     return texture;
 }
-
-}  // namespace
 
 AssetType NaturalAssetType(std::string_view path) {
     const std::string ext = LowerExtension(path);
@@ -122,17 +122,7 @@ std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::u
         error = IMG_GetError();
         return nullptr;
     }
-    return TextureOf(name, loaded, error);
-}
-
-std::shared_ptr<Texture> DecodeImage(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    return TextureOf(name, loaded, error);
+    return SurfaceToTexture(name, loaded, error);
 }
 
 DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,

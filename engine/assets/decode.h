@@ -33,10 +33,6 @@ inline constexpr std::uint64_t kMaxTexturePixels = 32ull << 20;
 // Null, with the reason in `error`, for bytes that are no PNG or one past the limits above.
 std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error);
 
-// Any image format SDL_image reads (a PNG or JPEG a device picked, say), told by its content.
-// The picture is not bounded as a PNG's is: only for images the device itself made.
-std::shared_ptr<Texture> DecodeImage(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error);
-
 // Atlas: a PNG and its frame list {"frames": [{"name": "a", "x": 0, "y": 0, "w": 8, "h": 8,
 // "pivot": [0.5, 0.5]}, ...]}. Frames outside the texture are refused.
 DecodeResult DecodeAtlas(std::string_view name, std::span<const std::uint8_t> png,

@@ -92,9 +92,9 @@ TTF_Font* FontLibrary::Open(const std::string& name, int pixelSize) {
         face = std::make_shared<Face>();
         // Only plain names: a font name comes from content and must not walk the file system.
         const bool safeName = IsSafeAssetPath(name) && name.find('/') == std::string::npos;
-        if (safeName && source_)
-            if (auto text = AssetAs<TextAsset>(source_->Load("Fonts/" + name + ".ttf", AssetType::Text)))
-                face->bytes = text->bytes;
+        // Content may ship its fonts or leave them to the system's: only one it ships is loaded.
+        if (const std::string path = "Fonts/" + name + ".ttf"; safeName && source_ && source_->Contains(path))
+            if (auto text = AssetAs<TextAsset>(source_->Load(path, AssetType::Text))) face->bytes = text->bytes;
         if (face->bytes.empty() && safeName)
             if (auto file = FindFile(name))
                 if (auto bytes = ReadFileBytes(*file)) face->bytes = std::move(*bytes);

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_output.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
+#include "engine/layout/component_registry.h"
 #include "engine/ui/event_system.h"
 #include "src/utils/game_utility.h"
 #include "src/utils/url_opener.h"
@@ -19,6 +20,7 @@
 #include "src/packages/asset_bundle_config.h"
 #include "src/net/game_const.h"
 #include "src/platform/desktop_host.h"
+#include "src/widgets/widget_components.h"
 
 namespace zintra::client {
 
@@ -44,6 +46,7 @@ void InstallClientServices(bool headless) {
     Logger::DEBUG_BUILD_VER = std::string(GameConst::DEBUG_BUILD_VER());
     InstallUiHitTest();
     ImageLoadManager::InstallAsUrlSpriteLoader();
+    RegisterWidgetComponents(engine::ComponentRegistry::Shared());
 }
 
 namespace {

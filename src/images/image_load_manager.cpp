@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/assets/decode.h"
+#include "engine/assets/decode_picture.h"
 #include "engine/assets/encode_png.h"
 #include "engine/core/folders.h"
 #include "engine/ui/image.h"
@@ -25,13 +25,13 @@ bool IsLive(engine::World& world, const engine::Graphic* element) {
 }
 
 // The texture a finished request produced; nullptr for a network error or bytes that are no
-// picture (an HTTP error page among them).
+// PNG, JPEG or WebP picture (an HTTP error page among them).
 std::shared_ptr<const engine::Texture> Decoded(const engine::WebRequest& request, const std::string& key) {
     if (!request.isDone() || request.isNetworkError()) return nullptr;
     const std::string& body = request.downloadText();
     if (body.empty()) return nullptr;
     std::string error;
-    return engine::DecodePng(key, {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, error);
+    return engine::DecodePicture(key, {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, error);
 }
 
 std::shared_ptr<const engine::Sprite> WholeSprite(const std::shared_ptr<const engine::Texture>& texture) {

@@ -1,6 +1,6 @@
 #include "src/platform/picked_image.h"
 
-#include "engine/assets/decode.h"
+#include "engine/assets/decode_picture.h"
 #include "src/net/base64_helper.h"
 
 namespace zintra {
@@ -21,7 +21,7 @@ PickedImage DecodePickedImage(std::string_view base64) {
     if (bytes->empty()) return {nullptr, "the picked image is empty"};
 
     std::string error;
-    std::shared_ptr<engine::Texture> texture = engine::DecodeImage(
+    std::shared_ptr<engine::Texture> texture = engine::DecodePicture(
         "picked_image", {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, error);
     if (!texture) return {nullptr, "the picked image cannot be read: " + error};
 

@@ -13,7 +13,7 @@ float SafeAreaPadding::Shift(SafeType type, bool notched, bool android) {
 }
 
 void SafeAreaPadding::Start() {
-    const float dy = Shift(type, Platform::IsFullScreen(), true);
+    const float dy = Shift(type, Platform::IsFullScreen(), kOnAndroid);
     if (dy == 0.0f) return;
     engine::Transform& t = transform();
     const engine::Vec2 p = t.anchoredPosition();

@@ -4,7 +4,12 @@
 -- allocate nothing, so an idle game keeps Lua's memory flat.
 local Main = {}
 
-local updaters, lateUpdaters, fixedUpdaters = {}, {}, {}
+-- An updater may add or remove updaters (itself among them) while its list is being called: a
+-- removal then leaves a hole (false) that the loop steps over and that is closed once the call of
+-- the list is over; one added runs from the next call. (A list left marked running by an error
+-- is closed at the end of its next call.)
+local function List() return {running = false, holes = false} end
+local updaters, lateUpdaters, fixedUpdaters = List(), List(), List()
 
 local function Add(list, fn)
     assert(type(fn) == 'function', 'a function is expected')
@@ -14,9 +19,40 @@ end
 
 local function Remove(list, fn)
     for i = #list, 1, -1 do
-        if list[i] == fn then table.remove(list, i) return true end
+        if list[i] == fn then
+            if list.running then
+                list[i] = false
+                list.holes = true
+            else
+                table.remove(list, i)
+            end
+            return true
+        end
     end
     return false
+end
+
+local function CloseHoles(list)
+    local n = 0
+    for i = 1, #list do
+        local fn = list[i]
+        list[i] = nil
+        if fn then
+            n = n + 1
+            list[n] = fn
+        end
+    end
+    list.holes = false
+end
+
+local function Dispatch(list, a, b)
+    list.running = true
+    for i = 1, #list do
+        local fn = list[i]
+        if fn then fn(a, b) end
+    end
+    list.running = false
+    if list.holes then CloseHoles(list) end
 end
 
 -- fn(deltaTime, unscaledDeltaTime), every frame.
@@ -29,16 +65,8 @@ function Main.RemoveLateUpdate(fn) return Remove(lateUpdaters, fn) end
 function Main.AddFixedUpdate(fn) return Add(fixedUpdaters, fn) end
 function Main.RemoveFixedUpdate(fn) return Remove(fixedUpdaters, fn) end
 
-function Update(deltaTime, unscaledDeltaTime)
-    for i = 1, #updaters do updaters[i](deltaTime, unscaledDeltaTime) end
-end
-
-function LateUpdate()
-    for i = 1, #lateUpdaters do lateUpdaters[i]() end
-end
-
-function FixedUpdate(fixedDeltaTime)
-    for i = 1, #fixedUpdaters do fixedUpdaters[i](fixedDeltaTime) end
-end
+function Update(deltaTime, unscaledDeltaTime) Dispatch(updaters, deltaTime, unscaledDeltaTime) end
+function LateUpdate() Dispatch(lateUpdaters) end
+function FixedUpdate(fixedDeltaTime) Dispatch(fixedUpdaters, fixedDeltaTime) end
 
 return Main

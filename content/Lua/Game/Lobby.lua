@@ -20,6 +20,14 @@ function Lobby.Bind(onPlay, onHistory)
         end)
         TransformExt.FindText(t, s.button .. '/text').text = Label(s)
     end
+    -- A double click on the banner tells the version; holding the player card tells who is in.
+    t:Find('Banner').gameObject:GetComponent('UIPointerDoubleClick').onClick:AddListener(function()
+        local channel = ChannelManager.Instance
+        Lobby.SetStatus('Zintra ' .. channel.appVersion .. ' (' .. channel.channelName .. ')')
+    end)
+    t:Find('PlayerCard').gameObject:GetComponent('UIPointerLongPress').onLongPress:AddListener(function()
+        if Lobby.player then Lobby.SetStatus('Signed in as ' .. Lobby.player.name) end
+    end)
 end
 
 -- Without a picture the avatar is the player's initials on a colour of their own: the same name

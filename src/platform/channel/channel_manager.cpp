@@ -64,14 +64,17 @@ void ChannelManager::OnInitSDKCompleted(const std::string& /*msg*/) {
 }
 
 void ChannelManager::OnActionFinshed(bool succeed) {
-    auto succeeded = std::exchange(onActionSucceed, nullptr);
-    auto failed = std::exchange(onActionFailed, nullptr);
-    onActionProgressValueChange = nullptr;
+    // The callback runs with the slots still in place (it may report progress one last time), and
+    // a copy of it runs, so clearing the slots afterwards never destroys the function running.
+    // The slots are one-shot: what the callback arms again is cleared with them.
     if (succeed) {
-        if (succeeded) succeeded();
-    } else if (failed) {
+        if (auto succeeded = onActionSucceed) succeeded();
+    } else if (auto failed = onActionFailed) {
         failed();
     }
+    onActionSucceed = nullptr;
+    onActionFailed = nullptr;
+    onActionProgressValueChange = nullptr;
 }
 
 void ChannelManager::OnActionProgressValueChange(int progress) {

@@ -1,12 +1,14 @@
 // The launch's pieces that stay for the scripts: the launch view (UILauncher), the notice dialog
-// (UINoticeTip) and the launch component itself (GameLaunch). Script callbacks of the notice are
-// called without arguments.
+// (UINoticeTip), the launch component itself (GameLaunch) and the update check (UpgradeManager).
+// Script callbacks of the notice are called without arguments.
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "src/launch/game_launch.h"
 #include "src/launch/ui_launcher.h"
 #include "src/launch/ui_notice_tip.h"
+#include "src/scripting/lua_helper.h"
+#include "src/update/upgrade_manager.h"
 #include "src/scripting/lua/lua_binding.h"
 
 using namespace zintra;
@@ -23,9 +25,44 @@ void ShowTwo(UINoticeTip& tip, const std::string& title, const std::string& cont
     tip.ShowTwoButtonTip(title, content, btnText1, btnText2, std::move(callback1), std::move(callback2));
 }
 
+// What StartCheckUpdate hands a script to wait on (TaskRunner:YieldAndCallback): done when the
+// check ended, or when it was stopped with its component.
+class UpgradeCheck final : public engine::Waitable {
+public:
+    bool done = false;
+    bool IsDone() const override { return done; }
+};
+
+std::shared_ptr<UpgradeCheck> StartCheck(UpgradeManager& manager) {
+    auto check = std::make_shared<UpgradeCheck>();
+    manager.StartTask([](UpgradeManager* m, std::shared_ptr<UpgradeCheck> c) -> engine::Task {
+        struct Ends {
+            UpgradeCheck& c;
+            ~Ends() { c.done = true; }
+        } ends{*c};
+        co_await m->StartTask(m->StartCheckUpdate());
+    }(&manager, check));
+    return check;
+}
+
 }  // namespace
 
 ZINTRA_LUA_BINDING(Launch) {
+    b.Class<UpgradeCheck>("UpgradeCheck").Base<engine::Waitable>();
+    b.Class<UpgradeManager>("UpgradeManager")
+        .Base<engine::Component>()
+        .Field("isDownloading", &UpgradeManager::isDownloading)
+        .Field("hasError", &UpgradeManager::hasError)
+        .Field("downloadSize", &UpgradeManager::downloadSize)
+        .Field("totalDownloadCount", &UpgradeManager::totalDownloadCount)
+        .Field("finishedDownloadCount", &UpgradeManager::finishedDownloadCount)
+        .Field("clientAppVersion", &UpgradeManager::clientAppVersion)
+        .Field("serverAppVersion", &UpgradeManager::serverAppVersion)
+        .Field("installed", &UpgradeManager::installed)
+        .Field("refusal", &UpgradeManager::refusal)
+        .Method("StartCheckUpdate", &StartCheck);
+    LuaHelper::RegisterComponentType<UpgradeManager>("UpgradeManager");
+
     b.Class<UILauncher>("UILauncher")
         .Base<engine::Component>()
         .Singleton([] { return UILauncher::Instance(); })

@@ -1,5 +1,5 @@
 // The system's static facades and managers as scripts see them: Logger, GameUtility, Platform,
-// EventUtils, AudioManager, ChannelManager and the Messenger's text events.
+// EventUtils, AudioManager and the Messenger's text events.
 //
 // GameUtility's file operations take paths from downloaded scripts, so the binding only lets them
 // reach the game's own folders (persistent data and the temporary cache read and write, the
@@ -11,7 +11,6 @@
 #include "src/utils/game_utility.h"
 #include "src/common/logger.h"
 #include "src/common/messenger.h"
-#include "src/platform/channel/channel_manager.h"
 #include "src/platform/platform.h"
 #include "src/scripting/lua/lua_binding.h"
 #include "src/services/event_utils.h"
@@ -159,23 +158,6 @@ ZINTRA_LUA_BINDING(System) {
         .Method("StopAll", &AudioManager::StopAll)
         .Method("UpdateSoundVolume", &AudioManager::UpdateSoundVolume)
         .Method("UpdateMusicVolume", &AudioManager::UpdateMusicVolume);
-
-    b.Class<ChannelManager>("ChannelManager")
-        .Singleton([] { return ChannelManager::Instance(); })
-        .Field("channelName", &ChannelManager::channelName)
-        .Field("appVersion", &ChannelManager::appVersion)
-        .Field("buildVersion", &ChannelManager::buildVersion)
-        .Field("serverVersion", &ChannelManager::serverVersion)
-        .Field("onInitCompleted", &ChannelManager::onInitCompleted)
-        .Field("onActionSucceed", &ChannelManager::onActionSucceed)
-        .Field("onActionFailed", &ChannelManager::onActionFailed)
-        .Field("onActionProgressValueChange", &ChannelManager::onActionProgressValueChange)
-        .Method("IsDevelop", &ChannelManager::IsDevelop)
-        .Method("GetProductName", &ChannelManager::GetProductName)
-        .Method("BundleID", &ChannelManager::BundleID)
-        .Method("InitSDK", &ChannelManager::InitSDK)
-        .Method("OnActionFinshed", &ChannelManager::OnActionFinshed)
-        .Method("OnActionProgressValueChange", &ChannelManager::OnActionProgressValueChange);
 
     // Script listeners hear events with no payload or with one text; AddListener returns the
     // handle RemoveListener takes.

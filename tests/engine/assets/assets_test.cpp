@@ -6,8 +6,10 @@
 
 #include "engine/assets/asset_source.h"
 #include "engine/assets/decode.h"
+#include "engine/assets/decode_picture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_png.h"
+#include "tests/support/test_webp.h"
 
 namespace engine {
 namespace {
@@ -120,6 +122,56 @@ TEST(AssetPath, OnlyPlainRelativePathsAreSafe) {
     for (const auto& [path, safe] : cases) EXPECT_EQ(IsSafeAssetPath(path), safe) << path;
 }
 
+TEST(DecodePicture, PngJpegAndWebpAreToldApartByTheirBytes) {
+    const std::vector<std::uint8_t> pictures[] = {zintra::test::MakePng(4, 2), zintra::test::MakeJpeg(), zintra::test::WebpLossy(),
+                                                  zintra::test::WebpLossless()};
+    for (std::size_t i = 0; i < std::size(pictures); ++i) {
+        std::string error;
+        auto t = DecodePicture("avatar", pictures[i], &error);
+        ASSERT_TRUE(t) << i << ": " << error;
+        EXPECT_EQ(t->width, 4) << i;
+        EXPECT_EQ(t->height, 2) << i;
+        EXPECT_EQ(t->rgba.size(), 4u * 2u * 4u) << i;
+    }
+}
+
+TEST(DecodePicture, HugeClaimsAndOtherBytesAreRefusedWithAReason) {
+    auto jpegOf = [](int w, int h) {
+        auto jpeg = zintra::test::MakeJpeg();
+        // The frame header's height and width follow its marker, length and precision.
+        for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+            if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+                jpeg[i + 5] = static_cast<std::uint8_t>(h >> 8), jpeg[i + 6] = static_cast<std::uint8_t>(h);
+                jpeg[i + 7] = static_cast<std::uint8_t>(w >> 8), jpeg[i + 8] = static_cast<std::uint8_t>(w);
+                break;
+            }
+        return jpeg;
+    };
+    // An extended WebP whose canvas claims 16384 x 16384.
+    std::vector<std::uint8_t> vp8x = {'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X',
+                                      10, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x3F, 0, 0xFF, 0x3F, 0};
+    const std::vector<std::uint8_t> riffOnly = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
+    const std::vector<std::uint8_t> html = {'<', 'h', 't', 'm', 'l', '>'};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"a JPEG of 9000 x 10", jpegOf(9000, 10), "too large"},
+        {"a JPEG of 6000 x 6000", jpegOf(6000, 6000), "too large"},
+        {"a WebP canvas of 16384 x 16384", vp8x, "too large"},
+        {"a WebP without a picture", riffOnly, "unreadable WebP header"},
+        {"a JPEG start alone", {0xFF, 0xD8, 0xFF}, "unreadable JPEG header"},
+        {"an HTML page", html, "not a PNG, JPEG or WebP picture"},
+        {"nothing", {}, "not a PNG, JPEG or WebP picture"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(DecodePicture("bad", c.bytes, &error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 TEST(FolderAssetSource, ServesFilesBelowItsRootOnly) {
     zintra::test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "content/UI");
@@ -138,6 +190,11 @@ TEST(FolderAssetSource, ServesFilesBelowItsRootOnly) {
     EXPECT_FALSE(source.Load("UI/missing.txt", AssetType::Text));
     EXPECT_FALSE(source.Load("../secret.txt", AssetType::Text));
     EXPECT_FALSE(source.Load("UI/hello.txt", AssetType::Sprite));
+    // Asking first finds the same files, without a report for the missing one.
+    EXPECT_TRUE(source.Contains("UI/hello.txt"));
+    EXPECT_FALSE(source.Contains("UI/missing.txt"));
+    EXPECT_FALSE(source.Contains("../secret.txt"));
+    EXPECT_FALSE(source.Contains("UI"));
 }
 
 }  // namespace

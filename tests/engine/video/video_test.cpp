@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/assets/asset_source.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/video/event_pump.h"
 #include "engine/video/font_library.h"
@@ -165,6 +166,21 @@ TEST(FontLibrary, AFontShippedInContentWinsOverTheSystemOne) {
     ASSERT_NE(title, nullptr);
     EXPECT_NE(title, fonts.Get(FontLibrary::kDefaultFont, 20));
     EXPECT_STREQ(TTF_FontFaceStyleName(title), "Bold");
+}
+
+TEST(FontLibrary, ContentWithoutFontsUsesTheSystemOnesWithoutAWarning) {
+    if (!FontLibrary().FindFile("DejaVuSans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    zintra::test::TempDir dir;
+    FolderAssetSource source(dir.path());
+    FontLibrary fonts;
+    fonts.SetAssetSource(&source);
+    std::vector<std::string> errors;
+    SetLogSink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+    EXPECT_NE(fonts.Get("DejaVuSans", 20), nullptr);
+    SetLogSink({});
+    EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 TEST(RenderDevice, UploadedTexturesAreDroppedWhenTheAssetIsGone) {

@@ -18,6 +18,7 @@
 #include "tests/engine/web/web_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_png.h"
+#include "tests/support/test_webp.h"
 
 namespace zintra {
 namespace {
@@ -39,6 +40,20 @@ protected:
             ++downloads;
             res.set_content(picture, "image/png");
         });
+        // Pictures in the formats avatars come in, each under a name that says nothing of it.
+        const std::pair<const char*, std::vector<std::uint8_t>> pictures[] = {
+            {"/avatar/jpeg", test::MakeJpeg(4, 2)},
+            {"/avatar/webp", test::WebpLossy()},
+            {"/avatar/webp-lossless", test::WebpLossless()},
+            {"/avatar/cut-jpeg", Cut(test::MakeJpeg(4, 2))},
+            {"/avatar/cut-webp", Cut(test::WebpLossy())},
+        };
+        for (const auto& [path, bytes] : pictures)
+            local.server.Get(path, [this, body = std::string(bytes.begin(), bytes.end())](const httplib::Request&,
+                                                                                         httplib::Response& res) {
+                ++downloads;
+                res.set_content(body, "application/octet-stream");
+            });
         local.server.Get("/broken.png", [this](const httplib::Request&, httplib::Response& res) {
             ++downloads;
             res.set_content("<html>not a picture</html>", "image/png");
@@ -49,6 +64,11 @@ protected:
     }
     void TearDown() override { engine::SetAppFolders(saved); }
 
+    // The first half: a header that promises a picture whose body never came.
+    static std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes) {
+        bytes.resize(bytes.size() / 2);
+        return bytes;
+    }
     // Runs frames until every load task has ended.
     void Settle() { ASSERT_TRUE(test::RunFramesUntil(world, [&] { return world.tasks().runningCount() == 0; })); }
     fs::path DiskFile(const std::string& url) const {
@@ -148,6 +168,47 @@ TEST_F(ImageLoadManagerTest, BytesThatAreNoPictureAreAFailedLoad) {
     manager->SetUrlSprite(image, "http://127.0.0.1:" + std::to_string(test::LocalServer::UnusedPort()) + "/a.png");
     Settle();
     EXPECT_FALSE(image->sprite);
+}
+
+TEST_F(ImageLoadManagerTest, JpegAndWebpAvatarsAreShownAndCachedAsPng) {
+    for (const char* path : {"/avatar/jpeg", "/avatar/webp", "/avatar/webp-lossless"}) {
+        const std::string u = url(path);
+        image->sprite = nullptr;
+        manager->SetUrlSprite(image, u);  // memoryDisk: no file yet, so the download
+        Settle();
+        ASSERT_TRUE(image->sprite) << path;
+        const engine::Texture& t = *image->sprite->texture;
+        ASSERT_EQ(t.width, 4) << path;
+        ASSERT_EQ(t.height, 2) << path;
+        // Lossy formats: the colour within a few levels.
+        EXPECT_NEAR(t.rgba[0], 200, 6) << path;
+        EXPECT_NEAR(t.rgba[1], 40, 6) << path;
+        EXPECT_NEAR(t.rgba[2], 30, 6) << path;
+        EXPECT_EQ(t.rgba[3], 255) << path;
+        EXPECT_EQ(manager->rs_cache_sprite.count(ImageLoadManager::CacheKey(u)), 1u) << path;
+        // The disk copy is a PNG, which the next session reads back without a download.
+        std::ifstream file(DiskFile(u), std::ios::binary);
+        std::string head(8, '\0');
+        file.read(head.data(), 8);
+        EXPECT_EQ(head, "\x89PNG\r\n\x1a\n") << path;
+        manager->rs_cache_sprite.clear();
+        const int before = downloads;
+        image->sprite = nullptr;
+        manager->SetUrlSprite(image, u);
+        Settle();
+        EXPECT_TRUE(image->sprite) << path;
+        EXPECT_EQ(downloads, before) << path;
+    }
+    // A picture cut short is a failed load, and nothing is kept of it.
+    for (const char* path : {"/avatar/cut-jpeg", "/avatar/cut-webp"}) {
+        const std::string u = url(path);
+        image->sprite = nullptr;
+        manager->SetUrlSprite(image, u, nullptr, Strategy::networking);
+        Settle();
+        EXPECT_FALSE(image->sprite) << path;
+        EXPECT_EQ(manager->rs_cache_sprite.count(ImageLoadManager::CacheKey(u)), 0u) << path;
+        EXPECT_FALSE(fs::exists(DiskFile(u))) << path;
+    }
 }
 
 TEST_F(ImageLoadManagerTest, TexturesHaveTheirOwnCache) {

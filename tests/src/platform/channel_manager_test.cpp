@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "src/common/logger.h"
 #include "src/platform/channel/android_channel.h"
 #include "src/platform/channel/channel_type.h"
@@ -92,7 +94,7 @@ TEST_F(ChannelFixture, InitCompletedFiresOnceAndSetsTheLogChannel) {
     EXPECT_EQ(Logger::platChannel, "DevelopTest");
 }
 
-TEST_F(ChannelFixture, CallbackThatArmsItsSlotAgainKeepsTheNewOne) {
+TEST_F(ChannelFixture, InitCallbackThatArmsItsSlotAgainKeepsTheNewOne) {
     ASSERT_TRUE(Init("DevelopTest"));
     int first = 0, second = 0;
     manager().InitSDK([&] {
@@ -103,15 +105,24 @@ TEST_F(ChannelFixture, CallbackThatArmsItsSlotAgainKeepsTheNewOne) {
     manager().OnInitSDKCompleted("");
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
+}
 
+// The action's callback runs before its slots are cleared: progress it reports on the way out is
+// still heard, and what it arms again is one-shot like the rest and goes with them.
+TEST_F(ChannelFixture, ActionCallbackRunsBeforeTheSlotsAreCleared) {
     int done = 0;
+    std::vector<int> progress;
+    manager().onActionProgressValueChange = [&](int p) { progress.push_back(p); };
     manager().onActionSucceed = [&] {
         ++done;
+        manager().OnActionProgressValueChange(100);
         manager().onActionSucceed = [&] { done += 10; };
     };
     manager().OnActionFinshed(true);
     manager().OnActionFinshed(true);
-    EXPECT_EQ(done, 11);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(progress, std::vector<int>{100});
+    EXPECT_FALSE(manager().onActionSucceed || manager().onActionProgressValueChange);
 }
 
 TEST_F(ChannelFixture, ActionFinishFiresOneSideAndClearsAllThreeSlots) {

@@ -103,7 +103,8 @@ TEST_F(Widgets, SafeAreaPaddingShiftsOnceAtStart) {
         {SafeType::TOP, false, 144.0f},
         {SafeType::TOP, true, 0.0f},
         {SafeType::BOTTOM, false, -102.0f},
-        {SafeType::BOTTOM, true, -102.0f},
+        // A notched screen moves a bottom element only on Android, whose bars overlap it.
+        {SafeType::BOTTOM, true, SafeAreaPadding::kOnAndroid ? -102.0f : 0.0f},
     };
     for (const Case& c : cases) {
         plugin->Answer(engine::host_action::HasNotchInScreen, c.notched ? "Y" : "N");
@@ -114,8 +115,11 @@ TEST_F(Widgets, SafeAreaPaddingShiftsOnceAtStart) {
         EXPECT_EQ(o->transform().anchoredPosition().x, 10.0f);
         EXPECT_EQ(o->transform().anchoredPosition().y, 20.0f + c.dy) << static_cast<int>(c.type) << " " << c.notched;
     }
-    // Another platform's notched screen moves nothing.
+    // Another platform's notched screen moves nothing; Android's keeps its top and moves its bottom.
     EXPECT_EQ(SafeAreaPadding::Shift(SafeType::BOTTOM, true, false), 0.0f);
+    EXPECT_EQ(SafeAreaPadding::Shift(SafeType::TOP, true, false), 0.0f);
+    EXPECT_EQ(SafeAreaPadding::Shift(SafeType::BOTTOM, true, true), -102.0f);
+    EXPECT_EQ(SafeAreaPadding::Shift(SafeType::TOP, true, true), 0.0f);
 }
 
 TEST_F(Widgets, GradientBlendsFromColor1ToColor2AlongItsAngle) {
