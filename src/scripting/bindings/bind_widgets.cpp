@@ -29,11 +29,13 @@ std::string Bytes(const std::vector<std::uint8_t>& png) { return {png.begin(), p
 }  // namespace
 
 ZINTRA_LUA_BINDING(Widgets) {
-    // Listeners receive the event data, valid only during the call.
+    // Listeners receive a copy of the event data: a script may keep it past the call.
     using PointerEvent = UIPointerEvent;
     b.Class<PointerEvent>("UIPointerEvent")
-        .Method("AddListener", [](PointerEvent& e, std::function<void(engine::PointerEventData*)> f) {
-            return static_cast<lua_Integer>(e.AddListener([f = std::move(f)](engine::PointerEventData& d) { f(&d); }));
+        .Method("AddListener", [](PointerEvent& e, std::function<void(engine::PointerEventData)> f) {
+            return static_cast<lua_Integer>(e.AddListener([f = std::move(f)](engine::PointerEventData& d) {
+                if (f) f(d);
+            }));
         })
         .Method("RemoveListener", [](PointerEvent& e, lua_Integer id) { e.RemoveListener(static_cast<PointerEvent::ListenerId>(id)); })
         .Method("RemoveAllListeners", &PointerEvent::RemoveAllListeners)

@@ -32,6 +32,7 @@ TEST_F(WidgetScripts, ScriptListenersHearPressesAndScriptFieldsChangeTheWidgets)
         heard = {}
         local function note(text) heard[#heard + 1] = text end
         get('Banner', 'UIPointerDoubleClick').onClick:AddListener(function(data)
+            kept = data  -- read again after the event
             note('double ' .. math.floor(data.position.x) .. ',' .. math.floor(data.position.y))
         end)
         local press = get('Card', 'UIPointerLongPress')
@@ -69,6 +70,7 @@ TEST_F(WidgetScripts, ScriptListenersHearPressesAndScriptFieldsChangeTheWidgets)
     RunLua(env, R"(
         local want = {'opened', 'closed', 'double 150,150', 'long true', 'down', 'up', 'click'}
         assert(#heard == #want, table.concat(heard, '; '))
+        assert(kept.position.x == 150 and kept.pointerPress.name == 'Banner')
         for i = 1, #want do assert(heard[i] == want[i], table.concat(heard, '; ')) end
     )");
     // TOP, from the script, before the element started: up by 144 instead of down by 102.
