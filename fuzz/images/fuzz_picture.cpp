@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    auto texture = engine::DecodePicture("fuzz", {data, size}, &error);
+    auto texture = engine::DecodePicture("fuzz", {data, size}, error);
     if (texture && texture->rgba.size() != static_cast<std::size_t>(texture->width) * texture->height * 4) __builtin_trap();
     return 0;
 }

@@ -62,11 +62,14 @@ ZINTRA_LUA_BINDING(Channels) {
         .Field("onActionFailed", &ChannelManager::onActionFailed)
         .Field("onActionProgressValueChange", &ChannelManager::onActionProgressValueChange)
         // False (and logged) for a name that is no ChannelType member; the channel stays as it was.
-        .Method("Init", [](ChannelManager& m, std::string_view name) { return m.Init(name); })
+        .Method("Init", [](ChannelManager& m, std::string_view name) {
+            std::string error;
+            return m.Init(name, error);
+        })
         // A new channel the script owns; an unknown name raises the parser's error.
         .Function("CreateChannel", [](std::string_view name) {
             std::string error;
-            std::shared_ptr<BaseChannel> made(ChannelManager::CreateChannel(name, &error).release());
+            std::shared_ptr<BaseChannel> made(ChannelManager::CreateChannel(name, error).release());
             if (!made) throw std::invalid_argument(error);
             return made;
         })

@@ -127,7 +127,7 @@ TEST(DecodePicture, PngJpegAndWebpAreToldApartByTheirBytes) {
                                                   zintra::test::WebpLossless()};
     for (std::size_t i = 0; i < std::size(pictures); ++i) {
         std::string error;
-        auto t = DecodePicture("avatar", pictures[i], &error);
+        auto t = DecodePicture("avatar", pictures[i], error);
         ASSERT_TRUE(t) << i << ": " << error;
         EXPECT_EQ(t->width, 4) << i;
         EXPECT_EQ(t->height, 2) << i;
@@ -167,7 +167,7 @@ TEST(DecodePicture, HugeClaimsAndOtherBytesAreRefusedWithAReason) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(DecodePicture("bad", c.bytes, &error)) << c.what;
+        EXPECT_FALSE(DecodePicture("bad", c.bytes, error)) << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     }
 }

@@ -168,7 +168,7 @@ TEST_F(WidgetScreen, RenderToolOfALayoutRendersItsSceneCamera) {
     EXPECT_EQ(tool->renderCamera->sceneObject().name(), "PreviewCamera");
     const std::vector<std::uint8_t> png = tool->GetBytes();
     std::string error;
-    const auto view = engine::DecodePng("view", png, &error);
+    const auto view = engine::DecodePng("view", png, error);
     ASSERT_TRUE(view) << error;
     EXPECT_EQ(view->width, 64);
     EXPECT_EQ(view->height, 32);
