@@ -88,6 +88,21 @@ function(_zs_bool var)
   endif()
 endfunction()
 
+# _zs_mib(VAR MIN MAX path...): a whole number of MiB (a JSON number) within [MIN, MAX], as bytes.
+function(_zs_mib var min max)
+  string(JSON value ERROR_VARIABLE err GET "${_zs_json}" ${ARGN})
+  string(REPLACE ";" "." where "${ARGN}")
+  if(err)
+    message(FATAL_ERROR "build setting '${where}' is missing")
+  endif()
+  string(JSON type TYPE "${_zs_json}" ${ARGN})
+  if(NOT type STREQUAL "NUMBER" OR NOT value MATCHES "^[0-9]+$" OR value LESS min OR value GREATER max)
+    message(FATAL_ERROR "build setting '${where}' must be a whole number of MiB from ${min} to ${max}; it is ${value}")
+  endif()
+  math(EXPR bytes "${value} * 1048576")
+  set(${var} "${bytes}" PARENT_SCOPE)
+endfunction()
+
 # Live servers speak https; plain http is accepted only for a stand-in on this machine.
 set(_zs_host "(https://[A-Za-z0-9.-]+|http://(127\\.0\\.0\\.1|localhost))(:[0-9]+)?")
 set(_zs_alnum "^[A-Za-z0-9]+$")
@@ -116,6 +131,10 @@ _zs_text(ZS_PRODUCT_FALLBACK_WORD "^[a-z]+$" "a lower-case word" product_fallbac
 _zs_text(ZS_COMPANY_CODE "${_zs_alnum}" "a short code of letters and digits" company_code)
 _zs_text(ZS_HOTFIX_MAIN_MODULE "^[A-Za-z_][A-Za-z0-9_]*\\.HotfixMain$" "a module name of the form Name.HotfixMain" hotfix_main_module)
 _zs_text(ZS_DEBUG_BUILD_VER "^[A-Z0-9_]+$" "a short upper-case tag" debug_build_ver)
+# What the client lets a script or a server take: the script environment's memory and the largest
+# picture it downloads.
+_zs_mib(ZS_SCRIPT_MEMORY_LIMIT 16 4096 script_memory_limit_mib)
+_zs_mib(ZS_PICTURE_SIZE_LIMIT 1 1024 picture_size_limit_mib)
 _zs_get(ZS_CONTENT_VERSION_PUBLIC_KEY content_version_public_key)
 if(ZS_CONTENT_VERSION_PUBLIC_KEY STREQUAL "development")
   set(_zs_dev_key ON)

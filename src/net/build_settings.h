@@ -6,6 +6,7 @@
 //
 // Everything here is constant for the life of the process and safe to read from any thread.
 // Code of the system reads these through GameConst; this plain view is for tools and tests.
+#include <cstdint>
 #include <string_view>
 
 namespace zintra {
@@ -39,6 +40,8 @@ struct BuildSettings {
     std::string_view companyCode;          // the maker's short company code
     std::string_view hotfixMainModule;     // "<Name>.HotfixMain"
     std::string_view debugBuildVer;        // build tag written by the logger
+    std::uint64_t scriptMemoryLimit = 0;  // bytes the script environment may allocate
+    std::uint64_t pictureSizeLimit = 0;   // bytes of the largest picture downloaded from a URL
     std::string_view contentVersionPublicKey;  // Ed25519 public key of the version list, hex
 
     std::string_view sourceName;  // file name (no folder) of the settings file used

@@ -50,6 +50,8 @@ public:
     static std::string_view HOTFIX_MAIN_MODULE() { return S().hotfixMainModule; }
     static std::string_view DEBUG_BUILD_VER() { return S().debugBuildVer; }
     static std::string_view CONTENT_VERSION_PUBLIC_KEY() { return S().contentVersionPublicKey; }
+    static std::uint64_t SCRIPT_MEMORY_LIMIT() { return S().scriptMemoryLimit; }
+    static std::uint64_t PICTURE_SIZE_LIMIT() { return S().pictureSizeLimit; }
 
 private:
     static const BuildSettings& S() { return BuildSettings::Get(); }

@@ -40,8 +40,12 @@ bool LuaManager::OnCloseRequest() {
     return keepOpen;
 }
 
+scripting::ScriptLimits LuaManager::DefaultScriptLimits() {
+    return {.memoryBytes = static_cast<std::size_t>(GameConst::SCRIPT_MEMORY_LIMIT()), .callTime = kScriptCallBudget};
+}
+
 void LuaManager::InitLuaEnv() {
-    luaEnv = std::make_unique<scripting::LuaEnv>();
+    luaEnv = std::make_unique<scripting::LuaEnv>(scriptLimits);
     HasGameStart = false;
     if (!luaEnv->valid()) {
         luaEnv.reset();

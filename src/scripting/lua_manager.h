@@ -7,6 +7,7 @@
 // Start sequence (the launch drives it): Instance()->Startup(); load the Lua package into the
 // asset cache; OnInit(); StartHotfix(false); StartGame(). Every script error is reported through
 // Logger::LogError and swallowed. Main thread only.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,16 @@ public:
     static constexpr const char* kBindingLayerName = "ZintraLua";
     static constexpr int kFullGcInterval = 100;  // frames
     static constexpr int kBackKey = 27;
+
+    // How long one call from the host into the scripts may run on the main thread before it is
+    // stopped with an error: the longest legitimate one, requiring every game module at start,
+    // takes tens of milliseconds, and a main thread that answers no input for 5 s gets the
+    // application killed by Android ("not responding"), so the game must be back before that.
+    static constexpr std::chrono::milliseconds kScriptCallBudget{4000};
+    // The script environment's memory (a build setting) and kScriptCallBudget.
+    static scripting::ScriptLimits DefaultScriptLimits();
+    // What the next InitLuaEnv gives the environment; tests shorten it.
+    static inline scripting::ScriptLimits scriptLimits = DefaultScriptLimits();
 
     // The hotfix module ("<Name>.HotfixMain"), a build setting.
     static std::string HotfixMainModule();

@@ -98,7 +98,11 @@ engine::Task TaskRunner::RunSequence(scripting::LuaRef thread) {
         lua_State* co = lua_tothread(L, -1);
         lua_pop(L, 1);
         int nres = 0;
-        const int status = lua_resume(co, nullptr, 0, &nres);
+        int status;
+        {
+            const scripting::HostCallScope call(co);
+            status = lua_resume(co, nullptr, 0, &nres);
+        }
         if (status == LUA_OK) {
             lua_pop(co, nres);
             co_return;

@@ -1,6 +1,8 @@
 #include "src/scripting/lua/lua_class.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace zintra::scripting::detail {
 namespace {
@@ -77,11 +79,21 @@ int NewIndex(lua_State* L) {
     return 0;
 }
 
+// Idempotent: Lua runs it once, but a resurrected object is collected again, and a finaliser
+// reached by hand must not release the object twice. The box is emptied rather than destroyed,
+// so it stays a box that reads as null; its empty shared and weak pointers own nothing, so
+// skipping their destructors leaks nothing.
 int Gc(lua_State* L) {
-    if (Box* box = ToBox(L, 1)) {
-        if (box->destroyValue && box->ptr) box->destroyValue(box->ptr);
-        box->~Box();
-    }
+    Box* box = ToBox(L, 1);
+    if (!box) return 0;
+    void* ptr = std::exchange(box->ptr, nullptr);
+    void (*destroyValue)(void*) = std::exchange(box->destroyValue, nullptr);
+    std::shared_ptr<void> keep = std::move(box->keep);
+    box->keep.reset();
+    box->life.reset();
+    box->tracked = false;
+    if (destroyValue && ptr) destroyValue(ptr);
+    keep.reset();
     return 0;
 }
 
@@ -162,6 +174,10 @@ void OpenClass(lua_State* L, ClassInfo* cls) {
 
     lua_pushstring(L, cls->name.c_str());
     lua_setfield(L, meta, "__name");
+    // Scripts get the class name instead of the metatable: with the table they could call __gc
+    // by hand, or swap __index, on objects C++ relies on.
+    lua_pushstring(L, cls->name.c_str());
+    lua_setfield(L, meta, "__metatable");
     const luaL_Reg metamethods[] = {{"__index", Index}, {"__newindex", NewIndex}, {"__gc", Gc},
                                     {"__eq", Eq}, {"__tostring", ToString}, {nullptr, nullptr}};
     luaL_setfuncs(L, metamethods, 0);
@@ -182,6 +198,8 @@ void OpenClass(lua_State* L, ClassInfo* cls) {
     lua_setfield(L, -2, "__newindex");
     lua_pushcfunction(L, StaticCall);
     lua_setfield(L, -2, "__call");
+    lua_pushstring(L, cls->name.c_str());
+    lua_setfield(L, -2, "__metatable");
     lua_setmetatable(L, -2);
     lua_rawseti(L, meta, kClassTable);
 

@@ -45,6 +45,7 @@ template <class T> void DescribeClass(ClassInfo& info, const char* name) {
     if (info.bound) return;
     info.name = name;
     info.bound = true;
+    RegisterBoundClass(&info);
     if constexpr (std::is_base_of_v<engine::Component, T>)
         info.destroyRequested = [](void* p) { return static_cast<T*>(p)->isDestroyed(); };
     if constexpr (std::is_polymorphic_v<T>) RegisterClassType(typeid(T), &info);

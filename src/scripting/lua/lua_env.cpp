@@ -39,6 +39,43 @@ int TextOnlyLoad(lua_State* L) {
     return lua_gettop(L);
 }
 
+// setmetatable(t, mt) refusing a finaliser: Lua runs __gc with its debug hooks off, so a
+// finaliser that loops could not be stopped by the time limit and would hang the collection.
+int SetMetatableWithoutGc(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TTABLE && lua_getfield(L, 2, "__gc") != LUA_TNIL)
+        return luaL_error(L, "setmetatable: finalisers (__gc) are not available to scripts");
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+// The message handler of xpcall, run by Lua with its debug hooks off when the error is the time
+// limit's own: then the handler is skipped (the call is being stopped anyway), so that a handler
+// that loops cannot escape the limit.
+int GuardedHandler(lua_State* L) {
+    if (detail::CallIsOver(L)) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+int XpcallDone(lua_State* L, int, lua_KContext) { return lua_gettop(L); }
+
+// xpcall(f, msgh, ...) with msgh wrapped in GuardedHandler; yields inside f still work.
+int GuardedXpcall(lua_State* L) {
+    luaL_checkany(L, 2);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, GuardedHandler, 1);
+    lua_replace(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_callk(L, lua_gettop(L) - 1, LUA_MULTRET, 0, XpcallDone);
+    return lua_gettop(L);
+}
+
 void Strip(lua_State* L, int table, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         lua_pushnil(L);
@@ -75,16 +112,43 @@ int InstallAll(lua_State* L) {
     return 0;
 }
 
+// An error outside any protected call: Lua aborts after this returns.
+int Panic(lua_State* L) {
+    const char* msg = lua_tostring(L, -1);
+    Logger::LogError(std::string("unprotected Lua error: ") + (msg ? msg : "(not a string)"));
+    return 0;
+}
+
+// Warnings (an error in a finaliser among them) go to the log, one line per warning; the
+// control messages "@on"/"@off" are ignored.
+void Warn(void* ud, const char* msg, int tocont) {
+    auto* core = static_cast<EnvCore*>(ud);
+    if (core->warning.empty() && !tocont && msg[0] == '@') return;
+    core->warning += msg;
+    if (tocont) return;
+    Logger::LogError("Lua warning: " + core->warning);
+    core->warning.clear();
+}
+
 }  // namespace
 
-LuaEnv::LuaEnv() {
-    lua_State* L = luaL_newstate();
-    if (!L) return;
+LuaEnv::LuaEnv(ScriptLimits limits) {
     core_ = std::make_shared<EnvCore>();
+    core_->memoryLimit = limits.memoryBytes;
+    core_->callTime = limits.callTime;
+    lua_State* L = lua_newstate(detail::BudgetAlloc, core_.get());
+    if (!L) {
+        core_.reset();
+        return;
+    }
+    lua_atpanic(L, Panic);
+    lua_setwarnf(L, Warn, core_.get());
     core_->L = L;
     core_->self = core_;
     EnvCore* raw = core_.get();
     std::memcpy(lua_getextraspace(L), &raw, sizeof raw);
+    // Before any coroutine exists: each new thread takes its creator's hook.
+    detail::InstallCallHook(L);
     OpenSandbox();
     lua_pushcfunction(L, InstallAll);
     if (auto err = detail::ProtectedCall(L, 0, 0)) ReportScriptError("lua binding err : ", *err);
@@ -111,6 +175,12 @@ void LuaEnv::OpenSandbox() {
     lua_getfield(L, g, "load");
     lua_pushcclosure(L, TextOnlyLoad, 1);
     lua_setfield(L, g, "load");
+    lua_getfield(L, g, "setmetatable");
+    lua_pushcclosure(L, SetMetatableWithoutGc, 1);
+    lua_setfield(L, g, "setmetatable");
+    lua_getfield(L, g, "xpcall");
+    lua_pushcclosure(L, GuardedXpcall, 1);
+    lua_setfield(L, g, "xpcall");
 
     lua_getfield(L, g, "os");
     Strip(L, lua_gettop(L), {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"});
@@ -208,8 +278,12 @@ void LuaEnv::Tick() {
 }
 
 void LuaEnv::FullGc() {
-    if (valid()) lua_gc(core_->L, LUA_GCCOLLECT);
+    if (!valid()) return;
+    const HostCallScope call(core_->L);  // finalisers are script code
+    lua_gc(core_->L, LUA_GCCOLLECT);
 }
+
+std::size_t LuaEnv::MemoryBytes() const { return valid() ? core_->memoryUsed : 0; }
 
 double LuaEnv::MemoryKb() const {
     if (!valid()) return 0.0;
@@ -220,7 +294,12 @@ void LuaEnv::Dispose() {
     if (!core_) return;
     if (core_->L) {
         core_->closing = true;
-        lua_close(core_->L);
+        {
+            // Every finaliser runs now; one that loops is stopped like any call, and each after it
+            // at its first instruction.
+            const HostCallScope call(core_->L);
+            lua_close(core_->L);
+        }
         core_->L = nullptr;
     }
     core_.reset();

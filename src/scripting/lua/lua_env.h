@@ -7,7 +7,11 @@
 // os.clock, os.date and os.difftime, and debug.traceback. There is no io, no dofile/loadfile, no
 // loading of native code (package.loadlib, C searchers) and no binary chunks; require finds
 // modules only through package.preload (the built-in modules) and the loaders added with
-// AddLoader. print writes to the game's log.
+// AddLoader. print writes to the game's log. Metatables with a finaliser (__gc) are refused: Lua
+// runs finalisers where the time limit cannot stop them.
+//
+// Limits: each environment has a memory budget and each call from the host a time budget
+// (lua_limits.h); past either the script gets a Lua error.
 //
 // Errors never escape as exceptions: running code returns a ScriptStatus. Main thread only.
 #include <functional>
@@ -18,6 +22,7 @@
 
 #include "src/scripting/lua/lua_env_core.h"
 #include "src/scripting/lua/lua_error.h"
+#include "src/scripting/lua/lua_limits.h"
 #include "src/scripting/lua/lua_ref.h"
 #include "src/scripting/lua/lua_stack.h"  // LuaCallable conversions
 
@@ -33,7 +38,7 @@ public:
     using Opener = int (*)(lua_State*);
 
     // A ready environment; valid() is false when Lua could not create one (out of memory).
-    LuaEnv();
+    explicit LuaEnv(ScriptLimits limits = {});
     ~LuaEnv();
     LuaEnv(const LuaEnv&) = delete;
     LuaEnv& operator=(const LuaEnv&) = delete;
@@ -60,6 +65,8 @@ public:
     void FullGc();
     // Kilobytes in use by Lua.
     double MemoryKb() const;
+    // Bytes the environment's allocator has handed out (what its memory budget counts).
+    std::size_t MemoryBytes() const;
 
     // Closes the environment: finalizers run, every LuaRef into it goes inert. Idempotent.
     void Dispose();

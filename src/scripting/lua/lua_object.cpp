@@ -26,6 +26,16 @@ const ClassInfo* FindClassByType(std::type_index type) {
 
 void RegisterClassType(std::type_index type, const ClassInfo* info) { TypeMap()[type] = info; }
 
+namespace {
+std::vector<const ClassInfo*>& BoundList() {
+    static std::vector<const ClassInfo*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<const ClassInfo*>& BoundClasses() { return BoundList(); }
+void RegisterBoundClass(const ClassInfo* info) { BoundList().push_back(info); }
+
 Box* NewBox(lua_State* L, const ClassInfo* cls, void* ptr, std::size_t valueSize) {
     void* mem = lua_newuserdatauv(L, sizeof(Box) + valueSize, 0);
     Box* box = new (mem) Box;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 struct lua_State;
 
@@ -44,6 +45,10 @@ template <class T> ClassInfo& ClassOf() {
 // Dynamic-type lookup for polymorphic classes: the ClassInfo bound for exactly this type, or null.
 const ClassInfo* FindClassByType(std::type_index type);
 void RegisterClassType(std::type_index type, const ClassInfo* info);
+// Every class a binding has declared, in the order they were first bound: for checks that must
+// cover each bound class without listing them.
+const std::vector<const ClassInfo*>& BoundClasses();
+void RegisterBoundClass(const ClassInfo* info);
 
 struct Box {
     static constexpr std::uint64_t kMagic = 0x7a696e7472614c42ull;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "src/common/logger.h"
+#include "src/scripting/lua/lua_limits.h"
 
 namespace zintra::scripting {
 
@@ -92,6 +93,7 @@ ScriptError PopError(lua_State* L) {
 }
 
 ScriptStatus ProtectedCall(lua_State* L, int nargs, int nresults) {
+    const HostCallScope call(L);
     const int fn = lua_gettop(L) - nargs;
     lua_pushcfunction(L, MessageHandler);
     lua_insert(L, fn);

@@ -121,13 +121,16 @@ TEST_F(LuaManagerTest, FullCollectionEveryHundredFramesOnly) {
     Build(Game());
     StartAll();
     const int64_t start = world->time.frameCount;
-    // Stop the collector's own steps, so only the host's full collections run finalizers; one
-    // garbage object with a finalizer per frame tells at which frames they ran.
+    // Stop the collector's own steps, so only the host's full collections free anything; garbage
+    // made every frame shows, after all of the frame's updates, the frames where memory went down.
     host()->SafeDoString(R"(
         collectgarbage('stop')
         gcFrames = {}
-        function Update()
-            setmetatable({}, {__gc = function() gcFrames[Time.frameCount] = true end})
+        local last = collectgarbage('count')
+        function LateUpdate()
+            for i = 1, 100 do local garbage = {i} end
+            if collectgarbage('count') < last then gcFrames[Time.frameCount] = true end
+            last = collectgarbage('count')
         end
     )");
     host()->luaUpdater->Restart(host()->GetLuaEnv());
@@ -163,6 +166,35 @@ TEST_F(LuaManagerTest, ScriptErrorsInEveryHostCallAreReportedAndSwallowed) {
     for (const char* e : expected) EXPECT_TRUE(Contains(log.errors, e)) << e << "\nlogged:\n" << ::testing::PrintToString(log.errors);
     Frames(2);  // nothing left to call
     EXPECT_EQ(host()->GetLuaEnv(), nullptr);
+}
+
+// A downloaded hotfix that loops or eats memory is stopped with its error, and the game starts.
+TEST_F(LuaManagerTest, AHotfixPastItsLimitsIsSkippedAndTheGameStarts) {
+    const ScriptLimits saved = LuaManager::scriptLimits;
+    LuaManager::scriptLimits = {.memoryBytes = std::size_t{16} << 20, .callTime = std::chrono::milliseconds(200)};
+    struct Case {
+        const char* hotfix;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Record('hotfix loaded')\nwhile true do end",
+         "ZintraLua exception : Hotfix/HotfixMain.lua:2: the script ran longer than 200 ms and was stopped"},
+        {"HotfixMain = {Start = function() local t = {} while true do t[#t + 1] = {} end end}",
+         "ZintraLua exception : not enough memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hotfix);
+        Build(Game({{"Hotfix.HotfixMain", c.hotfix}}));
+        ErrorLog log;
+        StartAll();
+        EXPECT_TRUE(host()->HasGameStart);
+        EXPECT_NE(Global("table.concat(calls, ',')").find("GameMain.Start"), std::string::npos);
+        EXPECT_TRUE(Contains(log.errors, c.logged)) << ::testing::PrintToString(log.errors);
+        Frames(2);
+        EXPECT_NE(Global("updates"), "0");  // the frames reach the scripts
+        TearDown();
+    }
+    LuaManager::scriptLimits = saved;
 }
 
 TEST_F(LuaManagerTest, RestartStartsOverWithoutTheGame) {
