@@ -53,6 +53,8 @@ void WebRequest::Send() {
     transfer_->timeout = timeout;
     transfer_->stallTimeout = stallTimeout;
     transfer_->keepBody = downloadBuffer;
+    transfer_->bodyFile = downloadFile;
+    transfer_->maxBody = maxBodyBytes;
     detail::StartTransfer(transfer_);
 }
 

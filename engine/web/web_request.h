@@ -51,9 +51,18 @@ public:
     int stallTimeout = defaultStallTimeout;
     // What new requests take as stallTimeout: 15 s. Main thread; tests shorten it.
     static inline int defaultStallTimeout = 15;
-    // With a download buffer the response body is kept in memory (downloadText); without one
-    // it is read and dropped.
+    // With a download buffer the response body is kept (in memory, downloadText, or in
+    // downloadFile); without one it is read and dropped.
     bool downloadBuffer = true;
+    // When set, the kept body streams into this file instead of memory. The file is there once
+    // the request succeeded; a failed one (an HTTP error status included) leaves no file.
+    std::string downloadFile;
+    // The largest kept body: the transfer fails, naming the URL and the limit, as soon as the
+    // body, or the length the server announces, passes it, so memory and disk stay bounded
+    // whatever the server sends. Starts at defaultMaxBodyBytes.
+    uint64_t maxBodyBytes = defaultMaxBodyBytes;
+    // What new requests take as maxBodyBytes: 64 MiB, a bound for bodies no caller sized.
+    static inline uint64_t defaultMaxBodyBytes = uint64_t{64} << 20;
     void SetRequestHeader(std::string name, std::string value);
     const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return headers_; }
 
@@ -72,7 +81,7 @@ public:
     long responseCode() const;
     // Empty on success; else what went wrong ("HTTP 404", curl's description, "Request aborted").
     const std::string& error() const;
-    // The response body (empty until done, or without a download buffer).
+    // The response body (empty until done, without a download buffer, or with a downloadFile).
     const std::string& downloadText() const;
     // Response header value by lower-case name; empty when absent.
     std::string GetResponseHeader(std::string_view name) const;

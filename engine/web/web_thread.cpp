@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -37,11 +39,47 @@ std::string Trim(std::string_view s) {
 
 bool IsFileUrl(const std::string& url) { return url.size() >= 5 && Lower(url.substr(0, 5)) == "file:"; }
 
+// Stores a piece of a kept body: in memory or in the body file, opened with the first piece.
+bool Store(Transfer& t, const char* data, size_t n) {
+    if (t.bodyFile.empty()) {
+        t.response.append(data, n);
+        return true;
+    }
+    if (!t.file && !(t.file = std::fopen(t.bodyFile.c_str(), "wb"))) {
+        t.sinkError = "cannot create " + t.bodyFile + ": " + std::strerror(errno);
+        return false;
+    }
+    if (std::fwrite(data, 1, n, t.file) != n) {
+        t.sinkError = "cannot write " + t.bodyFile + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Closes the body file: a failed transfer leaves none behind, a finished one leaves it whole
+// (an empty body makes an empty file). False, with sinkError, when it could not be written.
+bool CloseBodyFile(Transfer& t, bool keep) {
+    if (t.bodyFile.empty() || !t.keepBody) return true;
+    if (keep && !t.file && !(t.file = std::fopen(t.bodyFile.c_str(), "wb")))
+        t.sinkError = "cannot create " + t.bodyFile + ": " + std::strerror(errno);
+    if (t.file && std::fclose(t.file) != 0 && t.sinkError.empty())
+        t.sinkError = "cannot write " + t.bodyFile + ": " + std::strerror(errno);
+    t.file = nullptr;
+    if (!keep || !t.sinkError.empty()) std::remove(t.bodyFile.c_str());
+    return t.sinkError.empty();
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    if (t->keepBody) t->response.append(data, n);
     t->lastByte = std::chrono::steady_clock::now();
+    if (t->keepBody) {
+        if (t->maxBody > 0 && t->received.load(std::memory_order_relaxed) + n > t->maxBody) {
+            t->overLimit = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+        if (!Store(*t, data, n)) return CURL_WRITEFUNC_ERROR;
+    }
     t->received.fetch_add(n, std::memory_order_relaxed);
     return n;
 }
@@ -52,15 +90,24 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
         t->responseHeaders.clear();  // a new response (after a redirect or a 100 Continue)
+        const auto space = line.find(' ');
+        t->headerStatus = space == std::string_view::npos ? 0 : std::strtol(line.data() + space + 1, nullptr, 10);
         return n;
     }
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return n;
     std::string name = Lower(Trim(line.substr(0, colon)));
     std::string value = Trim(line.substr(colon + 1));
-    if (name == "content-length" && t->keepBody) {
+    // A body announced longer than the limit is refused before it comes; a redirect's or a HEAD
+    // answer's length is not the body this transfer keeps.
+    const bool redirect = t->headerStatus >= 300 && t->headerStatus < 400;
+    if (name == "content-length" && t->keepBody && !redirect && t->method != "HEAD") {
         const uint64_t length = std::strtoull(value.c_str(), nullptr, 10);
-        t->response.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
+        if (t->maxBody > 0 && length > t->maxBody) {
+            t->overLimit = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+        if (t->bodyFile.empty()) t->response.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
     }
     t->responseHeaders[std::move(name)] = std::move(value);
     return n;
@@ -233,9 +280,17 @@ private:
         using R = WebRequest::Result;
         if (code == CURLE_OK && IsFileUrl(t.url)) status = 200;
         t.status = status;
+        const bool stored = CloseBodyFile(t, code == CURLE_OK && status < 400 && !t.abort.load(std::memory_order_relaxed));
         if (t.abort.load(std::memory_order_relaxed)) {
             t.result = static_cast<int>(R::Aborted);
             t.error = "Request aborted";
+        } else if (t.overLimit) {
+            std::string().swap(t.response);  // a part of a body is no use to anyone
+            t.result = static_cast<int>(R::ConnectionError);
+            t.error = "the body of " + t.url + " is larger than its limit of " + std::to_string(t.maxBody) + " bytes";
+        } else if (!stored || !t.sinkError.empty()) {
+            t.result = static_cast<int>(R::ConnectionError);
+            t.error = t.sinkError;
         } else if (t.stalled) {
             t.result = static_cast<int>(R::ConnectionError);
             t.error = "no data received for " + std::to_string(t.stallTimeout) + " s";

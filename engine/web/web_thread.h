@@ -5,6 +5,7 @@
 // release store of `done`; the main thread reads it with an acquire load when it polls.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +22,10 @@ struct Transfer {
     int timeout = 0;
     int stallTimeout = 0;  // seconds without a received byte before the transfer fails; 0: none
     bool keepBody = true;
+    // Where a kept body goes: `response` when bodyFile is empty, else that file. Either way the
+    // transfer fails as soon as the body (or the length the server declares) passes maxBody.
+    std::string bodyFile;
+    uint64_t maxBody = 0;
 
     // Written by the web thread only, before `done` is set; read by the main thread after.
     int result = 0;  // WebRequest::Result
@@ -33,6 +38,10 @@ struct Transfer {
     // transfer was ended for having received nothing for stallTimeout seconds.
     std::chrono::steady_clock::time_point lastByte;
     bool stalled = false;
+    bool overLimit = false;    // the body passed maxBody
+    std::FILE* file = nullptr;  // bodyFile while it is written
+    std::string sinkError;      // why the body could not be stored
+    long headerStatus = 0;      // status of the response whose headers are arriving
 
     std::atomic<uint64_t> received{0};
     std::atomic<uint64_t> expected{0};  // 0 while unknown

@@ -74,14 +74,14 @@ void ImageLoadManager::SaveTextureToDisk(const std::string& url, const engine::T
     // Written beside and renamed over, so that a session that ends mid-write leaves no torn file.
     const std::filesystem::path file = *folder / (CacheKey(url) + ".png");
     const std::filesystem::path part = *folder / (CacheKey(url) + ".png.part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        if (!out) return;
-    }
+    // A full disk shows at the write or only at the close, which flushes: either way the part
+    // file goes and no empty or torn picture takes the cache's name.
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
     std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) std::filesystem::remove(part, ec);
+    if (out) std::filesystem::rename(part, file, ec);
+    if (!out || ec) std::filesystem::remove(part, ec);
 }
 
 int64_t ImageLoadManager::GetDirectoriesSize(const std::filesystem::path& dirPath) {
@@ -158,6 +158,7 @@ engine::Task ImageLoadManager::LoadUrl(Target target, engine::Graphic* element, 
     isLoacl = isLoacl && GetDiskTexturePath().has_value();
     const std::string key = CacheKey(url);
     std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Get(SourceUrl(url, isLoacl));
+    request->maxBodyBytes = maxPictureBytes;
     request->Send();
     co_await engine::WaitFor{*request};
     const std::shared_ptr<const engine::Texture> texture = Decoded(*request, key);

@@ -21,6 +21,7 @@
 #include "engine/assets/asset.h"
 #include "engine/core/task.h"
 #include "src/common/component_singleton.h"
+#include "src/net/game_const.h"
 
 namespace engine {
 class Graphic;
@@ -39,6 +40,10 @@ enum class SpriteCachingStratege {
 class ImageLoadManager : public ComponentSingleton<ImageLoadManager> {
 public:
     static constexpr int64_t rs_max_disk_save = 209715200;  // bytes (200 MiB)
+
+    // The largest picture downloaded (a build setting, 16 MiB in development): a longer body is
+    // stopped as it arrives and the load fails.
+    std::uint64_t maxPictureBytes = GameConst::PICTURE_SIZE_LIMIT();
 
     std::map<std::string, std::shared_ptr<const engine::Sprite>> rs_cache_sprite;
     std::map<std::string, std::shared_ptr<const engine::Texture>> rs_cache_texture;

@@ -121,6 +121,7 @@ template <class Derived>
 void SignedRequest<Derived>::Send(int timeout) {
     request = std::make_unique<engine::WebRequest>(Upper(method), url);
     request->downloadBuffer = true;
+    request->maxBodyBytes = kMaxServerAnswerBytes;
     BuildHeader();
     self().BuildParams();
     request->timeout = timeout;

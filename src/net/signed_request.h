@@ -25,6 +25,11 @@ namespace zintra {
 // (its first component), cached by the caller. nullptr when there is none.
 engine::Component* FindLaunchBehaviour();
 
+// The largest answer of the game server, the payment centre or the admin backend the client
+// keeps: the largest the protocol has is a judged round's record (up to 8 MiB of "gameVideo"),
+// a JSON text inside a JSON text, so escaped twice; anything longer is refused as it arrives.
+inline constexpr std::uint64_t kMaxServerAnswerBytes = std::uint64_t{32} << 20;
+
 template <class Derived>
 class SignedRequest : public std::enable_shared_from_this<Derived> {
 public:

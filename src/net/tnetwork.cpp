@@ -1,5 +1,7 @@
 #include "src/net/tnetwork.h"
 
+#include "src/net/signed_request.h"
+
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
@@ -165,6 +167,7 @@ engine::Task TNetwork::Request(std::shared_ptr<zintra::Request> request, float /
     }
     for (const auto& [k, v] : request->Headers) web->SetRequestHeader(k, v);
     web->timeout = std::max(kMinTimeout, request->Timeout);
+    web->maxBodyBytes = kMaxServerAnswerBytes;
     web->Send();
     co_await engine::WaitFor{*web};
 

@@ -8,12 +8,13 @@ void EngineWebAssetRequester::Init(std::string name, std::string fetchUrl, bool 
     assetbundleName = std::move(name);
     url = std::move(fetchUrl);
     noCache = isNoCache;
+    options = {};
     www.reset();
     assetbundle.reset();
     isOver = false;
 }
 
-void EngineWebAssetRequester::Start() { www = WebFetch::Get(url); }
+void EngineWebAssetRequester::Start() { www = WebFetch::Get(url, options); }
 
 void EngineWebAssetRequester::Update() {
     if (isOver || !www) return;

@@ -29,6 +29,9 @@ public:
     std::optional<std::string> error() const;
 
     std::string url;
+    // How the body is kept (set before the manager starts the requester): its size limit, and a
+    // file to stream it into instead of memory.
+    WebFetch::Options options;
     std::shared_ptr<WebFetch> www;
     bool isOver = false;
 };

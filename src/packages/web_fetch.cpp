@@ -1,6 +1,8 @@
 #include "src/packages/web_fetch.h"
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/packages/background_read.h"
 #include "engine/web/web_request.h"
@@ -23,7 +25,7 @@ WebFetch::WebFetch(std::string url) : url_(std::move(url)) {}
 
 WebFetch::~WebFetch() = default;
 
-std::shared_ptr<WebFetch> WebFetch::Get(std::string url) {
+std::shared_ptr<WebFetch> WebFetch::Get(std::string url, Options options) {
     auto fetch = std::make_shared<WebFetch>(url);
     if (url.empty()) {
         fetch->Finish({}, "empty URL");
@@ -31,12 +33,33 @@ std::shared_ptr<WebFetch> WebFetch::Get(std::string url) {
     }
     if (HasScheme(url, "http://") || HasScheme(url, "https://")) {
         fetch->request_ = engine::WebRequest::Get(std::move(url));
+        if (options.maxBytes > 0) fetch->request_->maxBodyBytes = options.maxBytes;
+        fetch->request_->downloadFile = std::move(options.toFile);
         fetch->request_->Send();
         return fetch;
     }
     std::string path = HasScheme(url, kFileScheme) ? url.substr(kFileScheme.size()) : std::move(url);
+    const std::uint64_t limit = options.maxBytes > 0 ? options.maxBytes : engine::WebRequest::defaultMaxBodyBytes;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > limit) {
+        fetch->Finish({}, "the body of " + fetch->url_ + " is larger than its limit of " + std::to_string(limit) + " bytes");
+        return fetch;
+    }
     // The read holds the fetch alive until it is over, even if the requester is gone.
-    engine::ReadFileInBackground(std::move(path), [fetch](engine::Bytes data, std::string error) {
+    engine::ReadFileInBackground(std::move(path), [fetch, toFile = std::move(options.toFile)](engine::Bytes data,
+                                                                                               std::string error) {
+        if (error.empty() && !toFile.empty()) {
+            std::ofstream out(toFile, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            out.close();
+            if (!out) {
+                error = "cannot write " + toFile;
+                std::error_code ignored;
+                std::filesystem::remove(toFile, ignored);
+            }
+            data.clear();
+        }
         fetch->Finish(std::move(data), std::move(error));
     });
     return fetch;

@@ -5,6 +5,7 @@
 // thread only polls. Dropping the last reference to a running fetch abandons it (an HTTP
 // transfer is aborted).
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,15 @@ namespace zintra {
 
 class WebFetch : public std::enable_shared_from_this<WebFetch> {
 public:
-    static std::shared_ptr<WebFetch> Get(std::string url);
+    // How a body is kept: at most maxBytes (0: the engine's default bound), in memory, or
+    // streamed into `toFile` when that is set (data() stays empty; the file is there only once
+    // the fetch succeeded).
+    struct Options {
+        std::uint64_t maxBytes = 0;
+        std::string toFile;
+    };
+    static std::shared_ptr<WebFetch> Get(std::string url) { return Get(std::move(url), Options{}); }
+    static std::shared_ptr<WebFetch> Get(std::string url, Options options);
 
     explicit WebFetch(std::string url);
     ~WebFetch();

@@ -42,15 +42,9 @@ Judged Judge(std::string_view line, std::size_t number, ReplayVerifier& verifier
     if (j.is_discarded()) return Malformed(number, "the line is not valid JSON");
     ReplayRecord record;
     if (std::string problem; !ParseReplayValue(j, record, problem)) return Malformed(number, problem);
-    std::string id;
-    if (auto it = j.find("id"); it != j.end()) {
-        const bool fits = it->is_number_integer() || (it->is_string() && it->get_ref<const std::string&>().size() <=
-                                                                             kMaxRecordIdBytes);
-        if (!fits)
-            return Malformed(number, "id must be a whole number or a text of at most " +
-                                         std::to_string(kMaxRecordIdBytes) + " bytes");
-        id = it->dump();
-    }
+    if (std::string problem = RecordIdProblem(j); !problem.empty()) return Malformed(number, problem);
+    const auto it = j.find("id");
+    const std::string id = it == j.end() ? std::string() : it->dump();
     if (std::string problem; !CheckRoundSeeds(record.setup, problem)) return Malformed(number, problem);
 
     const VerifyResult result = verifier.Verify(record, options);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/replay/replay_file.h"
 #include "src/replay/replay_verifier.h"
 
 namespace zintra {
@@ -29,9 +30,6 @@ struct StreamOptions {
 struct StreamTotals {
     std::size_t lines = 0, valid = 0, suspicious = 0, invalid = 0, malformed = 0;
 };
-
-// The longest "id" echoed back, in bytes; a longer one makes the record malformed.
-inline constexpr std::size_t kMaxRecordIdBytes = 200;
 
 // The verdict line (without its newline) for input line `number`.
 std::string VerifyLine(std::string_view line, std::size_t number, ReplayVerifier& verifier,

@@ -351,10 +351,10 @@ void UpgradeManager::DownloadStep() {
             hasError = true;
             needDownloadList.push_back(name);
         } else {
-            // Checked and written on a loading thread, straight from the fetch's body (read-only
-            // once the fetch is done); it counts once it is staged.
-            stagingJobs.push_back(PackageStaging::Stage(name, r->www, ExpectedOf(name),
-                                                        AssetBundleUtility::GetPersistentTempPath(name)));
+            // The body is in its download file; checked and moved into place on a loading thread,
+            // it counts once it is staged.
+            stagingJobs.push_back(PackageStaging::StageFile(name, r->options.toFile, ExpectedOf(name),
+                                                            AssetBundleUtility::GetPersistentTempPath(name)));
         }
         r->Dispose();
     }
@@ -398,6 +398,13 @@ void UpgradeManager::DownloadStep() {
                 hasError = true;
                 break;
             }
+            // Streamed to disk and stopped at the signed size, whatever the server sends.
+            const ExpectedFile expected = ExpectedOf(name);
+            const std::string staged = AssetBundleUtility::GetPersistentTempPath(name);
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(staged).parent_path(), ec);
+            r->options.maxBytes = expected.size > 0 ? static_cast<std::uint64_t>(expected.size) : 0;
+            r->options.toFile = staged + PackageStaging::DownloadSuffix;
             downloadingRequest.push_back(r);
         }
     }

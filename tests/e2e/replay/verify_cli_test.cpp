@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/replay/replay_file.h"
 #include "tests/src/replay/bot_records.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -60,9 +61,21 @@ TEST(VerifyCommand, GenuineTamperedAndMalformedFilesGiveTheirExitCodes) {
     EXPECT_EQ(bad["action"], 2);
     EXPECT_TRUE(bad["reason"].get<std::string>().starts_with("action 2: ")) << bad["reason"];
 
+    // The "id" rule of a stream's lines holds for a single file too.
+    nlohmann::json withId = nlohmann::json::parse(test::RoundFileText(setup, round.gameVideo));
+    withId["id"] = std::string(kMaxRecordIdBytes, 'x');
+    EXPECT_EQ(Verify(Write(dir, "id.json", withId.dump()), "--no-search").exit, 0);
+    withId["id"] = nlohmann::json::object({{"a", 1}});
+    const std::string objectId = withId.dump();
+    withId["id"] = std::string(kMaxRecordIdBytes + 1, 'x');
+    const std::string longId = withId.dump();
+    const std::string badId = "zintra-verify: malformed file: id must be a whole number or a text of at most 200 bytes\n";
+
     struct Malformed {
         std::string text, message;
     } cases[] = {
+        {objectId, badId},
+        {longId, badId},
         {"not json", "zintra-verify: malformed file: the file is not valid JSON\n"},
         {R"({"seeds":{"stage":"1","prepare":"1","bullet":"111"},"colors":5,"gameVideo":{"actions":[],"remain":[7200,""]}})",
          "zintra-verify: malformed seeds: stage seed, position 0: holds 1 cell codes, not a whole number of 11-cell rows\n"},

@@ -3,10 +3,14 @@
 // disk caches, and the shutdown trim at its exact boundary.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/decode.h"
 #include "engine/core/folders.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -57,6 +61,15 @@ protected:
         local.server.Get("/broken.png", [this](const httplib::Request&, httplib::Response& res) {
             ++downloads;
             res.set_content("<html>not a picture</html>", "image/png");
+        });
+        // A picture URL that never ends.
+        local.server.Get("/endless.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++downloads;
+            res.set_chunked_content_provider("image/png", [this](std::size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write(picture.data(), picture.size());
+                const std::string chunk(64 << 10, 'x');
+                return sink.write(chunk.data(), chunk.size());
+            });
         });
         local.Start();
         manager = ImageLoadManager::Instance();
@@ -209,6 +222,46 @@ TEST_F(ImageLoadManagerTest, JpegAndWebpAvatarsAreShownAndCachedAsPng) {
         EXPECT_EQ(manager->rs_cache_sprite.count(ImageLoadManager::CacheKey(u)), 0u) << path;
         EXPECT_FALSE(fs::exists(DiskFile(u))) << path;
     }
+}
+
+TEST_F(ImageLoadManagerTest, APictureLongerThanItsLimitIsStoppedAndFails) {
+    EXPECT_EQ(manager->maxPictureBytes, std::uint64_t{16} << 20);  // the development build setting
+    manager->maxPictureBytes = 256 << 10;
+    const std::string endless = url("/endless.png");
+    manager->SetUrlSprite(image, endless, nullptr, Strategy::networking);
+    Settle();
+    EXPECT_FALSE(image->sprite);
+    EXPECT_TRUE(manager->rs_cache_sprite.empty());
+    EXPECT_FALSE(fs::exists(DiskFile(endless)));
+    EXPECT_EQ(downloads, 1);
+    // A picture within the limit still arrives.
+    manager->SetUrlSprite(image, url(), nullptr, Strategy::networking);
+    Settle();
+    EXPECT_TRUE(image->sprite);
+}
+
+// A full disk, made by a file size limit of a few bytes: the write fails at the flush of the
+// close, and no torn picture takes the cache's name.
+TEST_F(ImageLoadManagerTest, AFullDiskLeavesNoPictureFileBehind) {
+    std::string error;
+    const auto texture = engine::DecodePng("a", {reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size()},
+                                           error);
+    ASSERT_TRUE(texture) << error;
+    ASSERT_TRUE(manager->GetDiskTexturePath());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    manager->SaveTextureToDisk(url(), *texture);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(fs::exists(DiskFile(url())));
+    EXPECT_TRUE(fs::is_empty(cache.path() / "images"));
+
+    manager->SaveTextureToDisk(url(), *texture);  // room again: written whole
+    EXPECT_GT(fs::file_size(DiskFile(url())), 16u);
 }
 
 TEST_F(ImageLoadManagerTest, TexturesHaveTheirOwnCache) {

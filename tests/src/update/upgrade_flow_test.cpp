@@ -3,6 +3,9 @@
 // each answer of the game server and each network fault with the prompt the player needs.
 #include "tests/src/update/update_fixture.h"
 
+#include <algorithm>
+
+#include "engine/core/log.h"
 #include "src/utils/url_opener.h"
 
 namespace zintra {
@@ -126,6 +129,34 @@ TEST_F(UpgradeFlowTest, ATamperedPackageIsAFailedDownloadAndIsNotKept) {
     prompts.Press(0);
     ASSERT_TRUE(RunUntil([&] { return !Running(h); }, 30));
     EXPECT_EQ(ContentRequests(), std::vector<std::string>{"AssetBundles/lua.assetbundle"});
+    std::string why;
+    EXPECT_EQ(InstalledSet(why), "1.1.0") << why;
+}
+
+// A package longer than its signed size is stopped as it arrives (it streams to disk, so the
+// client holds none of it in memory) and is a failed download naming the URL and the limit.
+TEST_F(UpgradeFlowTest, APackagePastItsSignedSizeIsStoppedAndNotKept) {
+    const std::string bytes = ReadText(served("lua.assetbundle"));
+    test::WriteFile(served("lua.assetbundle"), bytes + std::string(1 << 20, 'x'));
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    const auto h = StartCheck();
+    ASSERT_TRUE(UntilPrompt(h));
+    engine::SetLogSink({});
+    ExpectTip(prompts, "Connection Lost", "Please check your internet connection and try again.", {"Retry"});
+    const std::string expected = "the body of " + server->baseUrl() + "AssetBundles/lua.assetbundle is larger than its limit of " +
+                                 std::to_string(bytes.size()) + " bytes";
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(expected) != std::string::npos; }))
+        << expected << "\nlogged:\n" << ::testing::PrintToString(errors);
+    EXPECT_FALSE(fs::exists(dir / "p/Temp/lua.assetbundle"));
+    EXPECT_FALSE(fs::exists(dir / "p/Temp/lua.assetbundle.download"));
+    EXPECT_TRUE(fs::exists(dir / "p/Temp/ui/common.assetbundle"));
+
+    test::WriteFile(served("lua.assetbundle"), bytes);
+    prompts.Press(0);
+    ASSERT_TRUE(RunUntil([&] { return !Running(h); }, 30));
     std::string why;
     EXPECT_EQ(InstalledSet(why), "1.1.0") << why;
 }
