@@ -225,8 +225,8 @@ TEST_F(ImageLoadManagerTest, JpegAndWebpAvatarsAreShownAndCachedAsPng) {
 }
 
 TEST_F(ImageLoadManagerTest, APictureLongerThanItsLimitIsStoppedAndFails) {
-    EXPECT_EQ(manager->maxPictureBytes, std::uint64_t{16} << 20);  // the development build setting
-    manager->maxPictureBytes = 256 << 10;
+    // The development build setting, 16 MiB: a moment's transfer on the loopback.
+    EXPECT_EQ(manager->maxPictureBytes, std::uint64_t{16} << 20);
     const std::string endless = url("/endless.png");
     manager->SetUrlSprite(image, endless, nullptr, Strategy::networking);
     Settle();
