@@ -42,7 +42,8 @@ int TextOnlyLoad(lua_State* L) {
 // setmetatable(t, mt) refusing a finaliser: Lua runs __gc with its debug hooks off, so a
 // finaliser that loops could not be stopped by the time limit and would hang the collection.
 int SetMetatableWithoutGc(lua_State* L) {
-    if (lua_type(L, 2) == LUA_TTABLE && lua_getfield(L, 2, "__gc") != LUA_TNIL)
+    lua_pushliteral(L, "__gc");
+    if (lua_type(L, 2) == LUA_TTABLE && lua_rawget(L, 2) != LUA_TNIL)
         return luaL_error(L, "setmetatable: finalisers (__gc) are not available to scripts");
     lua_settop(L, 2);
     lua_pushvalue(L, lua_upvalueindex(1));
@@ -277,10 +278,9 @@ void LuaEnv::Tick() {
     core_->pendingUnrefs.clear();
 }
 
+// Only the bindings' own finalisers run here: scripts get none (SetMetatableWithoutGc).
 void LuaEnv::FullGc() {
-    if (!valid()) return;
-    const HostCallScope call(core_->L);  // finalisers are script code
-    lua_gc(core_->L, LUA_GCCOLLECT);
+    if (valid()) lua_gc(core_->L, LUA_GCCOLLECT);
 }
 
 std::size_t LuaEnv::MemoryBytes() const { return valid() ? core_->memoryUsed : 0; }
@@ -294,12 +294,7 @@ void LuaEnv::Dispose() {
     if (!core_) return;
     if (core_->L) {
         core_->closing = true;
-        {
-            // Every finaliser runs now; one that loops is stopped like any call, and each after it
-            // at its first instruction.
-            const HostCallScope call(core_->L);
-            lua_close(core_->L);
-        }
+        lua_close(core_->L);
         core_->L = nullptr;
     }
     core_.reset();

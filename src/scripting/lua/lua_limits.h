@@ -23,8 +23,8 @@ struct ScriptLimits {
     std::chrono::milliseconds callTime{4000};
 };
 
-// Marks a call from the host into Lua on any thread of an environment (LuaFunction, DoString and
-// the collection do it themselves; code that resumes a coroutine with lua_resume holds one
+// Marks a call from the host into Lua on any thread of an environment (LuaFunction and DoString
+// do it themselves; code that resumes a coroutine with lua_resume holds one
 // around the resume). Does nothing for a state no LuaEnv made.
 class HostCallScope {
 public:
