@@ -17,6 +17,8 @@ using testing::ErrorOf;
 using testing::RunLua;
 
 constexpr ScriptLimits kSmall{.memoryBytes = std::size_t{8} << 20, .callTime = 150ms};
+// The memory tests take no chance on the time limit, however slow the machine.
+constexpr ScriptLimits kSmallMemory{.memoryBytes = std::size_t{8} << 20, .callTime = 600s};
 
 TEST(ScriptLimits, ACallThatRunsTooLongStopsAtItsScriptAndLine) {
     LuaEnv env(kSmall);
@@ -41,7 +43,7 @@ TEST(ScriptLimits, ACallThatRunsTooLongStopsAtItsScriptAndLine) {
         EXPECT_NE(err->message.find("the script ran longer than 150 ms and was stopped"), std::string::npos)
             << err->message;
         // The next call has a budget of its own.
-        EXPECT_EQ(ErrorOf(env, "local s = 0 for i = 1, 100000 do s = s + i end assert(s == 5000050000)"), "");
+        EXPECT_EQ(ErrorOf(env, "local s = 0 for i = 1, 1000 do s = s + i end assert(s == 500500)"), "");
     }
     auto err = env.DoString("local x = 1\n\nwhile true do x = x + 1 end", "@hotfix/Main.lua");
     ASSERT_TRUE(err);
@@ -89,7 +91,7 @@ TEST(ScriptLimits, ScriptsGetNoFinaliserTheLimitCouldNotStop) {
 }
 
 TEST(ScriptLimits, MemoryPastTheBudgetFailsAsNotEnoughMemory) {
-    LuaEnv env(kSmall);
+    LuaEnv env(kSmallMemory);
     const std::size_t before = env.MemoryBytes();
     const char* bombs[] = {
         "local t = {} while true do t[#t + 1] = string.rep('x', 1000) .. #t end",

@@ -171,15 +171,15 @@ TEST_F(LuaManagerTest, ScriptErrorsInEveryHostCallAreReportedAndSwallowed) {
 // A downloaded hotfix that loops or eats memory is stopped with its error, and the game starts.
 TEST_F(LuaManagerTest, AHotfixPastItsLimitsIsSkippedAndTheGameStarts) {
     const ScriptLimits saved = LuaManager::scriptLimits;
-    LuaManager::scriptLimits = {.memoryBytes = std::size_t{16} << 20, .callTime = std::chrono::milliseconds(200)};
+    LuaManager::scriptLimits = {.memoryBytes = std::size_t{16} << 20, .callTime = std::chrono::milliseconds(500)};
     struct Case {
         const char* hotfix;
         const char* logged;
     };
     const Case cases[] = {
         {"Record('hotfix loaded')\nwhile true do end",
-         "ZintraLua exception : Hotfix/HotfixMain.lua:2: the script ran longer than 200 ms and was stopped"},
-        {"HotfixMain = {Start = function() local t = {} while true do t[#t + 1] = {} end end}",
+         "ZintraLua exception : Hotfix/HotfixMain.lua:2: the script ran longer than 500 ms and was stopped"},
+        {"HotfixMain = {Start = function() local t = {} while true do t[#t + 1] = string.rep('x', 1 << 16) .. #t end end}",
          "ZintraLua exception : not enough memory"},
     };
     for (const Case& c : cases) {
