@@ -22,6 +22,7 @@
 #include "src/net/game_const.h"
 #include "src/net/request_context.h"
 #include "src/net/request_encoding.h"
+#include "src/net/signed_request.h"
 #include "src/net/tnetwork.h"
 
 namespace {
@@ -48,7 +49,10 @@ Json Send(engine::WebRequest& r, int timeout) {
     r.Send();
     while (!r.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (r.responseCode() == 0) return nullptr;
-    return Json{{"status", r.responseCode()}, {"body", r.downloadText()}};
+    Json answer{{"status", r.responseCode()}, {"body", r.downloadText()}};
+    // An answer cut off after its status (one past the size limit) says why its body is missing.
+    if (r.result() == engine::WebRequest::Result::ConnectionError) answer["error"] = r.error();
+    return answer;
 }
 
 Json Describe(const engine::WebRequest& r) {
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
 
     const std::string url = target.starts_with("http") ? target : baseUrl + target;
     engine::WebRequest r(Upper(method), url);
+    r.maxBodyBytes = kMaxServerAnswerBytes;  // as the client keeps them
     std::vector<std::string> pairs;
     if (game->parsed()) {
         const RequestContext& ctx = RequestContext::Current();
