@@ -1,5 +1,7 @@
 #include "src/scripting/lua/lua_json.h"
 
+#include <cstring>
+
 #include <lua.hpp>
 
 #include <cmath>
@@ -207,7 +209,13 @@ int Encode(lua_State* L) {
 int Decode(lua_State* L) {
     std::size_t n = 0;
     const char* s = luaL_checklstring(L, 1, &n);
-    nlohmann::ordered_json v = nlohmann::ordered_json::parse(s, s + n, nullptr, false);
+    // The parser takes a NUL byte for the end of its input, so "123\0garbage" would read as 123.
+    // Valid JSON text never holds a raw NUL (inside a string it must be escaped as \u0000), so any
+    // NUL anywhere makes the whole text invalid, as other trailing garbage does.
+    const bool hasNul = std::memchr(s, '\0', n) != nullptr;
+    nlohmann::ordered_json v =
+        hasNul ? nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded)
+               : nlohmann::ordered_json::parse(s, s + n, nullptr, false);
     if (v.is_discarded()) {
         lua_pushnil(L);
         lua_pushstring(L, "invalid JSON text");

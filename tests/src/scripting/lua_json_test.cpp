@@ -74,5 +74,41 @@ TEST_F(RapidJson, RefusesWhatJsonCannotHold) {
     EXPECT_NE(ErrorOf(env, "json.decode(string.rep('[', 300) .. string.rep(']', 300))").find("deeper"), std::string::npos);
 }
 
+// Cases named after JSONTestSuite's files: y_ texts must decode, n_ texts must be refused, i_ texts
+// are the implementation's choice and must only come back as a value or nil with an error. Each text
+// is a Lua string literal, so that NULs and stray bytes reach the decoder exactly.
+TEST_F(RapidJson, DecodesExactlyTheValidTexts) {
+    struct Case { const char* name; const char* lua; char expect; };  // 'y', 'n' or 'i'
+    const Case cases[] = {
+        {"y_number_0e1", R"('0e1')", 'y'},
+        {"y_string_escaped_null", R"('"\\u0000"')", 'y'},
+        {"y_structure_whitespace_array", R"(' [] ')", 'y'},
+        {"y_object_duplicated_key", R"('{"a":"b","a":"c"}')", 'y'},
+        {"y_string_utf8", R"('"\u{20AC}"')", 'y'},
+        {"n_multidigit_number_then_00", R"('123\0')", 'n'},
+        {"n_string_nul_inside", R"('"a\0b"')", 'n'},
+        {"n_structure_nul_after_object", R"('{}\0')", 'n'},
+        {"n_structure_nul_before_value", R"('\0' .. '1')", 'n'},
+        {"n_structure_trailing_garbage", R"('[1]x')", 'n'},
+        {"n_structure_double_array", R"('[][]')", 'n'},
+        {"n_number_leading_zero", R"('012')", 'n'},
+        {"n_string_unescaped_tab", "'\"\\t\"'", 'n'},
+        {"n_structure_empty", R"('')", 'n'},
+        {"n_object_trailing_comma", R"('{"a":1,}')", 'n'},
+        {"i_string_lone_surrogate", R"('"\\uD800"')", 'i'},
+        {"i_number_huge_exp", R"('1e9999')", 'i'},
+        {"i_string_invalid_utf8", R"('"\xFF"')", 'i'},
+    };
+    for (const Case& c : cases) {
+        const std::string check =
+            std::string("local v, err = json.decode(") + c.lua + ")\n" +
+            "assert(v ~= nil or type(err) == 'string', 'neither a value nor an error')\n" +
+            (c.expect == 'y'   ? "assert(v ~= nil, err)\n"
+             : c.expect == 'n' ? "assert(v == nil, 'accepted')\n"
+                               : "");
+        EXPECT_EQ(ErrorOf(env, check), "") << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zintra::scripting
