@@ -9,6 +9,8 @@
 // removed at the end, when none is named).
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "app/usage_exit.h"
 
 #include <csignal>
@@ -55,12 +57,21 @@ int main(int argc, char** argv) {
     app.add_flag("--drop", o.faults.drop, "close connections without answering");
     app.add_flag("--truncate", o.faults.truncate, "send half of every body, then close");
     app.add_flag("--non-json", o.faults.nonJson, "answer an HTML page instead of every body");
+    bool quiet = false;
+    app.add_flag("--quiet", quiet, "write no line per request on standard error");
     app.add_option("--fault-count", o.faults.count, "only the first N requests get the faults (default: all)");
     ZINTRA_CLI_PARSE(app, argc, argv);
     if (app.count("--open-path") == 0) o.openPaths = {"upgrade/check"};
     o.adminPort = adminPort >= 0 ? adminPort : o.port == 0 ? 0 : o.port + 1;
     o.content = content;
     o.game.state = state;
+    if (!quiet) {
+        // One write per line, so that lines from the server's threads never interleave.
+        o.onRequestLine = [](const std::string& line) {
+            const std::string text = line + "\n";
+            std::fwrite(text.data(), 1, text.size(), stderr);
+        };
+    }
 
     // Signals are taken by this thread alone: block them before the server threads start.
     sigset_t signals;

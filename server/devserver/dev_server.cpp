@@ -18,6 +18,7 @@
 #include "server/devserver/replay_guard.h"
 #include "server/devserver/reply.h"
 #include "server/devserver/request_checks.h"
+#include "server/devserver/request_log.h"
 
 namespace zintra::dev {
 
@@ -248,6 +249,8 @@ bool DevServer::Wait(int ms) {
 }
 
 void DevServer::Serve(const std::string& service, const httplib::Request& req, httplib::Response& res) {
+    const auto arrived = std::chrono::steady_clock::now();
+    RequestLogEntry entry{std::chrono::system_clock::now(), req.remote_addr, req.method, req.path};
     DevServerOptions options;
     Faults faults;
     {
@@ -261,15 +264,27 @@ void DevServer::Serve(const std::string& service, const httplib::Request& req, h
         seen_.push_back({reply.service, req.method, reply.path, reply.status, reply.code});
         if (seen_.size() > options.limits.requestLog) seen_.pop_front();
     }
+    entry.code = reply.code;
+    if (reply.path == "round/submit") entry.verdict = SubmitVerdict(reply.body);
+    const auto logged = [&] {
+        if (!options.onRequestLine) return;
+        entry.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrived).count();
+        options.onRequestLine(RequestLogLine(entry));
+    };
     if (faults.delayMs > 0 && !Wait(faults.delayMs)) {
         res.status = 503;
+        entry.status = res.status;
+        logged();
         return;
     }
     if (faults.drop) {
         DropConnection(req);
+        logged();
         return;
     }
     Write(req, reply, faults, res);
+    entry.status = res.status;
+    logged();
 }
 
 Reply DevServer::Route(const std::string& service, const httplib::Request& req, const DevServerOptions& o) const {

@@ -91,6 +91,9 @@ struct DevServerOptions {
     // per connection, so that Stop never waits for an idle client.
     bool keepAlive = true;
     ServerLimits limits;  // read when the server starts
+    // Called with one line per request once it is answered (see request_log.h), on the thread that
+    // answered it; empty: no log.
+    std::function<void(const std::string& line)> onRequestLine;
 };
 
 // One request as the server saw it.

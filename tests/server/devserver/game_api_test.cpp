@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <mutex>
+#include <regex>
 #include <thread>
 
 #include "server/devserver/dev_server.h"
@@ -349,6 +351,39 @@ TEST_F(GameApiTest, TheAvatarIsAPictureServedAtTheAddressGiven) {
     EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(res->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(http.Get("/api/avatar/999999.png")->status, 404);
+}
+
+TEST_F(GameApiTest, EveryRequestGetsOneLogLineWithoutItsSecrets) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    server->Configure([&](dev::DevServerOptions& o) {
+        o.onRequestLine = [&](const std::string& line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        };
+    });
+    dev::GameClient c = Client("device-log");
+    Login(c);
+    const Json round = c.Call("round/start")["data"];
+    const BotRoundResult played = Play(round);
+    ASSERT_EQ(Submit(c, round["round_id"], played.gameVideo, played.score)["code"], 0);
+    const Json unknown = c.Call("round/record", {{"round_id", "no-such-round"}});
+    ASSERT_NE(unknown["code"], 0);
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::regex shape(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 POST /api/(\S+) code=(-?\d+) status=(\d+) \d+\.\dms( verdict=\w+)?$)");
+    const std::vector<std::string> paths{"login", "round/start", "round/submit", "round/record"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, shape)) << lines[i];
+        EXPECT_EQ(m[1], paths[i]) << lines[i];
+        EXPECT_EQ(m[3], "200") << lines[i];
+        EXPECT_EQ(lines[i].find("signature"), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].find(c.token), std::string::npos) << lines[i];
+    }
+    EXPECT_TRUE(lines[2].ends_with(" verdict=valid")) << lines[2];
+    EXPECT_NE(lines[3].find(" code=" + unknown["code"].dump() + " "), std::string::npos) << lines[3];
 }
 
 }  // namespace
