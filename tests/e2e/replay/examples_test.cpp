@@ -59,10 +59,10 @@ TEST(Examples, EachSampleRoundGetsTheVerdictTheGuideGives) {
 }
 
 TEST(Examples, TheSampleRoundsAreWhatTheRoundsOwnCodeMakes) {
-    EXPECT_EQ(ReadJson("round-valid.json"), RecordFromScenario("round-valid.scenario.json"))
-        << "regenerate with: zintra-sim docs/examples/round-valid.scenario.json --verify-file docs/examples/round-valid.json";
-    EXPECT_EQ(ReadJson("round-suspicious.json"), RecordFromScenario("round-suspicious.scenario.json"))
-        << "regenerate with: zintra-sim docs/examples/round-suspicious.scenario.json --verify-file "
+    EXPECT_EQ(ReadJson("round-valid.json"), RecordFromScenario("scenario-valid.json"))
+        << "regenerate with: zintra-sim docs/examples/scenario-valid.json --verify-file docs/examples/round-valid.json";
+    EXPECT_EQ(ReadJson("round-suspicious.json"), RecordFromScenario("scenario-suspicious.json"))
+        << "regenerate with: zintra-sim docs/examples/scenario-suspicious.json --verify-file "
            "docs/examples/round-suspicious.json";
 
     // The invalid sample is the valid one with one edit: ten points more on the first scoring shot.
