@@ -15,6 +15,21 @@ inline int UsageExit(CLI::App& cli, const CLI::ParseError& e) {
     return printed == static_cast<int>(CLI::ExitCodes::Success) ? printed : kUsageExit;
 }
 
+// Bounds worded for a person. CLI11's own NonNegativeNumber and PositiveNumber answer with the
+// largest double written out in full, a 300-digit "range".
+inline CLI::Validator LowerBound(double limit, bool inclusive, const std::string& words) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value)) return "'" + text + "' is not a number";
+            const bool ok = inclusive ? value >= limit : value > limit;
+            return ok ? std::string() : "must be " + words + ", not " + text;
+        },
+        words);
+}
+inline CLI::Validator ZeroOrMore() { return LowerBound(0.0, true, "0 or more"); }
+inline CLI::Validator MoreThanZero() { return LowerBound(0.0, false, "more than 0"); }
+
 }  // namespace zintra::app
 
 // CLI11_PARSE with the exit codes above.

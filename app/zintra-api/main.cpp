@@ -48,7 +48,7 @@ Json Send(engine::WebRequest& r, int timeout) {
     r.timeout = timeout;
     r.Send();
     while (!r.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (r.responseCode() == 0) return nullptr;
+    if (r.responseCode() == 0) return nullptr;  // no answer: the caller reports the transport's reason
     Json answer{{"status", r.responseCode()}, {"body", r.downloadText()}};
     // An answer cut off after its status (one past the size limit) says why its body is missing.
     if (r.result() == engine::WebRequest::Result::ConnectionError) answer["error"] = r.error();
@@ -152,6 +152,12 @@ int main(int argc, char** argv) {
     }
     Json out{{"request", Describe(r)}, {"response", nullptr}};
     out["response"] = Send(r, timeout);
+    if (out["response"].is_null()) out["error"] = r.error().empty() ? std::string("no answer") : r.error();
     std::cout << out.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    // A request that got no answer at all is a failure of the command, whatever it printed.
+    if (out["response"].is_null()) {
+        std::cerr << "zintra-api: no answer from " << r.url.substr(0, r.url.find('?')) << ": " << out["error"].get<std::string>() << "\n";
+        return 1;
+    }
     return 0;
 }

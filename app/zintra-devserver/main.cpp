@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     app.add_option("--pay-secret", o.paySecret, "payment-centre secret");
     app.add_option("--admin-key", o.adminKey, "admin app key");
     app.add_option("--admin-secret", o.adminSecret, "admin secret");
-    app.add_option("--delay-ms", o.faults.delayMs, "wait before every answer")->check(CLI::NonNegativeNumber);
+    app.add_option("--delay-ms", o.faults.delayMs, "wait before every answer")->check(zintra::app::ZeroOrMore());
     app.add_option("--status", o.faults.status, "answer with this HTTP status")->check(CLI::Range(100, 599));
     app.add_flag("--drop", o.faults.drop, "close connections without answering");
     app.add_flag("--truncate", o.faults.truncate, "send half of every body, then close");

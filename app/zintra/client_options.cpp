@@ -13,10 +13,11 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
     CLI::App cli{"Zintra, the bubble-shooter client"};
 #endif
     cli.add_flag("--headless", o.headless, "run without a window (SDL's dummy drivers)");
-    cli.add_option("--frames", o.frames, "stop after this many frames (0: run until quit)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "stop after this many frames (0: run until quit)")->check(zintra::app::ZeroOrMore());
     cli.add_option("--fixed-step", o.fixedStep, "seconds per frame instead of the real clock (headless default 1/60)")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--streaming", o.streaming, "folder of the shipped content");
+        ->check(zintra::app::MoreThanZero());
+    // A folder that is not there is a mistake to say at once, not a game that starts with nothing.
+    cli.add_option("--streaming", o.streaming, "folder of the shipped content")->check(CLI::ExistingDirectory);
     cli.add_option("--persistent", o.persistent, "folder of the player's data");
     cli.add_option("--cache", o.cache, "folder of the temporary cache");
     cli.add_flag("--diagnostics", o.diagnostics, "write error diagnostics to standard error");

@@ -18,12 +18,12 @@ namespace engine {
 inline std::optional<std::string> ReadInputFile(const std::string& path, std::size_t limit, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot read the file: " + std::string(std::strerror(errno));
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "cannot read the file: it is a directory" : "cannot read the file: not a regular file";
+        error = "cannot read " + path + (S_ISDIR(st.st_mode) ? ": it is a directory" : ": not a regular file");
         ::close(fd);
         return std::nullopt;
     }
@@ -33,7 +33,7 @@ inline std::optional<std::string> ReadInputFile(const std::string& path, std::si
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = "cannot read the file: " + std::string(std::strerror(errno));
+            error = "cannot read " + path + ": " + std::strerror(errno);
             ::close(fd);
             return std::nullopt;
         }

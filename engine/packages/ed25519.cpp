@@ -1,5 +1,8 @@
 #include "engine/packages/ed25519.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -54,7 +57,7 @@ bool SignEd25519(const std::string& privateKeyPemPath, std::span<const uint8_t> 
                  std::vector<uint8_t>& signature, std::string& error) {
     std::unique_ptr<BIO, BioFree> bio(BIO_new_file(privateKeyPemPath.c_str(), "r"));
     if (!bio) {
-        error = "cannot read key " + privateKeyPemPath;
+        error = "cannot read key " + privateKeyPemPath + ": " + std::strerror(errno);
         ERR_clear_error();
         return false;
     }

@@ -1,5 +1,8 @@
 #include "engine/packages/package_load.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -21,14 +24,14 @@ bool IsPng(std::string_view path) {
 std::shared_ptr<const Bytes> ReadWholeFile(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "cannot open package " + path;
+        error = "cannot open package " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     auto bytes = std::make_shared<Bytes>(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
     if (!in) {
-        error = "cannot read package " + path;
+        error = "cannot read package " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     return bytes;

@@ -12,7 +12,7 @@
 
 #include "server/devserver/game_store.h"
 #include "server/devserver/judge_pool.h"
-#include "engine/assets/encode_png.h"
+#include "engine/png/encode_png.h"
 #include "src/round/board/seed_validation.h"
 #include "src/replay/replay_record.h"
 #include "src/replay/replay_verifier.h"

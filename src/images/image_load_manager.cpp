@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engine/assets/decode_picture.h"
-#include "engine/assets/encode_png.h"
+#include "engine/png/encode_png.h"
 #include "engine/core/folders.h"
 #include "engine/ui/image.h"
 #include "engine/web/web_request.h"

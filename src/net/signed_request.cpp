@@ -9,6 +9,7 @@
 #include "src/net/game_const.h"
 #include "src/net/pay_center_request.h"
 #include "src/net/request_encoding.h"
+#include "src/net/tnetwork.h"
 
 namespace zintra {
 namespace {
@@ -155,6 +156,7 @@ engine::Task SignedRequest<Derived>::Request() {
             Send(10);
             co_return;
         }
+        LogFailure(*web);
         self().HanderEvents(web, web->responseCode(), web->error());
     } else {
         self().HanderEvents(web, web->responseCode(), web->downloadText());

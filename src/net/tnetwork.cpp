@@ -17,6 +17,22 @@ constexpr int32_t kMinTimeout = 8;
 
 void LogMissing() { Logger::LogError("TNetwork: the transport instance is missing"); }
 
+}  // namespace
+
+// Why a request failed for good, in the transport's own words, so that a player's "Connection
+// Lost" can be told apart from a refused or empty answer. The URL goes without its query, which
+// may carry a signature.
+void LogFailure(const engine::WebRequest& web) {
+    const std::string url = web.url.substr(0, web.url.find('?'));
+    std::string why;
+    if (web.isNetworkError()) why = web.error().empty() ? std::string("no connection") : web.error();
+    else if (web.isHttpError() || web.responseCode() >= 400) why = "HTTP status " + std::to_string(web.responseCode());
+    else why = "an empty answer";
+    Logger::Log("{0} {1} failed: {2}", web.method, url, why);
+}
+
+namespace {
+
 // What Get and Post set alike; the url, the method and the form are theirs.
 std::shared_ptr<Request> NewRequest(std::string url, std::string method, const ParamList& headers, ResponseHandler handler,
                                     RequestTag tag, int32_t retryTimes, float retryInterval, int32_t timeout) {
@@ -183,8 +199,9 @@ engine::Task TNetwork::Request(std::shared_ptr<zintra::Request> request, float /
             --request->RetryTimes;
             retried = true;
             StartTask(Request(request));
-        } else if (request->Handler) {
-            request->Handler(Response(false, transportOk ? body : std::string(), request));
+        } else {
+            LogFailure(*web);
+            if (request->Handler) request->Handler(Response(false, transportOk ? body : std::string(), request));
         }
     }
     web.reset();

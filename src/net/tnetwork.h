@@ -21,7 +21,15 @@
 #include "engine/core/task.h"
 #include "engine/web/url_encoding.h"
 
+namespace engine {
+class WebRequest;
+}
+
 namespace zintra {
+
+// Logs, in every build, why a request failed for good: the transport's error text, the HTTP status or
+// an empty answer; the URL without its query.
+void LogFailure(const engine::WebRequest& web);
 
 // Ordered name/value pairs: the order of insertion is the order on the wire.
 using ParamList = std::vector<std::pair<std::string, std::string>>;

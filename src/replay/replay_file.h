@@ -14,7 +14,7 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 std::string RecordIdProblem(const nlohmann::json& record);
 
 // Reads at most kMaxRecordBytes of the regular file `path`, parses the round and checks its seeds. On failure a
-// one-line reason for the player ("cannot read the file: ...", "malformed file: ...", "malformed
+// one-line reason for the player ("cannot read FILE: ...", "malformed file: ...", "malformed
 // seeds: ...") in `error`; the caller prefixes its program name and exits 2.
 bool LoadReplayFile(const std::string& path, ReplayRecord& out, std::string& error);
 

@@ -1,6 +1,6 @@
 #include "src/widgets/render_camera_tool.h"
 
-#include "engine/assets/encode_png.h"
+#include "engine/png/encode_png.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"

@@ -1,4 +1,8 @@
 #include "tools/pack/content_build.h"
+
+#include <cerrno>
+#include <cstring>
+
 #include "tools/pack/content_generators.h"
 
 #include <spawn.h>
@@ -246,7 +250,7 @@ private:
         const std::string where = (folderRel == "." ? std::string() : folderRel + "/") + kGenerateFile;
         auto data = ReadFile(generateFile);
         if (!data) {
-            error = "cannot read " + generateFile.string();
+            error = "cannot read " + generateFile.string() + ": " + std::strerror(errno);
             return false;
         }
         std::error_code ec;
@@ -313,7 +317,7 @@ private:
         if (!fs::exists(file, ec)) return true;
         auto data = ReadFile(file);
         if (!data) {
-            error = "cannot read " + file.string();
+            error = "cannot read " + file.string() + ": " + std::strerror(errno);
             return false;
         }
         std::istringstream in(std::string(data->begin(), data->end()));
@@ -390,7 +394,7 @@ private:
             for (const auto& f : pkg.files) {
                 auto data = ReadFile(f.file);
                 if (!data) {
-                    result.error = "cannot read " + f.file.string();
+                    result.error = "cannot read " + f.file.string() + ": " + std::strerror(errno);
                     return false;
                 }
                 entries.emplace(AssetBundleConfig::PackagePathPrefix + f.assetPath, std::move(*data));

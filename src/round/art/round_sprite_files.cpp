@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/assets/encode_png.h"
+#include "engine/png/encode_png.h"
 
 namespace zintra::art {
 

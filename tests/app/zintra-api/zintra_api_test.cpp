@@ -133,11 +133,14 @@ TEST_F(ZintraApiTest, AdminSignPrintsOnlyTheSignature) {
     EXPECT_EQ(run.out, AdminSignature(ParamList{{"user_id", "7"}}, "K", "S") + "\n");
 }
 
-TEST_F(ZintraApiTest, NothingListeningPrintsANullResponseAndBadParametersAreRefused) {
+TEST_F(ZintraApiTest, NothingListeningFailsWithTheTransportsReasonAndBadParametersAreRefused) {
+    // A request nobody answered is a failure a script must see in the exit code, not a 0 with a
+    // null to be spotted in the output.
     const ToolRun run = RunTool({"game", "get", "x", "--no-auth", "--base-url=http://127.0.0.1:1/api/", "--timeout", "2"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     const Json out = Json::parse(run.out);
     EXPECT_TRUE(out["response"].is_null());
+    EXPECT_FALSE(out["error"].get<std::string>().empty()) << run.out;
     EXPECT_EQ(out["request"]["url"].get<std::string>().rfind("http://127.0.0.1:1/api/x?", 0), 0u);
 
     for (const char* bad : {"novalue", "=v"}) EXPECT_EQ(RunTool({"game", "get", "x", "-p", bad}).exitCode, 2) << bad;

@@ -9,11 +9,20 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
 
-for f in bin/zintra bin/zintra-devserver bin/zintra-verify share/applications/zintra.desktop \
-         share/icons/hicolor/scalable/apps/zintra.svg share/zintra/streaming/AssetBundles \
-         share/zintra/server/AssetBundles; do
+for f in games/zintra bin/zintra-devserver bin/zintra-verify bin/zintra-sim bin/zintra-pack bin/zintra-api \
+         share/applications/zintra.desktop share/icons/hicolor/scalable/apps/zintra.svg \
+         share/zintra/streaming/AssetBundles share/zintra/server/AssetBundles \
+         share/doc/zintra/copyright share/doc/zintra/changelog.gz share/doc/zintra-tools/copyright; do
   [[ -e "$prefix/$f" ]] || fail "$f is not installed"
 done
+# The manual pages are made from each program's --help when help2man is there (scripts/setup-deps
+# installs it).
+if command -v help2man >/dev/null; then
+  for f in share/man/man6/zintra.6.gz share/man/man1/zintra-verify.1.gz share/man/man1/zintra-devserver.1.gz; do
+    [[ -s "$prefix/$f" ]] || fail "$f is not installed"
+  done
+  zcat "$prefix/share/man/man1/zintra-verify.1.gz" | grep -q "jsonl" || fail "zintra-verify's manual page lacks its options"
+fi
 desktop=$prefix/share/applications/zintra.desktop
 for key in "Type=Application" "Exec=zintra" "Icon=zintra" "Categories=Game;"; do
   grep -q "^$key" "$desktop" || fail "the desktop entry lacks $key"
@@ -25,7 +34,7 @@ home=$work/home
 mkdir -p "$home" "$work/elsewhere"
 cd "$work/elsewhere"
 out=$(env -i PATH=/usr/bin:/bin HOME="$home" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \
-      "$prefix/bin/zintra" --round --headless --autoplay --frames 120 --diagnostics --screenshot "$work/round.png" 2>&1) \
+      "$prefix/games/zintra" --round --headless --autoplay --frames 120 --diagnostics --screenshot "$work/round.png" 2>&1) \
   || { echo "$out"; fail "the installed zintra failed"; }
 echo "$out" | grep -q "frames headless" || { echo "$out"; fail "no summary line"; }
 if echo "$out" | grep -q "no packages in"; then echo "$out"; fail "the installed game did not find its content"; fi
@@ -33,7 +42,7 @@ if echo "$out" | grep -q "no packages in"; then echo "$out"; fail "the installed
 [[ -d "$home/.local/share/zintra" ]] || fail "the player's data folder is not in the XDG default"
 # The same through XDG_DATA_DIRS, with the program copied out of its prefix.
 mkdir -p "$work/bin-only"
-cp "$prefix/bin/zintra" "$work/bin-only/"
+cp "$prefix/games/zintra" "$work/bin-only/"
 out=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_DIRS="$work/none:$prefix/share" SDL_AUDIODRIVER=dummy \
       SDL_VIDEODRIVER=dummy "$work/bin-only/zintra" --round --headless --frames 5 --diagnostics 2>&1) \
   || { echo "$out"; fail "zintra outside its prefix failed"; }

@@ -88,9 +88,10 @@ TEST(VerifyCommand, GenuineTamperedAndMalformedFilesGiveTheirExitCodes) {
         EXPECT_EQ(r.exit, 2);
         EXPECT_EQ(r.out, m.message);
     }
-    Outcome missing = Verify((dir.path() / "absent.json").string());
+    const std::string absent = (dir.path() / "absent.json").string();
+    Outcome missing = Verify(absent);
     EXPECT_EQ(missing.exit, 2);
-    EXPECT_EQ(missing.out, "zintra-verify: cannot read the file: No such file or directory\n");
+    EXPECT_EQ(missing.out, "zintra-verify: cannot read " + absent + ": No such file or directory\n");
 }
 
 TEST(VerifyCommand, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
@@ -100,10 +101,10 @@ TEST(VerifyCommand, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     // With no writer, opening the FIFO for reading the usual way would never return.
     const Outcome pipe = Verify(fifo);
     EXPECT_EQ(pipe.exit, 2);
-    EXPECT_EQ(pipe.out, "zintra-verify: cannot read the file: not a regular file\n");
+    EXPECT_EQ(pipe.out, "zintra-verify: cannot read " + fifo + ": not a regular file\n");
     const Outcome folder = Verify(dir.path().string());
     EXPECT_EQ(folder.exit, 2);
-    EXPECT_EQ(folder.out, "zintra-verify: cannot read the file: it is a directory\n");
+    EXPECT_EQ(folder.out, "zintra-verify: cannot read " + dir.path().string() + ": it is a directory\n");
 }
 
 // A worker's stream: records on standard input, one verdict line each, the stream's end exit 0.

@@ -23,6 +23,7 @@ protected:
     }
     // The client with its folders in the test's own, headless.
     test::ProgramOutcome Zintra(const std::string& args) {
+        std::filesystem::create_directories(dir.path() / "streaming");  // the viewer needs none of it, but it must be there
         const std::string folders = " --persistent '" + (dir.path() / "persistent").string() + "' --cache '" +
                                     (dir.path() / "cache").string() + "' --streaming '" +
                                     (dir.path() / "streaming").string() + "'";
@@ -46,9 +47,10 @@ TEST_F(ReplayCommand, MalformedFilesGetTheVerifiersOneLineErrorsAndExitTwo) {
         ASSERT_TRUE(verify.out.starts_with("zintra-verify: ")) << verify.out;
         EXPECT_EQ(replay.out, "zintra: " + verify.out.substr(15)) << text;
     }
-    const test::ProgramOutcome missing = Zintra("--replay '" + (dir.path() / "absent.json").string() + "'");
+    const std::string absent = (dir.path() / "absent.json").string();
+    const test::ProgramOutcome missing = Zintra("--replay '" + absent + "'");
     EXPECT_EQ(missing.exit, 2);
-    EXPECT_EQ(missing.out, "zintra: cannot read the file: No such file or directory\n");
+    EXPECT_EQ(missing.out, "zintra: cannot read " + absent + ": No such file or directory\n");
 }
 
 TEST_F(ReplayCommand, ABotRoundExportsItsFramesAndItsContactSheet) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <atomic>
 #include <optional>
 
+#include "engine/core/log.h"
 #include "tests/src/net/net_test_support.h"
 
 namespace zintra {
@@ -178,6 +182,24 @@ TEST_F(TNetworkTest, RunAsyncCallsBackOnTheMainThreadAfterTheWork) {
     bool emptyDone = false;
     TNetwork::RunAsync(nullptr, [&] { emptyDone = true; });
     EXPECT_TRUE(net.RunUntil([&] { return emptyDone; }));
+}
+
+TEST_F(TNetworkTest, AFailedRequestLogsTheTransportsReasonWithoutItsQuery) {
+    std::vector<std::string> lines;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    std::optional<Response> got;
+    // Nothing listens on port 1: the connection is refused at once.
+    TNetwork::Get("http://127.0.0.1:1/api/login?signature=secret", {}, {}, [&](const Response& r) { got = r; });
+    EXPECT_TRUE(net.RunUntil([&] { return got.has_value(); }));
+    engine::SetLogSink({});
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->Successful);
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.find(" failed: ") != std::string::npos; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_NE(line->find("http://127.0.0.1:1/api/login failed: "), std::string::npos) << *line;
+    EXPECT_GT(line->size(), line->find(" failed: ") + 9) << "no reason given: " << *line;
+    EXPECT_EQ(line->find("secret"), std::string::npos) << *line;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // PNG encoding of a texture in memory, for everything that writes pictures: the content build's
-// generated sprites, the image cache's disk copies, pictures a server hands out.
+// generated sprites, the image cache's disk copies, pictures a server hands out. libpng alone, so
+// that the tools and servers which write pictures link nothing that draws.
 #include <cstdint>
 #include <string>
 #include <vector>
