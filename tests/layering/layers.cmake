@@ -18,7 +18,9 @@ zintra_layer(engine_core   FOLDER engine/core    USES engine_base engine_input)
 zintra_layer(engine_assets FOLDER engine/assets  USES engine_core)   # asset types as plain data
 # Decoding files into assets needs SDL_image: apart, so that the round's rules hold sprites
 # without it.
-zintra_layer(engine_asset_decode FOLDER engine/assets FILES decode decode_picture decode_surface encode_png asset_source USES engine_assets)
+zintra_layer(engine_asset_decode FOLDER engine/assets FILES decode decode_picture decode_surface asset_source USES engine_assets)
+# PNG encoding through libpng alone, so that the tools and servers that write pictures draw nothing.
+zintra_layer(engine_png     FOLDER engine/png     USES engine_assets)
 zintra_layer(engine_prefs   FOLDER engine/prefs   USES engine_core)
 zintra_layer(engine_physics FOLDER engine/physics USES engine_core)
 zintra_layer(engine_web     FOLDER engine/web     USES engine_core)
@@ -45,13 +47,13 @@ zintra_layer(zintra_audio    FOLDER src/audio    USES zintra_packages engine_aud
 # The round is one library: the board, the shooter and the round's scene lean on each other
 # through RoundContext; the cycle between its sub-folders stays inside it.
 zintra_layer(zintra_round     FOLDER src/round     USES zintra_common engine_prefs engine_physics engine_layout)
-zintra_layer(zintra_round_art FOLDER src/round/art USES zintra_round engine_asset_decode)
+zintra_layer(zintra_round_art FOLDER src/round/art USES zintra_round engine_png)
 zintra_layer(zintra_replay   FOLDER src/replay   USES zintra_round)
 zintra_layer(zintra_bot      FOLDER src/bot      USES zintra_replay)
 zintra_layer(zintra_viewer   FOLDER src/viewer   USES zintra_replay engine_video)
-zintra_layer(zintra_images   FOLDER src/images   USES zintra_net engine_ui engine_asset_decode)
+zintra_layer(zintra_images   FOLDER src/images   USES zintra_net engine_ui engine_asset_decode engine_png)
 # The widgets register themselves as layout components, so layouts can place them.
-zintra_layer(zintra_widgets  FOLDER src/widgets  USES zintra_platform engine_ui engine_video engine_layout)
+zintra_layer(zintra_widgets  FOLDER src/widgets  USES zintra_platform engine_ui engine_video engine_layout engine_png)
 zintra_layer(zintra_update   FOLDER src/update   USES zintra_utils zintra_packages zintra_platform)
 zintra_layer(zintra_scripting FOLDER src/scripting USES zintra_lua zintra_packages zintra_services)
 # src/launch: the launch's views and start-up wiring, then the launch sequence above the
@@ -69,6 +71,6 @@ zintra_layer(zintra_client FOLDER src/client
              USES zintra_game_launch zintra_round_art zintra_bot zintra_images zintra_viewer zintra_widgets)
 
 # --- server/ and tools/: the stand-in servers and the tools, as libraries ---------------------
-zintra_layer(zintra_devserver  FOLDER server/devserver USES zintra_net zintra_replay engine_asset_decode)
+zintra_layer(zintra_devserver  FOLDER server/devserver USES zintra_net zintra_replay engine_png)
 zintra_layer(zintra_pack_build FOLDER tools/pack USES zintra_packages zintra_round_art)
 zintra_layer(zintra_sim        FOLDER tools/sim  USES zintra_bot)
