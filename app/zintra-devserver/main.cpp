@@ -14,7 +14,9 @@
 #include "app/usage_exit.h"
 
 #include <csignal>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "server/devserver/dev_server.h"
 
@@ -47,6 +49,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1024));
     app.add_option("--points-per-coin", o.game.pointsPerCoin, "a valid round pays its score divided by this")
         ->check(CLI::Range(int64_t{1}, int64_t{1} << 40));
+    std::string reviewTokenFile, sheetProgram;
+    int64_t sessionMinutes = 480;
+    app.add_option("--review-token-file", reviewTokenFile,
+                   "turns on the review desk at http://127.0.0.1:ADMIN_PORT/review/; its login token is this file's content")
+        ->check(CLI::ExistingFile);
+    app.add_option("--sheet-program", sheetProgram,
+                   "the zintra client, run as zintra --replay --export-sheet to draw each reviewed round's contact sheet")
+        ->check(CLI::ExistingFile);
+    app.add_option("--review-session-minutes", sessionMinutes, "how long a review desk login lasts")
+        ->check(CLI::Range(int64_t{1}, int64_t{7 * 24 * 60}));
     app.add_option("--server-key", o.serverKey, "game-server signing key (default: build settings)");
     app.add_option("--pay-key", o.payKey, "payment-centre app key");
     app.add_option("--pay-secret", o.paySecret, "payment-centre secret");
@@ -72,6 +84,24 @@ int main(int argc, char** argv) {
             std::fwrite(text.data(), 1, text.size(), stderr);
         };
     }
+    if (!reviewTokenFile.empty()) {
+        std::ifstream in(reviewTokenFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string token = text.str();
+        // The file's last line ends as editors end it; the token itself is never printed.
+        while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' ')) token.pop_back();
+        if (!in.is_open() || token.empty()) {
+            std::cerr << "zintra-devserver: the review token file " << reviewTokenFile << " is empty or cannot be read\n";
+            return 1;
+        }
+        o.review.token = std::move(token);
+        o.review.sheetProgram = sheetProgram;
+        o.review.sessionSeconds = sessionMinutes * 60;
+    } else if (!sheetProgram.empty()) {
+        std::cerr << "zintra-devserver: --sheet-program draws the review desk's sheets: give --review-token-file too\n";
+        return 1;
+    }
 
     // Signals are taken by this thread alone: block them before the server threads start.
     sigset_t signals;
@@ -87,7 +117,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "zintra-devserver: game server, payment centre and content on " << server.baseUrl()
-              << ", admin backend on " << server.adminUrl() << std::endl;
+              << ", admin backend on " << server.adminUrl()
+              << (o.review.token.empty() ? "" : ", review desk on " + server.adminUrl() + "review/") << std::endl;
     int received = 0;
     sigwait(&signals, &received);
     server.Stop();

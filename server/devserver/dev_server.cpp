@@ -193,6 +193,11 @@ bool DevServer::Start(std::string* error) {
     game_ = std::make_unique<GameApi>(options_.game);
     std::string gameError;
     if (!game_->Open(&gameError)) return fail(gameError);
+    if (!options_.review.token.empty()) {
+        desk_ = std::make_unique<ReviewDesk>(options_.review, *game_);
+        game_->OnReview([this](const std::string& id) { desk_->RoundJudged(id); });
+        desk_->Start();
+    }
     main_ = make("main");
     admin_ = make("admin");
     port_ = bind(*main_, options_.port);
@@ -219,6 +224,13 @@ void DevServer::Stop() {
     if (mainThread_.joinable()) mainThread_.join();
     if (adminThread_.joinable()) adminThread_.join();
     if (watch_) watch_->Stop();
+    // Sheets stop after the servers, whose judges may still hand rounds to the desk.
+    if (game_) game_->OnReview(nullptr);
+    desk_.reset();
+}
+
+void DevServer::DrainReviewSheets() {
+    if (desk_) desk_->DrainSheets();
 }
 
 void DevServer::Configure(const std::function<void(DevServerOptions&)>& change) {
@@ -352,6 +364,7 @@ Reply DevServer::PayCenter(const std::string& rest, const httplib::Request& req,
 }
 
 Reply DevServer::Admin(const std::string& path, const httplib::Request& req, const DevServerOptions& o) const {
+    if (desk_ && ReviewDesk::Owns(path)) return desk_->Handle(req);
     static constexpr std::string_view kReports[] = {"/api/login", "/api/game_event", "/api/purchase_worth"};
     if (std::find(std::begin(kReports), std::end(kReports), path) == std::end(kReports)) return NotFound("admin", path);
     if (req.method != "POST") {
@@ -386,6 +399,7 @@ Reply DevServer::Content(const std::string& rest, const DevServerOptions& o) con
 
 void DevServer::Write(const httplib::Request& req, const Reply& reply, const Faults& faults, httplib::Response& res) const {
     res.status = faults.status != 0 ? faults.status : reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     if (faults.nonJson) {
         res.set_content(kNonJsonPage, "text/html");
         return;

@@ -34,6 +34,7 @@
 
 #include "server/devserver/game_api.h"
 #include "server/devserver/replay_guard.h"
+#include "server/devserver/review_desk.h"
 
 namespace httplib {
 class Server;
@@ -86,6 +87,7 @@ struct DevServerOptions {
 
     UpgradeAnswer upgrade;
     GameOptions game;  // the game calls and their state file (read at Start only)
+    ReviewOptions review;  // the review desk on the admin port (read at Start only); off without a token
     Faults faults;
     // Keep idle connections open for a while (the game's requests reuse them). Off: one request
     // per connection, so that Stop never waits for an idle client.
@@ -127,6 +129,8 @@ public:
     void Configure(const std::function<void(DevServerOptions&)>& change);
     std::vector<SeenRequest> seen() const;
     void ClearSeen();
+    // Waits until the review desk has stored the contact sheet of every round judged so far.
+    void DrainReviewSheets();
 
 private:
     void Serve(const std::string& service, const httplib::Request& req, httplib::Response& res);
@@ -154,6 +158,7 @@ private:
     std::unique_ptr<ConnectionWatch> watch_;
 
     std::unique_ptr<GameApi> game_;
+    std::unique_ptr<ReviewDesk> desk_;
     std::unique_ptr<httplib::Server> main_, admin_;
     std::thread mainThread_, adminThread_;
     int port_ = 0, adminPort_ = 0;

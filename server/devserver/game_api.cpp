@@ -105,6 +105,27 @@ VerifyResult VerifyOnThisThread(const ReplayRecord& record, const VerifyOptions&
     return verifier.Verify(record, options);
 }
 
+// How a person's decision reads in the player's history.
+std::string ReviewLabel(const RoundOutcome& r) {
+    if (r.review == "approved") return "paid after review";
+    if (r.review == "rejected") return "refused after review";
+    return {};
+}
+
+// The judge's figures a person reviews by: the median think time and, of the scoring shots
+// whose aim window was measured, those that landed only through windows narrower than a pixel.
+RoundFigures FiguresOf(const ReplayRecord& record, const VerifyResult& result) {
+    RoundFigures f;
+    f.known = true;
+    if (result.thinkTime.shots > 0) f.thinkMedian = result.thinkTime.median;
+    for (std::size_t i = 0; i < result.aimWindows.size() && i < record.actions.size(); ++i) {
+        if (record.actions[i].points <= 0 || result.aimWindows[i] < 0.0) continue;
+        ++f.scoringShots;
+        if (result.aimWindows[i] < kPixelAim) ++f.narrowShots;
+    }
+    return f;
+}
+
 Json PlayerJson(const Player& p, const std::string& avatar) {
     return Json{{"id", std::to_string(p.id)}, {"name", p.name}, {"balance", p.balance}, {"avatar", avatar}};
 }
@@ -313,10 +334,12 @@ GameAnswer GameApi::Judge(const IssuedRound& issued, const ClaimTicket& ticket) 
     const int64_t score = result.score.min;
     const bool late = ticket.at > issued.deadline;
     const int64_t prize = verdict == "valid" && !late && options_.pointsPerCoin > 0 ? score / options_.pointsPerCoin : 0;
-    if (!store_->FinishRound(issued.id, verdict, reason, score, prize, late))
+    const RoundFigures figures = FiguresOf(record, result);
+    if (!store_->FinishRound(issued.id, verdict, reason, score, prize, late, result.score.max, figures))
         return Refuse(kGameStorage, "the verdict could not be stored");
     const std::optional<RoundOutcome> stored = store_->Outcome(issued.id);
     if (!stored) return Refuse(kGameStorage, "the verdict could not be read");
+    if (onReview_ && (late || verdict == "suspicious")) onReview_(issued.id);
     return SubmitAnswer(*stored);
 }
 
@@ -358,8 +381,11 @@ GameAnswer GameApi::History(int64_t player, const Json& forms) const {
                               {"verdict", r.verdict},
                               {"reason", r.reason},
                               {"score", r.score},
-                              {"prize", r.prize},
-                              {"watch", r.hasRecord}});
+                              {"prize", r.prize + r.reviewPrize},
+                              {"watch", r.hasRecord},
+                              {"review", ReviewLabel(r)},
+                              {"review_note", r.reviewNote},
+                              {"reviewed", r.reviewed}});
     return {kGameOk, Json{{"rounds", rounds}}, {}};
 }
 
@@ -370,8 +396,16 @@ GameAnswer GameApi::Record(int64_t player, const Json& forms) const {
     if (!issued) return Refuse(kGameUnknownRound, "no round " + *id + " was issued");
     // A record shows how a player plays: only its own player may watch it.
     if (issued->player != player) return Refuse(kGameOtherPlayer, "round " + *id + " belongs to another player");
-    const std::optional<std::string> video = store_->GameVideo(*id);
-    if (!video) return Refuse(kGameNoRecord, "round " + *id + " has no judged record");
+    const std::optional<std::string> file = RecordFile(*id);
+    if (!file) return Refuse(kGameNoRecord, "round " + *id + " has no judged record");
+    return {kGameOk, Json{{"round_id", *id}, {"record", *file}}, {}};
+}
+
+std::optional<std::string> GameApi::RecordFile(const std::string& id) const {
+    const std::optional<IssuedRound> issued = store_->FindRound(id);
+    if (!issued) return std::nullopt;
+    const std::optional<std::string> video = store_->GameVideo(id);
+    if (!video) return std::nullopt;
     // The seeds and settings this server issued, with the record it judged: the round as it was
     // verified, whatever the client would remember of it.
     Json file{{"seeds", {{"stage", issued->stage}, {"prepare", issued->prepare}, {"bullet", issued->bullet}}},
@@ -379,7 +413,7 @@ GameAnswer GameApi::Record(int64_t player, const Json& forms) const {
               {"lifeNum", issued->lifeNum},
               {"settings", {{"timeCountdownMaxNum", issued->seconds}}},
               {"gameVideo", *video}};
-    return {kGameOk, Json{{"round_id", *id}, {"record", file.dump()}}, {}};
+    return file.dump();
 }
 
 std::optional<std::string> GameApi::Avatar(const std::string& path) const {

@@ -77,6 +77,15 @@ public:
     // Opens the state file and judges the rounds a stopped server left being judged. False with a
     // message when it cannot be used.
     bool Open(std::string* error);
+    // Told the id of every round judged late or suspicious, after its verdict is stored (on the
+    // judging thread): the review desk makes its contact sheet. Set before Open.
+    void OnReview(std::function<void(const std::string&)> f) { onReview_ = std::move(f); }
+    GameStore& store() const { return *store_; }
+    // The file zintra-verify and zintra --replay read for a judged round; nullopt for a round not
+    // judged (or judged before records were kept).
+    std::optional<std::string> RecordFile(const std::string& id) const;
+    int64_t pointsPerCoin() const { return options_.pointsPerCoin; }
+    int64_t Now() const;
     // Where pictures are served from: the game server's base URL ("http://127.0.0.1:P/api/").
     void SetBaseUrl(std::string url) { baseUrl_ = std::move(url); }
 
@@ -100,7 +109,6 @@ private:
     GameAnswer AbandonRound(int64_t player, const nlohmann::ordered_json& forms) const;
     // Judges a claimed round on the pool and stores the verdict; the answer its submission gets.
     GameAnswer Judge(const IssuedRound& issued, const ClaimTicket& ticket) const;
-    int64_t Now() const;
     GameAnswer History(int64_t player, const nlohmann::ordered_json& forms) const;
     GameAnswer Record(int64_t player, const nlohmann::ordered_json& forms) const;
     std::string AvatarUrl(int64_t player) const;
@@ -110,6 +118,11 @@ private:
     std::unique_ptr<GameStore> store_;
     std::unique_ptr<JudgePool> judges_;
     std::string baseUrl_;
+    std::function<void(const std::string&)> onReview_;
 };
+
+// One pixel of pointer movement at the farthest point of the board turns the aim by this much
+// (radians; ten times the pointer resolution the verifier flags below, src/replay/fair_play.h).
+inline constexpr double kPixelAim = 5e-4;
 
 }  // namespace zintra::dev

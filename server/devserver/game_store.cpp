@@ -4,6 +4,7 @@
 #include <openssl/sha.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -14,8 +15,9 @@ namespace zintra::dev {
 namespace {
 
 // 2 keeps the submitted record of each judged round (1 did not; its rounds have none); 3 adds
-// the deadline, the abandoned and late states and what a claim needs to be judged again.
-constexpr int kSchemaVersion = 3;
+// the deadline, the abandoned and late states and what a claim needs to be judged again; 4 the
+// judge's figures a person reviews by, the review's decision and the contact sheets.
+constexpr int kSchemaVersion = 4;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
@@ -41,7 +43,13 @@ CREATE TABLE IF NOT EXISTS rounds(
   closed_by TEXT NOT NULL DEFAULT '',
   claim_signature TEXT NOT NULL DEFAULT '',
   claimed_score INTEGER,
-  balance_after INTEGER NOT NULL DEFAULT 0);
+  balance_after INTEGER NOT NULL DEFAULT 0,
+  score_max INTEGER, think_median REAL, scoring_shots INTEGER, narrow_shots INTEGER,
+  review TEXT NOT NULL DEFAULT '', review_note TEXT NOT NULL DEFAULT '', reviewed INTEGER NOT NULL DEFAULT 0,
+  review_session TEXT NOT NULL DEFAULT '', review_prize INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS sheets(
+  round_id TEXT PRIMARY KEY REFERENCES rounds(id),
+  png BLOB, problem TEXT NOT NULL DEFAULT '', made INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS rounds_by_player ON rounds(player_id, started);
 CREATE INDEX IF NOT EXISTS rounds_by_state ON rounds(state);
 )sql";
@@ -59,9 +67,26 @@ ALTER TABLE rounds ADD COLUMN balance_after INTEGER NOT NULL DEFAULT 0;
 UPDATE rounds SET state = 'open' WHERE state = 'verifying';
 )sql";
 
+// From 3 to 4. Rounds judged before keep no figures (NULL: not known), and none was reviewed.
+constexpr const char* kUpgradeTo4 = R"sql(
+ALTER TABLE rounds ADD COLUMN score_max INTEGER;
+ALTER TABLE rounds ADD COLUMN think_median REAL;
+ALTER TABLE rounds ADD COLUMN scoring_shots INTEGER;
+ALTER TABLE rounds ADD COLUMN narrow_shots INTEGER;
+ALTER TABLE rounds ADD COLUMN review TEXT NOT NULL DEFAULT '';
+ALTER TABLE rounds ADD COLUMN review_note TEXT NOT NULL DEFAULT '';
+ALTER TABLE rounds ADD COLUMN reviewed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE rounds ADD COLUMN review_session TEXT NOT NULL DEFAULT '';
+ALTER TABLE rounds ADD COLUMN review_prize INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+// What a person may settle: judged, either late or suspicious, not yet settled.
+constexpr const char* kForReview = "state IN ('done', 'late') AND (state = 'late' OR verdict = 'suspicious')";
+
 constexpr const char* kOutcomeColumns =
     "id, started, deadline, submitted, closed, closed_by, state, verdict, reason, score, prize, balance_after, "
-    "game_video != ''";
+    "game_video != '', player_id, score_max, think_median, scoring_shots, narrow_shots, review, review_note, "
+    "reviewed, review_session, review_prize";
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -94,6 +119,10 @@ public:
         ok_ = ok_ && sqlite3_bind_null(st_, i) == SQLITE_OK;
         return *this;
     }
+    Stmt& BindBlob(int i, const std::string& v) {
+        ok_ = ok_ && sqlite3_bind_blob(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
     bool IsNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
     Stmt& Bind(int i, double v) {
         ok_ = ok_ && sqlite3_bind_double(st_, i, v) == SQLITE_OK;
@@ -114,6 +143,10 @@ public:
     bool failed() const { return !ok_; }
     int64_t Int(int c) const { return sqlite3_column_int64(st_, c); }
     double Real(int c) const { return sqlite3_column_double(st_, c); }
+    std::string Blob(int c) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, c));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, c))) : std::string();
+    }
     std::string Text(int c) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, c))) : std::string();
@@ -174,6 +207,17 @@ RoundOutcome ReadOutcome(const Stmt& st) {
     r.prize = st.Int(10);
     r.balance = st.Int(11);
     r.hasRecord = st.Int(12) != 0;
+    r.player = st.Int(13);
+    if (!st.IsNull(14)) r.scoreMax = st.Int(14);
+    if (!st.IsNull(15)) r.figures.thinkMedian = st.Real(15);
+    if (!st.IsNull(16)) r.figures.scoringShots = st.Int(16);
+    if (!st.IsNull(17)) r.figures.narrowShots = st.Int(17);
+    r.figures.known = !st.IsNull(16);
+    r.review = st.Text(18);
+    r.reviewNote = st.Text(19);
+    r.reviewed = st.Int(20);
+    r.reviewSession = st.Text(21);
+    r.reviewPrize = st.Int(22);
     return r;
 }
 
@@ -228,9 +272,17 @@ bool GameStore::Open(const std::filesystem::path& file, std::string* error) {
     }
     if (version == 1) version = 2;
     if (version == 2) {
+        version = 3;
         const std::string upgrade = std::string("BEGIN IMMEDIATE;") + kUpgradeTo3 +
                                     "UPDATE rounds SET deadline = started + CAST(seconds AS INTEGER) + (seconds > CAST(seconds AS INTEGER)) + " +
                                     std::to_string(kIntroSeconds + kDefaultSubmitGrace) + "; PRAGMA user_version=3; COMMIT";
+        if (!Exec(upgrade.c_str())) {
+            Exec("ROLLBACK");
+            return fail("cannot bring the state file " + file.string() + " to version " + std::to_string(kSchemaVersion));
+        }
+    }
+    if (version == 3) {
+        const std::string upgrade = std::string("BEGIN IMMEDIATE;") + kUpgradeTo4 + "PRAGMA user_version=4; COMMIT";
         if (!Exec(upgrade.c_str())) {
             Exec("ROLLBACK");
             return fail("cannot bring the state file " + file.string() + " to version " + std::to_string(kSchemaVersion));
@@ -359,7 +411,8 @@ Claim GameStore::ClaimRound(const std::string& id, int64_t player, const ClaimTi
 }
 
 std::optional<int64_t> GameStore::FinishRound(const std::string& id, const std::string& verdict,
-                                              const std::string& reason, int64_t score, int64_t prize, bool late) {
+                                              const std::string& reason, int64_t score, int64_t prize, bool late,
+                                              int64_t scoreMax, const RoundFigures& figures) {
     std::lock_guard lock(mutex_);
     Transaction tx(db_);
     if (!tx.ok()) return std::nullopt;
@@ -368,10 +421,18 @@ std::optional<int64_t> GameStore::FinishRound(const std::string& id, const std::
     if (!pay.Bind(1, id).Bind(2, prize).Run() || sqlite3_changes(db_) != 1) return std::nullopt;
     Stmt done(db_,
               "UPDATE rounds SET state = ?2, verdict = ?3, reason = ?4, score = ?5, prize = ?6, "
-              "balance_after = (SELECT balance FROM players WHERE players.id = rounds.player_id) "
+              "balance_after = (SELECT balance FROM players WHERE players.id = rounds.player_id), "
+              "score_max = ?7, think_median = ?8, scoring_shots = ?9, narrow_shots = ?10 "
               "WHERE id = ?1 AND state = 'verifying'");
-    if (!done.Bind(1, id).Bind(2, std::string(late ? "late" : "done")).Bind(3, verdict).Bind(4, reason).Bind(5, score)
-             .Bind(6, prize).Run() ||
+    done.Bind(1, id).Bind(2, std::string(late ? "late" : "done")).Bind(3, verdict).Bind(4, reason).Bind(5, score)
+        .Bind(6, prize).Bind(7, std::max(score, scoreMax));
+    if (figures.thinkMedian)
+        done.Bind(8, *figures.thinkMedian);
+    else
+        done.Bind(8, std::optional<int64_t>{});
+    const auto known = [&](int64_t v) { return figures.known ? std::optional<int64_t>(v) : std::nullopt; };
+    done.Bind(9, known(figures.scoringShots)).Bind(10, known(figures.narrowShots));
+    if (!done.Run() ||
         sqlite3_changes(db_) != 1)
         return std::nullopt;
     Stmt read(db_, "SELECT balance_after FROM rounds WHERE id = ?1");
@@ -428,6 +489,90 @@ std::vector<RoundOutcome> GameStore::History(int64_t player, int limit) {
                      .c_str());
     st.Bind(1, player).Bind(2, int64_t{limit});
     while (st.Step()) out.push_back(ReadOutcome(st));
+    return out;
+}
+
+std::vector<RoundOutcome> GameStore::ReviewQueue() {
+    std::lock_guard lock(mutex_);
+    std::vector<RoundOutcome> out;
+    Stmt st(db_, (std::string("SELECT ") + kOutcomeColumns + " FROM rounds WHERE review = '' AND " + kForReview +
+                  " ORDER BY submitted, rowid")
+                     .c_str());
+    while (st.Step()) out.push_back(ReadOutcome(st));
+    return out;
+}
+
+std::vector<RoundOutcome> GameStore::JudgedRounds(int64_t player) {
+    std::lock_guard lock(mutex_);
+    std::vector<RoundOutcome> out;
+    Stmt st(db_, (std::string("SELECT ") + kOutcomeColumns +
+                  " FROM rounds WHERE state IN ('done', 'late') AND (?1 = 0 OR player_id = ?1) ORDER BY submitted, rowid")
+                     .c_str());
+    st.Bind(1, player);
+    while (st.Step()) out.push_back(ReadOutcome(st));
+    return out;
+}
+
+Settle GameStore::SettleRound(const std::string& id, const ReviewDecision& d, RoundOutcome* after) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    if (!tx.ok()) return Settle::Storage;
+    // The check and the change in one transaction: a second decision finds the first one's.
+    Stmt row(db_, (std::string("SELECT review, verdict, score, ") + kForReview + " FROM rounds WHERE id = ?1").c_str());
+    row.Bind(1, id);
+    if (!row.Step()) return row.failed() ? Settle::Storage : Settle::Unknown;
+    if (!row.Text(0).empty()) return Settle::Settled;
+    if (row.Int(3) == 0) return Settle::NotForReview;
+    const bool invalid = row.Text(1) == "invalid";
+    if (d.approve && invalid) return Settle::Invalid;
+    const int64_t prize = d.approve && d.pointsPerCoin > 0 ? row.Int(2) / d.pointsPerCoin : 0;
+    Stmt decide(db_,
+                "UPDATE rounds SET review = ?2, review_note = ?3, reviewed = ?4, review_session = ?5, review_prize = ?6 "
+                "WHERE id = ?1 AND review = ''");
+    if (!decide.Bind(1, id).Bind(2, std::string(d.approve ? "approved" : "rejected")).Bind(3, d.note).Bind(4, d.at)
+             .Bind(5, d.session).Bind(6, prize).Run() ||
+        sqlite3_changes(db_) != 1)
+        return Settle::Storage;
+    if (prize > 0) {
+        Stmt pay(db_, "UPDATE players SET balance = balance + ?2 WHERE id = (SELECT player_id FROM rounds WHERE id = ?1)");
+        if (!pay.Bind(1, id).Bind(2, prize).Run() || sqlite3_changes(db_) != 1) return Settle::Storage;
+    }
+    if (after) {
+        Stmt read(db_, (std::string("SELECT ") + kOutcomeColumns + " FROM rounds WHERE id = ?1").c_str());
+        read.Bind(1, id);
+        if (!read.Step()) return Settle::Storage;
+        *after = ReadOutcome(read);
+    }
+    if (!tx.Commit()) return Settle::Storage;
+    return d.approve ? Settle::Paid : Settle::Refused;
+}
+
+bool GameStore::PutSheet(const std::string& id, const Sheet& sheet) {
+    std::lock_guard lock(mutex_);
+    Stmt st(db_, "INSERT OR REPLACE INTO sheets(round_id, png, problem, made) VALUES(?1, ?2, ?3, ?4)");
+    st.Bind(1, id);
+    if (sheet.png.empty())
+        st.Bind(2, std::optional<int64_t>{});
+    else
+        st.BindBlob(2, sheet.png);
+    return st.Bind(3, sheet.problem).Bind(4, sheet.made).Run();
+}
+
+std::optional<Sheet> GameStore::SheetOf(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    Stmt st(db_, "SELECT png, problem, made FROM sheets WHERE round_id = ?1");
+    st.Bind(1, id);
+    if (!st.Step()) return std::nullopt;
+    return Sheet{st.Blob(0), st.Text(1), st.Int(2)};
+}
+
+std::vector<std::string> GameStore::RoundsWithoutSheet() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    Stmt st(db_, (std::string("SELECT id FROM rounds WHERE review = '' AND ") + kForReview +
+                  " AND id NOT IN (SELECT round_id FROM sheets) ORDER BY submitted, rowid")
+                     .c_str());
+    while (st.Step()) out.push_back(st.Text(0));
     return out;
 }
 

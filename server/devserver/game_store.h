@@ -41,8 +41,18 @@ struct IssuedRound {
     int64_t deadline = 0;    // Unix seconds: a claim after it is late
 };
 
+// What the judge measured of a round that a person reviews by (docs/verification.md, "Signals for
+// a person"). Rounds judged before these were kept have none (known false).
+struct RoundFigures {
+    bool known = false;
+    std::optional<double> thinkMedian;  // seconds; none when the record has no shot
+    int64_t scoringShots = 0;           // shots that scored and whose aim window was measured
+    int64_t narrowShots = 0;            // of those, landed only through windows narrower than a pixel
+};
+
 struct RoundOutcome {
     std::string id;
+    int64_t player = 0;
     int64_t started = 0, deadline = 0;   // Unix seconds
     int64_t submitted = 0;               // when the claiming submission arrived; 0 before
     int64_t closed = 0;                  // when it was abandoned; 0 unless abandoned
@@ -52,6 +62,38 @@ struct RoundOutcome {
     int64_t score = 0, prize = 0;
     int64_t balance = 0;                 // the player's balance right after this round was paid
     bool hasRecord = false;              // the submitted record is kept (judged rounds of schema 2 on)
+    std::optional<int64_t> scoreMax;     // the top of the verified score range (schema 4 on)
+    RoundFigures figures;
+    std::string review;                  // "approved", "rejected"; empty while not settled by a person
+    std::string reviewNote;
+    int64_t reviewed = 0;                // Unix seconds of the decision
+    std::string reviewSession;           // the public name of the desk session that decided
+    int64_t reviewPrize = 0;             // coins paid by an approval
+};
+
+// A person's decision on a round kept for review.
+struct ReviewDecision {
+    bool approve = false;
+    std::string note;
+    int64_t at = 0;
+    std::string session;          // public name of the desk session; never its secret
+    int64_t pointsPerCoin = 100;  // an approval pays the verified least score divided by this
+};
+
+enum class Settle {
+    Paid,           // approved: the prize is credited
+    Refused,        // rejected: nothing paid
+    Unknown,        // no such round
+    NotForReview,   // not judged, or neither late nor suspicious
+    Settled,        // a person decided it before
+    Invalid,        // an invalid round (late, so listed) can only be rejected
+    Storage,
+};
+
+struct Sheet {
+    std::string png;      // empty when it could not be made
+    std::string problem;  // why not
+    int64_t made = 0;
 };
 
 // What a submission claims a round with: kept with the claim, so that a crash before the
@@ -110,7 +152,8 @@ public:
     // Writes the judgement, and credits the prize, in one transaction: "late" instead of "done"
     // when `late`. The new balance, or nullopt when the round was not being judged.
     std::optional<int64_t> FinishRound(const std::string& id, const std::string& verdict, const std::string& reason,
-                                       int64_t score, int64_t prize, bool late);
+                                       int64_t score, int64_t prize, bool late, int64_t scoreMax = 0,
+                                       const RoundFigures& figures = {});
     // Closes an open round of this player as abandoned by the client ("abandon").
     Abandon AbandonRound(const std::string& id, int64_t player, int64_t now);
     // Closes the player's open rounds whose deadline is before `now` (all players' when 0).
@@ -124,6 +167,21 @@ public:
     std::optional<std::string> GameVideo(const std::string& id);
     // Newest first, at most `limit`.
     std::vector<RoundOutcome> History(int64_t player, int limit);
+
+    // The rounds a person has to settle (judged late or suspicious, not settled), oldest
+    // submission first.
+    std::vector<RoundOutcome> ReviewQueue();
+    // Every judged round, of one player (or all players' when 0), oldest first.
+    std::vector<RoundOutcome> JudgedRounds(int64_t player);
+    // A person's decision, in one transaction with the check that the round is still unsettled,
+    // so that two decisions on one round (even at the same moment) pay at most once.
+    Settle SettleRound(const std::string& id, const ReviewDecision& decision, RoundOutcome* after = nullptr);
+
+    // The contact sheet made for a round under review.
+    bool PutSheet(const std::string& id, const Sheet& sheet);
+    std::optional<Sheet> SheetOf(const std::string& id);
+    // Rounds in the review queue that have no sheet yet, oldest first.
+    std::vector<std::string> RoundsWithoutSheet();
 
 private:
     bool Exec(const char* sql);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zintra::dev {
 
@@ -15,6 +17,7 @@ struct Reply {
     std::string body;
     std::string type = "application/json";
     std::optional<std::filesystem::path> file;
+    std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
 };
 
 }  // namespace zintra::dev

@@ -18,6 +18,7 @@
 #include "server/devserver/request_checks.h"
 #include "src/bot/bot_round.h"
 #include "src/replay/replay_record.h"
+#include "tests/server/devserver/older_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
@@ -296,7 +297,7 @@ TEST_F(GameApiTest, AJudgedRoundsRecordIsHandedToItsPlayerOnly) {
 }
 
 // The columns version 3 of the state file added, dropped again.
-const std::string kBackToVersion2 =
+const std::string kBackToVersion2 = test::kBackToVersion3 +
     "ALTER TABLE rounds DROP COLUMN deadline; ALTER TABLE rounds DROP COLUMN closed; "
     "ALTER TABLE rounds DROP COLUMN closed_by; ALTER TABLE rounds DROP COLUMN claim_signature; "
     "ALTER TABLE rounds DROP COLUMN claimed_score; ALTER TABLE rounds DROP COLUMN balance_after; ";

@@ -14,6 +14,7 @@
 #include "server/devserver/game_store.h"
 #include "server/devserver/replay_guard.h"
 #include "src/bot/bot_round.h"
+#include "tests/server/devserver/older_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
@@ -256,7 +257,7 @@ TEST_F(RoundTermsTest, AVersion2FileReopensTheRoundsItLeftBeingJudged) {
     server.reset();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "state.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string downgrade =
+    const std::string downgrade = test::kBackToVersion3 +
         "UPDATE rounds SET state = 'verifying'; DROP INDEX rounds_by_state; "
         "ALTER TABLE rounds DROP COLUMN deadline; ALTER TABLE rounds DROP COLUMN closed; "
         "ALTER TABLE rounds DROP COLUMN closed_by; ALTER TABLE rounds DROP COLUMN claim_signature; "
