@@ -2,7 +2,9 @@
 -- (the "HistoryRow" layout). Each row keeps its round; History.AddRowAction(fn) lets another
 -- module put its own controls on the rows: fn(row, round) runs for every row as it is built,
 -- with row the row's scene object and round the server's entry (round_id, started, deadline,
--- state, closed_by, verdict, reason, score, prize, watch).
+-- state, closed_by, verdict, reason, score, prize, watch, review). A round a person settled on
+-- the review desk reads as the server names the decision ("paid after review", "refused after
+-- review"), with what it paid.
 local Net = require('Game.Net')
 local Outbox = require('Game.Outbox')
 local Screens = require('Game.Screens')
@@ -48,6 +50,12 @@ end
 local function Fill(row, r)
     local t = row.transform
     TransformExt.FindText(t, 'When').text = os.date('%d %b %H:%M', r.started)
+    if r.review ~= nil and r.review ~= '' then
+        TransformExt.FindText(t, 'Verdict').text = r.review
+        TransformExt.FindText(t, 'Score').text = tostring(r.score) .. ' pts'
+        TransformExt.FindText(t, 'Prize').text = '+' .. tostring(r.prize)
+        return
+    end
     if r.state ~= 'done' and r.state ~= 'late' then
         TransformExt.FindText(t, 'Verdict').text = StateText(r)
         TransformExt.FindText(t, 'Score').text = ''

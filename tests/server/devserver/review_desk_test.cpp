@@ -98,7 +98,7 @@ protected:
     }
     // Plays one round on the server: `think` seconds a shot (0: a bot firing as soon as it can, suspicious), submitted
     // after its deadline when `late`. The round's id.
-    std::string Play(dev::GameClient& c, float think, bool late = false) {
+    std::string Play(dev::GameClient& c, float think, bool late = false, std::optional<int64_t> claim = std::nullopt) {
         const Json round = Call(c, "round/start")["data"];
         RoundSetup s;
         s.stage = round["stage"];
@@ -114,7 +114,9 @@ protected:
         EXPECT_GT(played.score, 0);
         const int64_t before = offset;
         if (late) offset = round["deadline"].get<int64_t>() + 1 - dev::UnixSeconds();
-        const Json answer = Call(c, "round/submit", {{"round_id", round["round_id"]}, {"gameVideo", played.gameVideo}});
+        std::vector<std::pair<std::string, std::string>> params{{"round_id", round["round_id"]}, {"gameVideo", played.gameVideo}};
+        if (claim) params.emplace_back("score", std::to_string(*claim));
+        const Json answer = Call(c, "round/submit", params);
         EXPECT_TRUE(answer["code"] == 0 || answer["code"] == dev::kGameLate) << answer.dump();
         offset = before;
         return round["round_id"];
@@ -288,11 +290,15 @@ TEST_F(ReviewDeskTest, BadInputGetsAClearAnswerAndChangesNothing) {
     const std::string kept = Suspicious(c);
     const std::string valid = Play(c, 0.4f);
     const std::string settled = Suspicious(c);
+    // Late, and claiming a score its record does not give: listed, never payable.
+    const std::string lateInvalid = Play(c, 0.4f, true, 1);
+    ASSERT_EQ(Listed(c, lateInvalid)["verdict"], "invalid");
     Desk desk(server->adminPort());
     desk.Login();
     const httplib::Result first = desk.Decide(settled, "reject");
     ASSERT_EQ(first->status, 200) << first->body;
-    const std::string keptBefore = Row(kept), validBefore = Row(valid), settledBefore = Row(settled);
+    const std::string keptBefore = Row(kept), validBefore = Row(valid), settledBefore = Row(settled),
+                      invalidBefore = Row(lateInvalid);
     const int64_t balance = Balance(c);
 
     struct Case {
@@ -313,6 +319,10 @@ TEST_F(ReviewDeskTest, BadInputGetsAClearAnswerAndChangesNothing) {
         {"csrf of the wrong length", "/review/" + kept + "/approve", {{"csrf", desk.csrf + "0"}, {"note", "n"}}, 403, "csrf"},
         {"no note", "/review/" + kept + "/approve", {{"csrf", desk.csrf}}, 400, "note"},
         {"blank note", "/review/" + kept + "/reject", {{"csrf", desk.csrf}, {"note", "  \n"}}, 400, "note"},
+        {"late invalid round approved", "/review/" + lateInvalid + "/approve", {{"csrf", desk.csrf}, {"note", "n"}}, 409,
+         "can be rejected, never paid"},
+        {"note too long", "/review/" + kept + "/approve", {{"csrf", desk.csrf}, {"note", std::string(2001, 'n')}}, 400,
+         "longer than 2000"},
         {"unknown action", "/review/" + kept + "/pay", {{"csrf", desk.csrf}, {"note", "n"}}, 404, "no such form"},
     };
     for (const Case& c : cases) {
@@ -333,6 +343,7 @@ TEST_F(ReviewDeskTest, BadInputGetsAClearAnswerAndChangesNothing) {
     EXPECT_EQ(Row(kept), keptBefore);
     EXPECT_EQ(Row(valid), validBefore);
     EXPECT_EQ(Row(settled), settledBefore);
+    EXPECT_EQ(Row(lateInvalid), invalidBefore);
     EXPECT_EQ(Balance(c), balance);
 }
 
