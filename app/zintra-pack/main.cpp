@@ -1,5 +1,5 @@
 // zintra-pack CONTENT OUT --key PRIVATE_KEY.pem   builds the packages and version files
-// zintra-pack --generate-key DIR [--if-missing]   writes a development signing key pair to DIR
+// zintra-pack --generate-key DIR [--if-missing | --force]   writes a signing key pair to DIR
 #include <CLI/CLI.hpp>
 
 #include "app/usage_exit.h"
@@ -15,13 +15,23 @@ namespace {
 
 // DIR/content-signing.pem (private, owner-only), DIR/content-signing.pub.pem and
 // DIR/content-signing.pub.hex: the raw public key in the form the client's build settings carry.
-int GenerateKeys(const std::filesystem::path& dir, bool ifMissing) {
+int GenerateKeys(const std::filesystem::path& dir, bool ifMissing, bool force) {
     const auto priv = dir / "content-signing.pem", pub = dir / "content-signing.pub.pem",
                hex = dir / "content-signing.pub.hex";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string error;
-    if (!(ifMissing && std::filesystem::exists(priv) && std::filesystem::exists(pub))) {
+    const bool havePair = std::filesystem::exists(priv) && std::filesystem::exists(pub);
+    const bool haveAny = havePair || std::filesystem::exists(priv) || std::filesystem::exists(pub);
+    // A studio's content-signing key replaced by accident cannot be had back, and the clients
+    // built with its public half would refuse every release signed with the new one.
+    if (haveAny && !force && !(ifMissing && havePair)) {
+        std::cerr << "zintra-pack: " << dir.string()
+                  << " already holds a content-signing key; it is kept (--force replaces it, --if-missing keeps it "
+                     "quietly)\n";
+        return 1;
+    }
+    if (!(ifMissing && havePair)) {
         if (!engine::GenerateEd25519KeyPair(priv.string(), pub.string(), error)) {
             std::cerr << "zintra-pack: " << error << "\n";
             return 1;
@@ -50,7 +60,7 @@ int main(int argc, char** argv) {
                  "the signed version list."};
     zintra::pack::ContentBuildOptions options;
     std::string keyDir;
-    bool ifMissing = false;
+    bool ifMissing = false, force = false;
     app.add_option("content", options.content, "content folder (the package source folder)");
     app.add_option("out", options.out, "output folder: receives streaming/AssetBundles and server/AssetBundles");
     app.add_option("--key", options.key, "Ed25519 private key (PEM) that signs versions.bytes");
@@ -69,9 +79,10 @@ int main(int argc, char** argv) {
     app.add_option("--generate-key", keyDir,
                    "write a new key pair (content-signing.pem, content-signing.pub.pem and the public key in hex, content-signing.pub.hex) to this folder and stop");
     app.add_flag("--if-missing", ifMissing, "with --generate-key: keep a pair that is there already");
+    app.add_flag("--force", force, "with --generate-key: replace a key that is there already");
     ZINTRA_CLI_PARSE(app, argc, argv);
 
-    if (!keyDir.empty()) return GenerateKeys(keyDir, ifMissing);
+    if (!keyDir.empty()) return GenerateKeys(keyDir, ifMissing, force);
     if (options.content.empty() || options.out.empty() || options.key.empty()) {
         std::cerr << "zintra-pack: usage: zintra-pack CONTENT OUT --key PRIVATE_KEY.pem\n";
         return 2;

@@ -3,12 +3,31 @@
 #include <CLI/CLI.hpp>
 
 #include "app/usage_exit.h"
+#if ZINTRA_DEVELOPMENT
+#include <regex>
+#include <string_view>
+
+#include "app/zintra/development_flags.h"
+#endif
 
 namespace zintra::client {
 
+#if ZINTRA_DEVELOPMENT
+namespace {
+// The form the build settings ask of a server URL: https anywhere, plain http only to this
+// machine, the path ending in /api/.
+std::string ServerUrlCheck(const std::string& url) {
+    static const std::regex form(R"(^(https://[A-Za-z0-9.-]+|http://(127\.0\.0\.1|localhost))(:[0-9]+)?/([^ ]*/)?api/$)");
+    if (std::regex_match(url, form)) return {};
+    return "a server URL is https://HOST[:PORT]/.../api/ (plain http only to 127.0.0.1 or localhost)";
+}
+}  // namespace
+#endif
+
 std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
-#if ZINTRA_CLIENT_AUTOPLAY
-    CLI::App cli{"Zintra, the bubble-shooter client (development build: it has the autoplay bot, --autoplay)"};
+#if ZINTRA_DEVELOPMENT
+    CLI::App cli{"Zintra, the bubble-shooter client (development build: it has the developer's tools and the "
+                 "autoplay bot, --autoplay)"};
 #else
     CLI::App cli{"Zintra, the bubble-shooter client"};
 #endif
@@ -33,19 +52,21 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
     cli.add_option("--prepare", r.prepare, "the round's prepare seed");
     cli.add_option("--bullet", r.bullet, "the round's bullet seed");
     cli.add_option("--colors", r.colors, "the round's colour count")->check(CLI::Range(1, 7));
-    // The bot is a development tool: a shipped client has neither the flags nor the code.
-#if ZINTRA_CLIENT_AUTOPLAY
-    cli.add_flag("--autoplay", r.autoplay,
-                 "let the bot aim and fire; without --round, play the game through its screens unattended "
-                 "(development builds only)");
-    cli.add_option("--shots", o.shotsDir,
-                   "with --autoplay and no --round: save lobby.png, round.png, result.png, history.png and watch.png here");
-    cli.add_option("--autoplay-seed", r.autoplaySeed, "the bot's seed (default 1)");
+    cli.add_flag("--verbose", o.verbose, "also log one line per event (each vibration, each sound)");
+#if ZINTRA_DEVELOPMENT
+    // The developer's tools: a shipped client has neither the flags nor the code.
+    for (const DevelopmentFlag& flag : kDevelopmentFlags) {
+        const std::string_view name = flag.name;
+        if (name == "--content-dir") cli.add_option(flag.name, o.contentDir, flag.help)->check(CLI::ExistingDirectory);
+        else if (name == "--server-url") cli.add_option(flag.name, o.serverUrl, flag.help)->check(ServerUrlCheck);
+        else if (name == "--exec") cli.add_option(flag.name, o.execFile, flag.help)->check(CLI::ExistingFile);
+        else if (name == "--autoplay") cli.add_flag(flag.name, r.autoplay, flag.help);
+        else if (name == "--shots") cli.add_option(flag.name, o.shotsDir, flag.help);
+        else if (name == "--autoplay-seed") cli.add_option(flag.name, r.autoplaySeed, flag.help);
+    }
 #endif
     cli.add_option("--symbols", o.symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));
-    cli.add_option("--exec", o.execFile,
-                   "run this Lua file in the script environment once GameMain.Start() has run, then quit");
     AddReplayOptions(cli, o.replay);
     try {
         cli.parse(argc, argv);

@@ -20,7 +20,11 @@ struct ClientOptions {
     bool round = false;
     RoundPlayOptions roundOptions;
     std::string symbols;  // "on", "off" or empty: keep the player's setting
+    bool verbose = false;  // per-event log lines (each vibration, each sound)
+    // Development clients only (development_flags.h):
     std::string execFile;
+    std::string contentDir;  // run from this content folder
+    std::string serverUrl;   // the game and content server for this run
     std::string shotsDir;  // --autoplay without --round: the game's screenshots go here
     ReplayCommand replay;  // --replay FILE: the viewer instead of the game
 

@@ -28,8 +28,16 @@
 #include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "src/launch/launch_scene.h"
+#include "src/net/game_const.h"
+#include "src/scripting/lua/lua_error.h"
 #include "src/scripting/script_exec.h"
 #include "src/viewer/replay_host.h"
+#if ZINTRA_DEVELOPMENT
+#include "src/client/dev/content_folder.h"
+#include "src/client/dev/error_panel.h"
+#include "src/client/dev/exec_driver.h"
+#include "src/client/dev/script_reload.h"
+#endif
 
 namespace {
 
@@ -104,6 +112,11 @@ struct Run {
     bool sceneFailed = false;
     int execExit = -1;  // set when the --exec file has run
     long ran = 0;
+#if ZINTRA_DEVELOPMENT
+    zintra::client::dev::ContentFolder* contentFolder = nullptr;  // --content-dir
+    zintra::client::dev::ScriptReload* reload = nullptr;
+    zintra::client::dev::ExecDriver* exec = nullptr;
+#endif
 };
 
 void StartWorld(Run& r) {
@@ -146,14 +159,17 @@ void BuildFirstScene(Run& r, engine::World& w) {
                                                [&r](const std::filesystem::path& file) { r.pendingShot = file; });
 #endif
         zintra::BuildLaunchScene(w, [&r, &w](zintra::GameLaunch& launch) {
+#if ZINTRA_DEVELOPMENT
+            launch.onScriptsStarting = [&r] {
+                if (r.reload) r.reload->ScriptsStarted();
+                if (r.exec) zintra::client::dev::ExecScriptsStarted(*r.exec);
+            };
+#endif
             launch.onGameStarted = [&r, &w] {
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - r.started).count();
                 std::printf("zintra: launch handed over to the scripts at frame %lld, %.1f ms after start\n",
                             static_cast<long long>(w.time.frameCount), ms);
                 std::fflush(stdout);
-                if (r.o.execFile.empty()) return;
-                r.execExit = zintra::scripting::RunExecFile(r.o.execFile);
-                w.Quit();
             };
         });
         return;
@@ -226,9 +242,16 @@ int Finish(Run& r) {
         std::printf("%s\n", r.autoplayReport.verdictLine.c_str());
         return 0;
     }
-    if (!r.o.execFile.empty() && r.execExit < 0)
-        std::fprintf(stderr, "zintra: --exec: the scripts did not start in %ld frames\n", r.ran);
-    return r.o.execFile.empty() ? 0 : (r.execExit == 0 ? 0 : 1);
+    if (!r.o.execFile.empty()) {
+        if (r.execExit < 0) std::fprintf(stderr, "zintra: --exec: the file did not run to its end in %ld frames\n", r.ran);
+        return r.execExit == 0 ? 0 : 1;
+    }
+    // A run of a set length is a check: one that hit a script error failed it.
+    if (const std::size_t errors = zintra::scripting::ScriptErrorCount(); r.o.frames > 0 && errors > 0) {
+        std::fprintf(stderr, "zintra: %zu script error%s in %ld frames (see above)\n", errors, errors == 1 ? "" : "s", r.ran);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -238,6 +261,8 @@ int main(int argc, char** argv) {
     ClientOptions options;
     if (auto exitCode = zintra::client::ParseClientOptions(argc, argv, options)) return *exitCode;
     if (options.diagnostics) engine::SetDiagnostics(true);
+    if (options.verbose) engine::SetVerbose(true);
+    if (!options.serverUrl.empty()) zintra::GameConst::serverUrlOverride = options.serverUrl;
 
     engine::Folders folders;
     std::string error;
@@ -245,6 +270,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintra: %s\n", error.c_str());
         return 1;
     }
+#if ZINTRA_DEVELOPMENT
+    std::unique_ptr<zintra::client::dev::ContentFolder> contentFolder;
+    std::string contentError;  // a content folder that does not pass the build's checks
+    if (!options.contentDir.empty()) {
+        contentFolder = std::make_unique<zintra::client::dev::ContentFolder>(options.contentDir, folders.temporaryCache);
+        if (!contentFolder->Prepare(contentError)) {
+            // Started anyway, unchecked, so that the error comes up where the game meets it.
+            std::string unchecked;
+            if (!contentFolder->Prepare(unchecked, nullptr, /*check=*/false)) {
+                std::fprintf(stderr, "zintra: --content-dir: %s\n", unchecked.c_str());
+                return 1;
+            }
+        }
+        folders.streaming = contentFolder->streaming();
+        engine::SetAppFolders(folders);
+    }
+#endif
     if (!options.replay.file.empty())
         return zintra::client::RunReplay(options.replay, {options.headless, options.frames, options.fixedStep, options.width,
                                                           options.height, options.screenshot, folders.streaming});
@@ -266,12 +308,25 @@ int main(int argc, char** argv) {
     }
     StartWorld(run);
     WireWorld(run);
+#if ZINTRA_DEVELOPMENT
+    zintra::client::dev::ErrorPanel::Install(run.world);
+    if (!contentError.empty()) zintra::scripting::ReportScriptErrorText("content build: " + contentError);
+    if (contentFolder && options.launchMode()) {
+        run.contentFolder = contentFolder.get();
+        run.reload = zintra::client::dev::AttachScriptReload(run.world, *contentFolder);
+    }
+    if (!options.execFile.empty() && options.launchMode())
+        run.exec = zintra::client::dev::AttachExecDriver(
+            run.world, {options.execFile, [&run](const std::filesystem::path& file) { run.pendingShot = file; }},
+            &run.execExit);
+#endif
     run.world.LoadScene("Launch");
     if (run.sceneFailed) return 1;
-    // The launch runs the file itself once the scripts started; the other modes start the
-    // scripts for it.
+#if ZINTRA_DEVELOPMENT
+    // The other modes have no launch: the file runs once the scripts were started for it.
     if (!options.execFile.empty() && !options.launchMode())
         zintra::scripting::StartExec(run.world, zintra::client::PackagesStartTask(), options.execFile, &run.execExit);
+#endif
     RunFrames(run);
     return Finish(run);
 }

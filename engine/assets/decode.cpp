@@ -177,6 +177,30 @@ DecodeResult DecodeAtlasFrames(std::string_view name, std::shared_ptr<const Text
     return result;
 }
 
+std::string JsonObjectProblem(std::span<const std::uint8_t> bytes) {
+    try {
+        const auto json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
+        return json.is_object() ? std::string() : std::string("the document is not an object");
+    } catch (const nlohmann::json::parse_error& e) {
+        // e.byte counts from 1 and points at the character that broke the parse.
+        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, bytes.size());
+        int line = 1, column = 1;
+        for (std::size_t i = 0; i < at; ++i) {
+            if (bytes[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        // nlohmann's text repeats its own position ("[json.exception.parse_error.101] parse
+        // error at line 1, column 5: ..."): keep the part after it.
+        if (const auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    }
+}
+
 DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> bytes, AssetType type) {
     DecodeResult result;
     const std::string name = AssetNameOf(path);
@@ -203,7 +227,7 @@ DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> by
         case AssetType::Manifest: {
             auto json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
             if (json.is_discarded() || !json.is_object()) {
-                result.error = "not a JSON object";
+                result.error = "not a JSON object (" + JsonObjectProblem(bytes) + ")";
                 return result;
             }
             if (type == AssetType::Layout)

@@ -26,6 +26,10 @@ std::string AssetNameOf(std::string_view path);
 // frame lists beside their PNG are given through DecodeAtlas). Text accepts any file.
 DecodeResult DecodeAsset(std::string_view path, std::span<const std::uint8_t> bytes, AssetType type);
 
+// Why `bytes` is no JSON object, with the line and column where a syntax error is ("line 3,
+// column 7: ..."); empty when it is one. What a layout's author needs to find the typo.
+std::string JsonObjectProblem(std::span<const std::uint8_t> bytes);
+
 // Largest image accepted: 8192 on a side, 32 megapixels (128 MB decoded).
 inline constexpr std::uint32_t kMaxTextureSide = 8192;
 inline constexpr std::uint64_t kMaxTexturePixels = 32ull << 20;

@@ -14,6 +14,7 @@ bool g_diagnostics = true;
 #else
 bool g_diagnostics = false;
 #endif
+bool g_verbose = false;
 LogSink g_sink;
 std::mutex g_write_mutex;  // background workers may log too; keep their lines whole
 
@@ -43,6 +44,18 @@ void LogError(std::string_view text) {
     if (g_diagnostics) Write(" error:", text);
 }
 
+void LogDebug(std::string_view text) {
+    if (g_sink) g_sink(LogLevel::Debug, text);
+    if (g_verbose) Write(" debug:", text);
+}
+
+void LogErrorAlways(std::string_view text) {
+    if (g_sink) g_sink(LogLevel::Error, text);
+    Write(" error:", text);
+}
+
+void SetVerbose(bool on) { g_verbose = on; }
+bool VerboseEnabled() { return g_verbose; }
 void SetDiagnostics(bool on) { g_diagnostics = on; }
 bool DiagnosticsEnabled() { return g_diagnostics; }
 void SetLogSink(LogSink sink) { g_sink = std::move(sink); }

@@ -109,6 +109,7 @@ engine::Task GameLaunch::LaunchTask() {
     co_await engine::NextFrame{};
     AudioManager::Instance()->Startup();                                       // 12
     LuaManager::Instance()->Startup();
+    if (onScriptsStarting) onScriptsStarting();
     co_await StartTask(StartGameInLua());
     launchFinished_ = true;                                                    // 13
     if (onGameStarted) onGameStarted();

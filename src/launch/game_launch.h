@@ -33,6 +33,9 @@ public:
     // Called once right after the game scripts started ("GameMain.Start()" ran): the place for
     // work that needs the running scripts, such as a script named on the command line.
     std::function<void()> onGameStarted;
+    // Called once right before the scripts start: what exists then is the launch's own (the
+    // development client's reload ends everything the scripts made after it).
+    std::function<void()> onScriptsStarting;
 
     // The launch task has run its last step.
     bool isLaunchFinished() const { return launchFinished_; }

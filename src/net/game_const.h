@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "src/net/build_settings.h"
 
@@ -24,7 +25,8 @@ public:
 
     // Chosen by TEST.
     // A game server named at run time instead of the build's (a test's own server on a free
-    // port); empty: the build's.
+    // port, zintra --server-url in a development client); empty: the build's. A development
+    // build's content updates come from it too, instead of the shipped AssetBundleServerUrl.txt.
     static inline std::string serverUrlOverride;
     static std::string_view SERVER_URL() {
         return serverUrlOverride.empty() ? S().serverUrl.Pick(TEST) : std::string_view(serverUrlOverride);

@@ -1,5 +1,6 @@
 #include "src/packages/asset_bundle_requester.h"
 
+#include "engine/core/log.h"
 #include "src/common/logger.h"
 
 namespace zintra {
@@ -26,7 +27,9 @@ void AssetBundleRequester::Update() {
     if (!www->isDone()) return;
     isOver = true;
     assetbundle = www->assetBundle();
-    for (const auto& w : www->warnings()) Logger::LogError(url + ": " + w);
+    // An entry that cannot be decoded (a layout that is no JSON, a broken picture) is the content
+    // developer's error: seen in every build.
+    for (const auto& w : www->warnings()) engine::LogErrorAlways(url + ": " + w);
     if (!assetbundle) {
         if (!www->error().empty()) Logger::LogError(www->error());
         Logger::LogError(url + " load error");

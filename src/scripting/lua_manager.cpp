@@ -74,7 +74,7 @@ void LuaManager::ReloadScript(const std::string& scriptName) {
 void LuaManager::SafeDoString(const std::string& scriptContent) {
     if (!luaEnv) return;
     if (auto err = luaEnv->DoString(scriptContent, "chunk"))
-        Logger::LogError(std::string(kBindingLayerName) + " exception : " + err->message + "\n " + err->traceback);
+        scripting::ReportScriptErrorText(std::string(kBindingLayerName) + " exception : " + err->message + "\n " + err->traceback);
 }
 
 void LuaManager::StartHotfix(bool restart) {
@@ -109,7 +109,7 @@ void LuaManager::Dispose() {
         if (luaUpdater) luaUpdater->OnDispose();
         if (luaEnv) luaEnv->Dispose();
     } catch (const std::exception& e) {
-        Logger::LogError(std::string(kBindingLayerName) + " exception : " + e.what() + "\n ");
+        scripting::ReportScriptErrorText(std::string(kBindingLayerName) + " exception : " + e.what() + "\n ");
     }
     luaEnv.reset();
 }

@@ -170,8 +170,10 @@ void UpgradeManager::SetDownloadUrl(const std::string& url) {
 }
 
 engine::Task UpgradeManager::GetTestServerUrlList() {
-    std::string base;
-    if (auto* r = ABundleManager::Instance()->RequestAssetFileAsync(AssetBundleConfig::AssetBundleServerUrlFileName, true)) {
+    std::string base = GameConst::serverUrlOverride;
+    if (!base.empty()) {
+        // A server named at run time serves the content too, whatever the shipped file says.
+    } else if (auto* r = ABundleManager::Instance()->RequestAssetFileAsync(AssetBundleConfig::AssetBundleServerUrlFileName, true)) {
         co_await engine::WaitFor{*r};
         base = TextOf(*r);
         r->Dispose();

@@ -148,7 +148,11 @@ public:
 
     ContentBuildResult Run() {
         ContentBuildResult result;
-        if (!Collect(result.error) || !ReadDependencies(result.error) || !WriteAll(result)) {
+        // Everything that can refuse the build is asked before anything is written: the key
+        // (a missing or wrong key found only at the end left half an output folder), then the
+        // scripts and layouts.
+        if (!CheckKey(result.error) || !CheckSources(result.error) || !Collect(result.error) ||
+            !ReadDependencies(result.error) || !WriteAll(result)) {
             result.packages.clear();
             if (result.error.empty()) result.error = "content build failed";
         }
@@ -156,6 +160,20 @@ public:
     }
 
 private:
+    bool CheckKey(std::string& error) {
+        std::vector<uint8_t> probe;
+        if (engine::SignEd25519(opt_.key.string(), {}, probe, error)) return true;
+        error = "the signing key cannot be used: " + error;
+        return false;
+    }
+
+    bool CheckSources(std::string& error) {
+        std::error_code ec;
+        if (!opt_.checkContent || !fs::is_directory(opt_.content, ec)) return true;
+        error = CheckContent(opt_.content);
+        return error.empty();
+    }
+
     bool Collect(std::string& error) {
         std::error_code ec;
         if (!fs::is_directory(opt_.content, ec)) {
@@ -170,7 +188,7 @@ private:
         std::set<fs::path> generators;
         std::sort(generateFiles.begin(), generateFiles.end());
         for (const auto& g : generateFiles)
-            if (!Generate(g, staging, generators, error)) return false;
+            if (!GenerateCached(g, staging, generators, error)) return false;
         std::vector<std::pair<fs::path, std::string>> generated;  // file, its path below the content
         std::vector<fs::path> made;
         if (fs::is_directory(staging, ec) && !ListFiles(staging, made, nullptr, error)) return false;
@@ -238,13 +256,59 @@ private:
         return true;
     }
 
+    // Generate, or a copy of what the same recipe made before (opt_.generatedCache). The recipe is
+    // the .generate file, every file of its folder that it may run, and generatorIdentity.
+    bool GenerateCached(const fs::path& generateFile, const fs::path& staging, std::set<fs::path>& generators,
+                        std::string& error) {
+        if (opt_.generatedCache.empty()) return Generate(generateFile, staging, generators, error);
+        std::error_code ec;
+        const fs::path folder = generateFile.parent_path();
+        const std::string folderRel = fs::relative(folder, opt_.content).generic_string();
+        const fs::path outDir = folderRel == "." ? staging : staging / folderRel;
+        std::string recipe = folderRel + "\n" + opt_.generatorIdentity + "\n";
+        std::vector<fs::path> scripts;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.is_regular_file(ec)) scripts.push_back(entry.path());
+        std::sort(scripts.begin(), scripts.end());
+        for (const auto& file : scripts) {
+            auto bytes = ReadFile(file);
+            recipe += file.filename().string() + "\n" + std::to_string(bytes ? bytes->size() : 0) + "\n";
+            if (bytes) recipe += Sha256Hex(*bytes) + "\n";
+        }
+        const fs::path kept = opt_.generatedCache / Sha256Hex(ToBytes(recipe));
+        // The scripts the .generate file names are build instructions either way, never packed.
+        std::set<fs::path> named;
+        if (fs::is_directory(kept, ec)) {
+            if (!Generate(generateFile, staging, named, error, /*dryRun=*/true)) return false;
+            fs::create_directories(outDir, ec);
+            fs::copy(kept, outDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+            if (ec) {
+                error = "cannot copy the kept generated files of " + folderRel + ": " + ec.message();
+                return false;
+            }
+            if (progress_) progress_("generated files of " + folderRel + " kept from an earlier build");
+            generators.insert(named.begin(), named.end());
+            return true;
+        }
+        if (!Generate(generateFile, staging, named, error)) return false;
+        generators.insert(named.begin(), named.end());
+        const fs::path temporary = kept.string() + ".new";
+        fs::remove_all(temporary, ec);
+        fs::create_directories(temporary.parent_path(), ec);
+        fs::copy(outDir, temporary, fs::copy_options::recursive, ec);
+        if (!ec) fs::rename(temporary, kept, ec);
+        if (ec) fs::remove_all(temporary, ec);  // kept or not, this build has its files
+        return true;
+    }
+
     // ".generate" in a content folder names scripts of that folder, one a line, that make assets
     // the repository does not hold (the sounds, for one). Each runs as "sh SCRIPT OUT_DIR" with
     // OUT_DIR that folder's place in the staging copy, OUT/staging; what it writes there is packed
     // as if it lay in the folder, and the scripts themselves are not packed. A line
     // "builtin:NAME" runs a generator built into this program instead, into the same OUT_DIR.
+    // With dryRun the lines are checked and the scripts named, and nothing runs.
     bool Generate(const fs::path& generateFile, const fs::path& staging, std::set<fs::path>& generators,
-                  std::string& error) {
+                  std::string& error, bool dryRun = false) {
         const fs::path folder = generateFile.parent_path();
         const std::string folderRel = fs::relative(folder, opt_.content).generic_string();
         const std::string where = (folderRel == "." ? std::string() : folderRel + "/") + kGenerateFile;
@@ -270,6 +334,7 @@ private:
                             "\" (there are: " + known + ")";
                     return false;
                 }
+                if (dryRun) continue;
                 fs::create_directories(outDir, ec);
                 if (progress_) progress_("generating with " + line + " into " + (folderRel == "." ? std::string("the top") : folderRel));
                 std::string failure;
@@ -285,6 +350,10 @@ private:
                 return false;
             }
             const std::string name = (folderRel == "." ? std::string() : folderRel + "/") + line;
+            if (dryRun) {
+                generators.insert(script);
+                continue;
+            }
             fs::create_directories(outDir, ec);
             if (progress_) progress_("generating with " + name);
             std::string failure;

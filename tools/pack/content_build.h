@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <cstdint>
 #include <vector>
 
 namespace zintra::pack {
@@ -22,7 +23,19 @@ struct ContentBuildOptions {
     // When set, written to streaming/AssetBundles/AssetBundleServerUrl.txt: the base URL from which
     // a development build downloads content (URL + "AssetBundles/" + name).
     std::string contentServerUrl;
+    // When set, what the generators made is kept here by their recipe (the .generate file, the
+    // scripts it names and generatorIdentity) and copied instead of made again while the recipe
+    // is unchanged. zintra-pack leaves it empty: a release build makes everything afresh.
+    std::filesystem::path generatedCache;
+    std::string generatorIdentity;  // whatever else the built-in generators' output depends on
+    // Compile every Lua file and read every layout before anything is written (the default).
+    bool checkContent = true;
 };
+
+// The content checks the build runs before it writes: every "*.lua" compiles (Lua 5.4, as the
+// game loads it) and every "*.layout.json" is a JSON object of the layout format. Empty when
+// all pass, else the first problem, naming the file (below `content`) and the line.
+std::string CheckContent(const std::filesystem::path& content);
 
 struct BuiltPackage {
     std::string name;                 // as the package manager names it

@@ -2,20 +2,30 @@
 -- at a time. Show(name) hides the screen that is up and shows (building on first use) the named one.
 local Screens = {}
 
+-- Every screen and every layout the screens build from, each once: its name and its layout. A
+-- new screen is one line here (docs/scripting.md, "Adding a screen").
+local kScreens = {
+    {'Login', 'UI/Lobby/Login'},
+    {'Lobby', 'UI/Lobby/Lobby'},
+    {'Result', 'UI/Lobby/Result'},
+    {'History', 'UI/Lobby/History'},
+    {'HistoryRow', 'UI/Lobby/HistoryRow'},
+    {'WatchButton', 'UI/Lobby/WatchButton'},
+}
+
 local built, current = {}, nil
-local kPaths = {Login = 'UI/Lobby/Login', Lobby = 'UI/Lobby/Lobby', Result = 'UI/Lobby/Result',
-                History = 'UI/Lobby/History', HistoryRow = 'UI/Lobby/HistoryRow', WatchButton = 'UI/Lobby/WatchButton'}
+local kPaths = {}
+for _, screen in ipairs(kScreens) do kPaths[screen[1]] = screen[2] end
 
 -- Loads every screen's layout, then calls done().
 function Screens.Load(done)
     local runner = LuaHelper.AddMissingComponent(LuaManager.Instance.gameObject, 'TaskRunner')
-    local names = {'Login', 'Lobby', 'Result', 'History', 'HistoryRow', 'WatchButton'}
     local function Next(i)
-        if i > #names then done() return end
-        local loader = ABundleManager.Instance:LoadAssetAsync(kPaths[names[i]] .. '.layout.json', 'Layout')
+        if i > #kScreens then done() return end
+        local path = kScreens[i][2]
+        local loader = ABundleManager.Instance:LoadAssetAsync(path .. '.layout.json', 'Layout')
         if loader == nil then
-            Logger.LogError('Screens: the layout ' .. kPaths[names[i]] .. ' is not in the packages')
-            return
+            error('Screens: the layout ' .. path .. ' is not in the packages')
         end
         runner:YieldAndCallback(loader, function()
             loader:Dispose()
@@ -27,7 +37,9 @@ end
 
 function Screens.Get(name)
     if built[name] == nil then
-        built[name] = Layout.Instantiate(kPaths[name])
+        local path = kPaths[name]
+        if path == nil then error('Screens: no screen named ' .. tostring(name) .. ' in the list', 2) end
+        built[name] = Layout.Instantiate(path)
         built[name]:SetActive(false)
     end
     return built[name]

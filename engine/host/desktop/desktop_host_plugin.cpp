@@ -101,7 +101,7 @@ void DesktopHostPlugin::Vibrate(const std::string& millis) {
         return;
     }
     if (ms > kMaxVibrateMillis) ms = kMaxVibrateMillis;
-    if (!Rumble(ms)) LogInfo("vibrate " + std::to_string(ms) + " ms");
+    if (!Rumble(ms)) LogDebug("vibrate " + std::to_string(ms) + " ms");
 }
 
 void DesktopHostPlugin::CallVoidAction(int action, const std::string& param) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "src/common/logger.h"
 #include "src/scripting/lua/lua_limits.h"
 
@@ -110,7 +111,22 @@ void ReportScriptError(std::string_view prefix, const ScriptError& error) {
     text += error.message;
     text += '\n';
     text += error.traceback;
-    Logger::LogError(text);
+    ReportScriptErrorText(text);
 }
+
+namespace {
+std::function<void(std::string_view)> g_errorListener;
+std::size_t g_errorCount = 0;
+}  // namespace
+
+void ReportScriptErrorText(std::string_view text) {
+    ++g_errorCount;
+    engine::LogErrorAlways(text);
+    if (g_errorListener) g_errorListener(text);
+}
+
+void SetScriptErrorListener(std::function<void(std::string_view)> listener) { g_errorListener = std::move(listener); }
+
+std::size_t ScriptErrorCount() { return g_errorCount; }
 
 }  // namespace zintra::scripting

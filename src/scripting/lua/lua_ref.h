@@ -46,7 +46,7 @@ ScriptError PopError(lua_State* L);
 }  // namespace detail
 
 // Reports a script error the host swallows: prefix + message + "\n" + traceback, through
-// Logger.LogError. Used wherever C++ calls a script callback that has no caller to answer to.
+// ReportScriptErrorText. Used wherever C++ calls a script callback that has no caller to answer to.
 void ReportScriptError(std::string_view prefix, const ScriptError& error);
 
 template <class T> struct Stack;

@@ -1,9 +1,9 @@
 #!/bin/bash
 # The operator's update by hand, exactly as docs/content-build.md writes it: two content builds,
 # the local server offering the second with "upgrade" 1, and the client shipped with the first
-# updating itself headless. Skipped (77) when port 18080 is taken, since the development client
-# asks 127.0.0.1:18080 for its update check (the server refuses to start on a taken port; the
-# port is also probed first, so that a listener of another kind is noticed as well).
+# updating itself headless. The server takes a free port and the client is told it with
+# --server-url, which names the content server too (the shipped AssetBundleServerUrl.txt of the
+# first build names a port that nothing listens on).
 # usage: operator_update.sh ZINTRA_PACK ZINTRA_DEVSERVER ZINTRA CONTENT KEY
 set -eu
 pack=$1 devserver=$2 zintra=$3 content=$4 key=$5
@@ -14,20 +14,23 @@ trap cleanup EXIT
 
 cp -r "$content" "$work/content2"
 printf '\n-- second release\n' >> "$work/content2/Lua/GameMain.lua"
-"$pack" "$content" "$work/OUT1" --key "$key" --app-version 1.0.0 --content-server-url http://127.0.0.1:18080/api/ >/dev/null
+"$pack" "$content" "$work/OUT1" --key "$key" --app-version 1.0.0 --content-server-url http://127.0.0.1:9/api/ >/dev/null
 "$pack" "$work/content2" "$work/OUT2" --key "$key" --app-version 1.1.0 >/dev/null
 
-if (exec 3<>/dev/tcp/127.0.0.1/18080) 2>/dev/null; then echo "port 18080 is taken: skipped"; exit 77; fi
-"$devserver" --port 18080 --content "$work/OUT2/server" --upgrade 1 >"$work/server.log" 2>&1 &
+: >"$work/server.log"
+"$devserver" --port 0 --content "$work/OUT2/server" --upgrade 1 >"$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 50); do
-    grep -q "content on" "$work/server.log" 2>/dev/null && break
-    kill -0 "$server_pid" 2>/dev/null || { echo "port 18080 is taken: skipped"; exit 77; }
-    sleep 0.1
+url=
+for _ in $(seq 100); do
+    url=$(sed -n 's/.* content on \(http[^,]*\),.*/\1/p' "$work/server.log")
+    [ -n "$url" ] && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "the local server did not start:"; cat "$work/server.log"; exit 1; }
+    sleep 0.05
 done
+[ -n "$url" ] || { echo "the local server did not say where it listens"; exit 1; }
 
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \
-    "$zintra" --headless --streaming "$work/OUT1/streaming" --persistent "$work/P" --frames 240 >"$work/client.log" 2>&1 \
+    "$zintra" --headless --streaming "$work/OUT1/streaming" --persistent "$work/P" --frames 240 --server-url "$url" >"$work/client.log" 2>&1 \
     || { cat "$work/client.log"; exit 1; }
 
 cmp "$work/P/AssetBundles/versions.bytes" "$work/OUT2/server/AssetBundles/versions.bytes" \

@@ -1,8 +1,8 @@
 // The game end to end, as a player's device and the operator's server meet: the client program
 // (`zintra --headless --autoplay`) launches, is welcomed and logs in as a guest, shows the lobby,
 // taps "Play", lets the bot play the server's round, shows the verdict, goes back to the lobby,
-// looks at the history and watches the round from there, all through pointer events. The local game server runs in this process on the development settings'
-// port; afterwards the test checks what the server paid and keeps, as a second client.
+// looks at the history and watches the round from there, all through pointer events. The local game server runs in this process on a free
+// port, which the client is given with --server-url; afterwards the test checks what the server paid and keeps, as a second client.
 //
 // The lobby and result screenshots are compared with reference/*.png. Regenerate them after an
 // intended change of the screens' look:
@@ -32,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-constexpr int kGamePort = 18080;  // the development build settings' game server
 constexpr int kWidth = 360, kHeight = 640;
 
 std::string ReadFile(const fs::path& file) {
@@ -91,11 +90,12 @@ protected:
 
     void StartServer() {
         dev::DevServerOptions o;
-        o.port = kGamePort;
+        o.port = 0;  // a free one: the client is told it with --server-url
         o.content = dir / "out/server";
         o.game.state = dir / "state.sqlite";
         server = std::make_unique<dev::DevServer>(o);
-        if (!server->Start()) GTEST_SKIP() << "port " << kGamePort << " is taken";
+        std::string error;
+        ASSERT_TRUE(server->Start(&error)) << error;
     }
 
     // Runs the game unattended, its screenshots into dir/shots; its standard output.
@@ -105,7 +105,8 @@ protected:
                                     " --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight) +
                                     " --streaming '" + (dir / "out/streaming").string() + "' --persistent '" +
                                     (dir / "persistent").string() + "' --cache '" + (dir / "cache").string() +
-                                    "' --shots '" + (dir / shots).string() + "' >'" + log.string() + "' 2>&1";
+                                    "' --shots '" + (dir / shots).string() + "' --server-url '" +
+                                    server->baseUrl() + "' >'" + log.string() + "' 2>&1";
         const int raw = std::system(command.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         return ReadFile(log);
@@ -113,7 +114,7 @@ protected:
 
     // A second client of the same player: the token the game stored.
     dev::GameClient PlayerClient() {
-        dev::GameClient c(kGamePort, std::string(GameConst::SERVER_KEY()));
+        dev::GameClient c(server->port(), std::string(GameConst::SERVER_KEY()));
         engine::PreferenceStore prefs(dir / "persistent/prefs.sqlite");
         c.token = prefs.GetString("user_auth", "");
         EXPECT_EQ(c.token.size(), 32u) << "the game keeps its token under user_auth";

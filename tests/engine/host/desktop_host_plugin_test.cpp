@@ -16,7 +16,7 @@ namespace a = host_action;
 struct DesktopFixture : ::testing::Test {
     DesktopFixture() {
         SetLogSink([this](LogLevel level, std::string_view text) {
-            (level == LogLevel::Info ? infos : errors).emplace_back(text);
+            (level == LogLevel::Error ? errors : level == LogLevel::Debug ? debugs : infos).emplace_back(text);
         });
     }
     ~DesktopFixture() override { SetLogSink({}); }
@@ -34,7 +34,7 @@ struct DesktopFixture : ::testing::Test {
         return DesktopHostPlugin(std::move(options));
     }
 
-    std::vector<std::string> urls, infos, errors;
+    std::vector<std::string> urls, infos, debugs, errors;
 };
 
 TEST_F(DesktopFixture, MailEncodesEveryPartSoNoPartCanAddHeaders) {
@@ -74,13 +74,15 @@ TEST_F(DesktopFixture, UrlThatCannotBeOpenedIsReported) {
     EXPECT_NE(errors[0].find("mailto:"), std::string::npos);
 }
 
-TEST_F(DesktopFixture, VibrationWithoutGamepadIsALogLine) {
+// One line per vibration, at the debug level: a round vibrates on every shot.
+TEST_F(DesktopFixture, VibrationWithoutGamepadIsADebugLogLine) {
     auto plugin = Make();
     plugin.CallVoidAction(a::Vibrate, "100");
     plugin.CallVoidAction(a::Vibrate, "60000");
-    EXPECT_EQ(infos, (std::vector<std::string>{"vibrate 100 ms", "vibrate 5000 ms"}));
+    EXPECT_EQ(debugs, (std::vector<std::string>{"vibrate 100 ms", "vibrate 5000 ms"}));
+    EXPECT_TRUE(infos.empty());
     for (const char* bad : {"", "abc", "-5", "10ms", "99999999999"}) plugin.CallVoidAction(a::Vibrate, bad);
-    EXPECT_EQ(infos.size(), 2u);
+    EXPECT_EQ(debugs.size(), 2u);
     EXPECT_EQ(errors.size(), 5u);
 }
 

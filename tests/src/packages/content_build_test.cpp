@@ -1,6 +1,8 @@
 // The content build, through the zintra-pack program and through its library.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -144,6 +146,106 @@ TEST_F(ContentBuild, ContentThatCannotBePackedIsRefusedWithAReason) {
     }
     auto noKey = pack::BuildContent({dir / "content", dir / "nokey", dir / "missing.pem"});
     EXPECT_FALSE(noKey.ok());
+}
+
+// Every listing below `root`: what "untouched" compares.
+std::vector<std::string> Listing(const std::filesystem::path& root) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec))
+        names.push_back(std::filesystem::relative(it->path(), root).generic_string() + (it->is_regular_file() ? "=" + Slurp(it->path()) : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Broken content and a key that cannot sign are refused before anything is written: the error
+// names the file and the line, and the output folder of an earlier build stays as it was.
+TEST_F(ContentBuild, BrokenScriptsLayoutsAndKeysAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Lua/Broken.lua", "local x = 1\nif x then\n", "Lua/Broken.lua:3: 'end' expected (to close 'if' at line 2)"},
+        {"Lua/Deep/Call.lua", "return f(\n", "Lua/Deep/Call.lua:2: unexpected symbol near <eof>"},
+        {"UI/Panel/panel.layout.json", "{\"format\": 1,\n \"root\": {\"name\": \"Panel\",}}",
+         "UI/Panel/panel.layout.json: line 2, column 27: syntax error"},
+        {"UI/Panel/panel.layout.json", "[1, 2]", "UI/Panel/panel.layout.json: the document is not an object"},
+        {"UI/Panel/panel.layout.json", "{\"format\": 2, \"root\": {}}", "UI/Panel/panel.layout.json: \"format\" must be 1"},
+        {"UI/Panel/panel.layout.json", "{\"format\": 1}", "\"root\" must be an object"},
+    };
+    const auto earlier = Listing(dir / "out");
+    ASSERT_FALSE(earlier.empty());
+    for (const auto& c : cases) {
+        test::TempDir tmp;
+        std::filesystem::copy(dir / "content", tmp / "content", std::filesystem::copy_options::recursive);
+        test::WriteFile(tmp / "content" / c.file, c.text);
+        auto result = pack::BuildContent({tmp / "content", dir / "out", dir / "key.pem"});
+        EXPECT_FALSE(result.ok()) << c.file;
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.file << ": " << result.error;
+        EXPECT_EQ(Listing(dir / "out"), earlier) << c.file << ": the output folder was touched";
+    }
+    // Files that are build instructions are neither packed nor checked.
+    test::WriteFile(dir / "content/Lua/.notes.lua", "this is not Lua");
+    EXPECT_TRUE(pack::BuildContent({dir / "content", dir / "hidden", dir / "key.pem"}).ok());
+
+    test::WriteFile(dir / "not-a-key.pem", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+    for (const char* key : {"missing.pem", "not-a-key.pem"}) {
+        auto result = pack::BuildContent({dir / "content", dir / "out", dir / key});
+        EXPECT_FALSE(result.ok()) << key;
+        EXPECT_NE(result.error.find("the signing key cannot be used"), std::string::npos) << result.error;
+        EXPECT_EQ(Listing(dir / "out"), earlier) << key << ": the output folder was touched";
+    }
+}
+
+// zintra-pack says the same as its library and exits 1, and --generate-key keeps a key that is
+// there unless told --force.
+TEST_F(ContentBuild, ProgramRefusesBrokenContentAndKeepsExistingKeys) {
+    const auto run = [&](const std::string& args) {
+        const int status = std::system((std::string(ZINTRA_PACK_EXE) + " " + args + " > " + (dir / "p.log").string() + " 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    test::WriteFile(dir / "content/Lua/Broken.lua", "return (\n");
+    EXPECT_EQ(run((dir / "content").string() + " " + (dir / "broken").string() + " --key " + (dir / "key.pem").string()), 1);
+    EXPECT_NE(Slurp(dir / "p.log").find("zintra-pack: Lua/Broken.lua:2:"), std::string::npos) << Slurp(dir / "p.log");
+    EXPECT_FALSE(std::filesystem::exists(dir / "broken"));
+
+    const auto keys = dir / "keys";
+    ASSERT_EQ(run("--generate-key " + keys.string()), 0) << Slurp(dir / "p.log");
+    const std::string first = Slurp(keys / "content-signing.pem");
+    EXPECT_EQ(run("--generate-key " + keys.string()), 1);
+    EXPECT_NE(Slurp(dir / "p.log").find("already holds a content-signing key"), std::string::npos) << Slurp(dir / "p.log");
+    EXPECT_EQ(run("--generate-key " + keys.string() + " --if-missing"), 0);
+    EXPECT_EQ(Slurp(keys / "content-signing.pem"), first);
+    EXPECT_EQ(run("--generate-key " + keys.string() + " --force"), 0);
+    EXPECT_NE(Slurp(keys / "content-signing.pem"), first);
+    std::filesystem::remove(keys / "content-signing.pub.pem");  // half a pair is still a key
+    EXPECT_EQ(run("--generate-key " + keys.string() + " --if-missing"), 1);
+}
+
+// With a cache of generated files, a recipe that did not change is not run again; a changed
+// script is, and either way the same files are packed.
+TEST_F(ContentBuild, GeneratedFilesAreKeptByTheirRecipe) {
+    test::WriteFile(dir / "content/Gen/.generate", "make.sh\n");
+    test::WriteFile(dir / "content/Gen/make.sh", "echo run >> \"" + (dir / "runs.txt").string() + "\"\necho one > \"$1/made.txt\"\n");
+    pack::ContentBuildOptions options{dir / "content", dir / "cached", dir / "key.pem"};
+    options.generatedCache = dir / "generated";
+    const auto build = [&] {
+        auto result = pack::BuildContent(options);
+        EXPECT_TRUE(result.ok()) << result.error;
+        return Slurp(dir / "cached/staging/Gen/made.txt");
+    };
+    EXPECT_EQ(build(), "one\n");
+    EXPECT_EQ(build(), "one\n");
+    EXPECT_EQ(Slurp(dir / "runs.txt"), "run\n");
+    test::WriteFile(dir / "content/Gen/make.sh", "echo run >> \"" + (dir / "runs.txt").string() + "\"\necho two > \"$1/made.txt\"\n");
+    EXPECT_EQ(build(), "two\n");
+    EXPECT_EQ(Slurp(dir / "runs.txt"), "run\nrun\n");
+    options.generatorIdentity = "another program";
+    EXPECT_EQ(build(), "two\n");
+    EXPECT_EQ(Slurp(dir / "runs.txt"), "run\nrun\nrun\n");
 }
 
 std::vector<std::string> AllAssets(const pack::ContentBuildResult& result) {

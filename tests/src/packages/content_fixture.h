@@ -45,7 +45,7 @@ inline void WriteSampleContent(const std::filesystem::path& root) {
     WriteFile(root / "UI/Common/a.txt", "A");
     WriteFile(root / "UI/Common/b.txt", "B");
     WriteFile(root / "UI/Panel/.package", "");
-    WriteFile(root / "UI/Panel/panel.layout.json", R"({"name":"Panel"})");
+    WriteFile(root / "UI/Panel/panel.layout.json", R"({"format":1,"root":{"name":"Panel"}})");
     WriteFile(root / "UI/Panel/title.txt", "Title");
     WriteFile(root / "UI/Icons/.package", "");
     WriteFile(root / "UI/Icons/icons.png", MakePng(4, 2));
