@@ -65,6 +65,8 @@ void Build() {
     box->transform().anchorMin = {0, 0.55f};
     box->transform().anchorMax = {1, 1};
     box->transform().sizeDelta = {0, 0};
+    // The position follows the anchors only once it is set through them.
+    box->transform().SetAnchoredPosition({0, 0});
     auto* background = box->AddComponent<engine::Image>();
     background->color = engine::Color{0.35f, 0.02f, 0.04f, 0.92f};
     background->raycastTarget = false;
