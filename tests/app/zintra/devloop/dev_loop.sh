@@ -17,7 +17,7 @@ cleanup() {
     set +e
     [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null && wait "$client_pid" 2>/dev/null
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
     exit "$status"
 }
 trap cleanup EXIT
@@ -54,6 +54,16 @@ wait_for() {
         sleep 0.05
     done
     fail "no \"$1\" within $2 s"
+}
+# wait_for_count TEXT N SECONDS: until the background client's output has TEXT on N lines
+wait_for_count() {
+    local tries=$(( $3 * 20 ))
+    for _ in $(seq "$tries"); do
+        [ "$(grep -cF -- "$1" "$work/client.log")" -ge "$2" ] && return 0
+        kill -0 "$client_pid" 2>/dev/null || fail "the client ended before \"$1\" came $2 times"
+        sleep 0.05
+    done
+    fail "\"$1\" did not come $2 times within $3 s"
 }
 # before_return FILE LINE: LINE goes in before the module's last line ("return M")
 before_return() {
@@ -97,9 +107,9 @@ reload)
     wait_for "scripts restarted on the saved change" 10
     # The new file runs, in the same process, and the player is still logged in.
     wait_for "saved change: true" 10
+    # The lobby comes back, logged in with the kept token.
+    wait_for_count "GameMain: lobby shown" 2 10
     [ "$(grep -c "launch handed over" "$work/client.log")" = 1 ] || fail "the client launched again"
-    wait_for "GameMain: lobby shown" 10
-    [ "$(grep -c "GameMain: lobby shown" "$work/client.log")" = 2 ] || fail "the lobby did not come back after the reload"
     echo "picked up the saved change"
     ;;
 panel)
@@ -113,7 +123,7 @@ panel)
     sed -i '/^local broken = nil; broken()$/d' "$work/content/Lua/Game/Lobby.lua"
     wait_for "zintra: error panel cleared" 10
     wait_for "scripts restarted on the saved change" 10
-    wait_for "GameMain: lobby shown" 10
+    wait_for_count "GameMain: lobby shown" 1 10
     sleep 0.3
     [ "$(grep -c "zintra: error panel shown" "$work/client.log")" = 1 ] || fail "the panel came back after the fix"
     echo "the panel came with the error and went with its fix"
