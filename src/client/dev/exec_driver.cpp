@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/rect_utility.h"
+#include "src/scripting/lua/lua_limits.h"
 #include "src/scripting/lua_manager.h"
 
 namespace zintra::client::dev {
@@ -141,7 +142,12 @@ private:
     void Step() {
         lua_State* L = env_->L();
         int results = 0;
-        const int status = lua_resume(thread_, L, 0, &results);
+        int status;
+        {
+            // A resume runs the script's code: the host's time limit covers it as any call.
+            const scripting::HostCallScope call(thread_);
+            status = lua_resume(thread_, L, 0, &results);
+        }
         if (status == LUA_YIELD) {
             waitFrames_ = results > 0 && lua_isinteger(thread_, -results) ? static_cast<int>(lua_tointeger(thread_, -results)) : 1;
             if (waitFrames_ < 1) waitFrames_ = 1;

@@ -1,6 +1,6 @@
 # cmake -DSOURCE=.. -DBINARY=.. -DNINJA=.. -P release_client_check.cmake
 # Builds a release client as docs/release.md tells a studio to: the example release settings, its
-# keys from the environment (stand-in values here), no tests or benchmarks. The client it makes
+# keys from the environment (stand-in values here), ZINTRA_DEVELOPMENT=OFF, no tests or benchmarks. The client it makes
 # must carry none of the development tools: no bot, no run from a content folder, no server named
 # at run time.
 set(ENV{ZINTRA_SERVER_KEY} "RELxRELxRELxRELxRELxRELxRELxRELx")
@@ -15,7 +15,7 @@ set(ENV{ZINTRA_CONTENT_PUBLIC_KEY} "0123456789abcdef0123456789abcdef0123456789ab
 file(REMOVE_RECURSE "${BINARY}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${BINARY}" -G Ninja "-DCMAKE_MAKE_PROGRAM=${NINJA}"
                         -DCMAKE_BUILD_TYPE=Release "-DZINTRA_BUILD_SETTINGS=${SOURCE}/config/build-settings.release.example.json"
-                        -DZINTRA_TESTS=OFF -DZINTRA_BENCH=OFF
+                        -DZINTRA_DEVELOPMENT=OFF -DZINTRA_TESTS=OFF -DZINTRA_BENCH=OFF
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "configure with the release example failed:\n${out}\n${err}")
@@ -34,7 +34,14 @@ execute_process(COMMAND "${BINARY}/app/zintra/zintra" --help RESULT_VARIABLE rc 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "zintra --help failed:\n${help}\n${err}")
 endif()
-foreach(flag --autoplay --autoplay-seed --shots --content-dir --server-url)
+# The development flags are listed once, in app/zintra/development_flags.h.
+file(READ "${SOURCE}/app/zintra/development_flags.h" flags_header)
+string(REGEX MATCHALL "\\{\"--[a-z-]+\"" flags "${flags_header}")
+list(TRANSFORM flags REPLACE "^\\{\"(.*)\"$" "\\1")
+if(NOT flags)
+  message(FATAL_ERROR "no development flags found in app/zintra/development_flags.h")
+endif()
+foreach(flag IN LISTS flags)
   string(REGEX MATCH "[ ,]${flag}[ ,=\n]" found "${help}")
   if(found)
     message(FATAL_ERROR "the release client offers the development flag ${flag}:\n${help}")

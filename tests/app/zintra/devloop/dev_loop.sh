@@ -15,7 +15,8 @@ server_pid= client_pid=
 cleanup() {
     local status=$?
     set +e
-    [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null && wait "$client_pid" 2>/dev/null
+    # A backgrounded `client` is a subshell running the function: end the game it started too.
+    [ -n "$client_pid" ] && { pkill -P "$client_pid" 2>/dev/null; kill "$client_pid" 2>/dev/null; wait "$client_pid" 2>/dev/null; }
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
     rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
     exit "$status"
