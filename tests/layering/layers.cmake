@@ -67,10 +67,13 @@ zintra_layer(zintra_script_utils FOLDER src/scripting/bindings
              USES zintra_lua zintra_utils zintra_services zintra_launch)
 zintra_layer(zintra_scripting_binding_objects FOLDER src/scripting/bindings
              USES zintra_scripting zintra_script_utils zintra_game_launch zintra_round_art zintra_viewer zintra_widgets)
+# The content build (tools/pack) stands below the client: a development client builds the content
+# folder it runs from with it (--content-dir).
+zintra_layer(zintra_pack_build FOLDER tools/pack USES zintra_packages zintra_round_art)
 zintra_layer(zintra_client FOLDER src/client
-             USES zintra_game_launch zintra_round_art zintra_bot zintra_images zintra_viewer zintra_widgets)
+             USES zintra_game_launch zintra_round_art zintra_bot zintra_images zintra_viewer zintra_widgets
+                  zintra_pack_build)
 
 # --- server/ and tools/: the stand-in servers and the tools, as libraries ---------------------
 zintra_layer(zintra_devserver  FOLDER server/devserver USES zintra_net zintra_replay engine_png)
-zintra_layer(zintra_pack_build FOLDER tools/pack USES zintra_packages zintra_round_art)
 zintra_layer(zintra_sim        FOLDER tools/sim  USES zintra_bot)
