@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/zintra/client_options.h"
 #include "src/client/client_startup.h"
@@ -19,6 +18,7 @@
 #include "src/client/round_play.h"
 #include "engine/assets/asset_source.h"
 #include "engine/core/folders.h"
+#include "engine/core/frame_pacing.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/layout/layout_loader.h"
@@ -154,9 +154,12 @@ void BuildFirstScene(Run& r, engine::World& w) {
     if (r.o.launchMode()) {
 #if ZINTRA_CLIENT_AUTOPLAY
         // Attached with the scene, as the round's bot is, so that they run with it.
-        if (r.o.gameAutoplay())
-            zintra::client::AttachGameAutoplay(w, {r.o.shotsDir, r.o.roundOptions.autoplaySeed}, r.autoplayReport,
+        if (r.o.gameAutoplay()) {
+            zintra::client::GameAutoplayOptions autoplay{r.o.shotsDir, r.o.roundOptions.autoplaySeed};
+            autoplay.started = r.started;
+            zintra::client::AttachGameAutoplay(w, autoplay, r.autoplayReport,
                                                [&r](const std::filesystem::path& file) { r.pendingShot = file; });
+        }
 #endif
         zintra::BuildLaunchScene(w, [&r, &w](zintra::GameLaunch& launch) {
 #if ZINTRA_DEVELOPMENT
@@ -205,19 +208,16 @@ void WireWorld(Run& r) {
 }
 
 void RunFrames(Run& r) {
-    // Without vsync (a software renderer in a window) the loop would spin: sleep out the rest of
-    // each frame at the target frame rate. Headless and fixed-step runs go as fast as they can.
+    // Without vsync (a software renderer in a window) the loop would spin: it waits out the rest
+    // of each frame at the target frame rate, or less while the world follows the work. Headless
+    // and fixed-step runs go as fast as they can.
     const bool paced = !r.o.headless && r.o.fixedStep == 0.0;
     auto frameStart = Clock::now();
     while (!r.world.quitRequested() && (r.o.frames == 0 || r.ran < r.o.frames)) {
         r.world.Frame();
         ++r.ran;
         zintra::ReplayHost::BetweenFrames(r.world);
-        if (paced && r.world.time.targetFrameRate > 0) {
-            const auto budget = std::chrono::duration<double>(1.0 / r.world.time.targetFrameRate);
-            const auto used = Clock::now() - frameStart;
-            if (used < budget) std::this_thread::sleep_for(budget - used);
-        }
+        if (paced) engine::WaitForNextFrame(r.world, frameStart);
         frameStart = Clock::now();
     }
 }

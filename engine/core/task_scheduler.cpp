@@ -228,6 +228,20 @@ inline void TaskScheduler::ResumeIfDue(Record& r) {
     if (w.kind == WaitState::Kind::Frame ? time_.frameCount > w.sinceFrame : Due(w)) Resume(r);
 }
 
+bool TaskScheduler::AnyReadyWithoutTime() const {
+    const auto ready = [this](const Record* r) {
+        if (r->finished || r->parked != Record::Parked::Polled || !r->handle) return false;
+        const WaitState& w = r->handle.promise().wait;
+        switch (w.kind) {
+            case WaitState::Kind::Predicate: return w.predicate();
+            case WaitState::Kind::Waitable: return w.waitable->IsDone();
+            case WaitState::Kind::Task: return !IsRunning(w.task);
+            default: return true;
+        }
+    };
+    return std::any_of(polled_.begin(), polled_.end(), ready) || std::any_of(joining_.begin(), joining_.end(), ready);
+}
+
 void TaskScheduler::Step() {
     if (!joining_.empty()) MergeJoining();
     // A frame usually has a handful of tasks: what has nothing to do costs no call.

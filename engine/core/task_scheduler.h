@@ -51,6 +51,10 @@ public:
 
     // Resumes every task whose wait is over. Called by the frame loop.
     void Step();
+    // Between frames: a task would go on in the next frame without any more time passing (it
+    // waits for a frame, or for a condition, loader or task that is already over). A loop that
+    // follows the work starts that frame at once instead of waiting out the frame's time.
+    bool AnyReadyWithoutTime() const;
 
     const Time& time() const { return time_; }
 

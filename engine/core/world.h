@@ -91,6 +91,10 @@ public:
     std::function<void(World&)> pollInput;
     // Called after the physics steps: the video backend draws here.
     std::function<void(World&)> render;
+    // The loop on the real clock starts the next frame as soon as a task can go on, instead of
+    // one frame per frame time: for stretches that only wait for work (the launch). See
+    // engine/core/frame_pacing.h. Nothing of what a frame does changes, only when it starts.
+    bool framesFollowWork = false;
     // At most this many physics steps per frame, so a long frame cannot snowball.
     int maxFixedStepsPerFrame = 8;
 

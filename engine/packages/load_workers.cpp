@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/loop_wake.h"
+
 namespace engine {
 namespace {
 
@@ -53,6 +55,8 @@ private:
                 job();
             } catch (...) {
             }
+            // Whatever the job finished, a loop that follows the work sees it now.
+            WakeMainLoop();
         }
     }
 

@@ -47,12 +47,71 @@ PixelSize RenderDevice::outputSize() const {
 
 void RenderDevice::DestroyUpload(SDL_Texture* texture) {
     if (!texture) return;
+    ++texture_epoch_;
     scaled_.Forget(texture);
     uploaded_from_.erase(texture);
     SDL_DestroyTexture(texture);
 }
 
+void RenderDevice::SetSkipUnchangedFrames(bool on) {
+    skip_unchanged_ = on;
+    have_last_ = false;
+}
+
 void RenderDevice::BeginFrame(Color clear) {
+    unchanged_ = false;
+    if (skip_unchanged_) {
+        recording_ = true;
+        recorded_clear_ = clear;
+        calls_.clear();
+        return;
+    }
+    BeginDrawing(clear);
+}
+
+void RenderDevice::Record(SDL_Texture* texture, std::int32_t kind, const SDL_Rect* clip, const SDL_Vertex* corners) {
+    FrameCall& call = calls_.emplace_back();
+    std::memset(static_cast<void*>(&call), 0, sizeof call);
+    call.texture = texture;
+    call.kind = kind;
+    if (clip) call.clip = *clip;
+    if (corners) std::memcpy(call.corners, corners, sizeof call.corners);
+}
+
+void RenderDevice::FinishRecordedFrame() {
+    recording_ = false;
+    const PixelSize size = outputSize();
+    const auto sameColor = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (have_last_ && texture_epoch_ == last_epoch_ && size == last_size_ && sameColor(recorded_clear_, last_clear_) &&
+        calls_.size() == last_calls_.size() &&
+        (calls_.empty() || std::memcmp(calls_.data(), last_calls_.data(), calls_.size() * sizeof(FrameCall)) == 0)) {
+        unchanged_ = true;
+        ++unchanged_frames_;
+        last_stats_ = {};
+        return;
+    }
+    DrawCalls(recorded_clear_, calls_);
+    calls_.swap(last_calls_);
+    last_clear_ = recorded_clear_;
+    last_size_ = size;
+    last_epoch_ = texture_epoch_;
+    have_last_ = true;
+}
+
+void RenderDevice::DrawCalls(Color clear, const std::vector<FrameCall>& calls) {
+    BeginDrawing(clear);
+    for (const FrameCall& call : calls) {
+        if (call.kind == kClip) SetClipNow(call.clip);
+        else if (call.kind == kNoClip) SetClipNow(std::nullopt);
+        else AddQuadNow(call.texture, call.corners);
+    }
+    SetClipNow(std::nullopt);
+    FlushBatch();
+    ClearBefore(false);
+    ++drawn_frames_;
+}
+
+void RenderDevice::BeginDrawing(Color clear) {
     stats_ = {};
     batch_texture_ = nullptr;
     vertices_.clear();
@@ -95,11 +154,12 @@ bool RenderDevice::StretchMatchesCopy(const SDL_Rect& cell) const {
 
 void RenderDevice::EndFrame() {
     Flush();
-    last_stats_ = stats_;
+    if (!unchanged_) last_stats_ = stats_;
     ++frame_;
     for (auto it = text_cache_.begin(); it != text_cache_.end();) {
         if (frame_ - it->second.lastUsedFrame > kTextKeepFrames) {
             if (it->second.image.texture) SDL_DestroyTexture(Resolve(it->second.image.texture));
+            ++texture_epoch_;
             it = text_cache_.erase(it);
         } else {
             ++it;
@@ -117,6 +177,11 @@ void RenderDevice::EndFrame() {
 }
 
 void RenderDevice::SetClip(std::optional<SDL_Rect> rect) {
+    if (recording_) return Record(nullptr, rect ? kClip : kNoClip, rect ? &*rect : nullptr, nullptr);
+    SetClipNow(rect);
+}
+
+void RenderDevice::SetClipNow(std::optional<SDL_Rect> rect) {
     FlushBatch();
     clip_ = rect;
     SDL_RenderSetClipRect(renderer_, rect ? &*rect : nullptr);
@@ -133,6 +198,7 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<const Texture>& texture)
         DestroyUpload(it->second.texture);
         textures_.erase(it);
     }
+    ++texture_epoch_;
     SDL_Texture* gpu =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width, texture->height);
     if (gpu) {
@@ -171,6 +237,7 @@ RenderDevice::TextImage RenderDevice::RenderText(std::string_view fontName, int 
                                                               static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
         if (surface) {
             SDL_Texture* glyphs = SDL_CreateTextureFromSurface(renderer_, surface);
+            ++texture_epoch_;
             entry.image.texture = Handle(glyphs);
             entry.image.width = surface->w;
             entry.image.height = surface->h;
@@ -280,11 +347,17 @@ bool RenderDevice::DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&v)[4
 }
 
 void RenderDevice::AddQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+    if (recording_) return Record(texture, kQuad, nullptr, corners);
+    AddQuadNow(texture, corners);
+}
+
+void RenderDevice::AddQuadNow(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
     // Upright rectangles (most of the UI) take SDL's rectangle paths: the software renderer
     // fills and blits them many times faster than it rasterises triangles.
     if (DrawUprightRect(texture, corners)) return;
     if (texture != batch_texture_) {
-        Flush();
+        FlushBatch();
+        ClearBefore(false);
         batch_texture_ = texture;
     }
     const int base = static_cast<int>(vertices_.size());
@@ -295,6 +368,7 @@ void RenderDevice::AddQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4])
 }
 
 void RenderDevice::Flush() {
+    if (recording_) return FinishRecordedFrame();
     FlushBatch();
     ClearBefore(false);
 }
@@ -311,6 +385,12 @@ void RenderDevice::FlushBatch() {
 
 FrameImage RenderDevice::ReadPixels() {
     Flush();
+    // An unchanged frame was not drawn; the target may no longer hold it (a presented back
+    // buffer), so it is drawn again for the read and then counts as new.
+    if (unchanged_) {
+        DrawCalls(last_clear_, last_calls_);
+        unchanged_ = false;
+    }
     FrameImage image;
     const PixelSize size = outputSize();
     if (size.width <= 0 || size.height <= 0) return image;

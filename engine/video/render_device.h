@@ -55,6 +55,20 @@ public:
     // The clear waits for the first draw: one that covers the whole frame with opaque pixels
     // makes it unnecessary.
     void BeginFrame(Color clear);
+
+    // A frame that would put exactly the pixels of the last one drawn (the same clear, clips and
+    // quads, with no texture made or freed since) is not drawn at all: most frames of a still
+    // screen. The target keeps the last frame's pixels, and frameUnchanged() tells the backend
+    // there is nothing new to present. Off by default: a caller that draws into the target
+    // behind the device's back must not turn it on.
+    void SetSkipUnchangedFrames(bool on);
+    // The frame since BeginFrame was not drawn: it is the last one drawn, pixel for pixel.
+    bool frameUnchanged() const { return unchanged_; }
+    // The next frame is drawn whatever it holds (the window lost its pixels: exposed, resized).
+    void InvalidateFrame() { have_last_ = false; }
+    // Frames drawn and frames found unchanged, since the device was made.
+    std::int64_t drawnFrames() const { return drawn_frames_; }
+    std::int64_t unchangedFrames() const { return unchanged_frames_; }
     // Flushes, evicts images nobody drew for a while and counts the frame.
     void EndFrame();
 
@@ -95,6 +109,24 @@ public:
     std::size_t scaledCopyCount() const { return scaled_.count(); }
 
 private:
+    // One call of the frame as it was asked for, kept to tell an unchanged frame from the last.
+    // Filled from zeroes, so that two equal calls are equal byte for byte.
+    struct FrameCall {
+        SDL_Texture* texture = nullptr;
+        std::int32_t kind = 0;  // kQuad, kClip, kNoClip
+        SDL_Rect clip{};
+        std::int32_t unused = 0;
+        SDL_Vertex corners[4]{};
+    };
+    enum : std::int32_t { kQuad, kClip, kNoClip };
+    void Record(SDL_Texture* texture, std::int32_t kind, const SDL_Rect* clip, const SDL_Vertex* corners);
+    // Decides at the frame's end whether it must be drawn, and draws it.
+    void FinishRecordedFrame();
+    void DrawCalls(Color clear, const std::vector<FrameCall>& calls);
+    void BeginDrawing(Color clear);
+    void SetClipNow(std::optional<SDL_Rect> rect);
+    void AddQuadNow(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+
     bool DrawUprightRect(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
     void FlushBatch();
     // Runs the pending clear unless the draw about to be made covers the whole frame opaquely.
@@ -128,6 +160,21 @@ private:
     Color clear_color_;
     std::map<std::string, CachedText, std::less<>> text_cache_;
     std::int64_t frame_ = 0;
+
+    bool skip_unchanged_ = false;
+    bool recording_ = false;  // between BeginFrame and the frame's flush, with skipping on
+    bool unchanged_ = false;
+    bool have_last_ = false;
+    Color recorded_clear_;
+    Color last_clear_;
+    PixelSize last_size_;
+    std::vector<FrameCall> calls_;
+    std::vector<FrameCall> last_calls_;
+    // Moves whenever a texture is made or freed: a new texture may have an old one's address.
+    std::uint64_t texture_epoch_ = 0;
+    std::uint64_t last_epoch_ = 0;
+    std::int64_t drawn_frames_ = 0;
+    std::int64_t unchanged_frames_ = 0;
 
     SDL_Texture* batch_texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;

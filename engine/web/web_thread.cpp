@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/core/loop_wake.h"
 #include "engine/web/curl_functions.h"
 #include "engine/web/web_request.h"
 
@@ -309,6 +310,7 @@ private:
         a.easy = nullptr;
         a.headers = nullptr;
         t.done.store(true, std::memory_order_release);
+        WakeMainLoop();
     }
 
     // Set once by the web thread, under the mutex, when libcurl has started.

@@ -164,6 +164,11 @@ private:
         engine::SceneObject* lobby = world().Find("Lobby");
         engine::Button* play = ReadyButton(lobby, "PlayButton");
         if (!play) return;
+        if (lobbySince_ == std::chrono::steady_clock::time_point{} && options.started != std::chrono::steady_clock::time_point{}) {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started).count();
+            std::printf("lobby: takes taps at frame %lld, %.1f ms after start\n", static_cast<long long>(world().time.frameCount), ms);
+            std::fflush(stdout);
+        }
         // Logged in: wait for the avatar so that the lobby is shot as the player sees it.
         engine::SceneObject* avatar = lobby->Find("Avatar");
         auto* image = avatar ? avatar->GetComponent<engine::Image>() : nullptr;

@@ -15,6 +15,7 @@
 // "BackButton", "History" with "BackButton" and its rows "Rows/Row1"... with their "Verdict"
 // and "WatchButton"; the notice is "UINoticeTip" with "content/btn_one". The viewer it reaches
 // through ReplayHost.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,9 @@ struct GameAutoplayOptions {
     std::filesystem::path shotsDir;
     std::uint64_t botSeed = 1;
     double roundShotAfter = 8.0;     // seconds of play on the clock before the round's screenshot
+    // When the process started: the first time the lobby takes taps, the driver prints
+    // "lobby: takes taps at frame F, T ms after start" (what a player waits for at a launch).
+    std::chrono::steady_clock::time_point started{};
 };
 
 struct GameAutoplayReport {

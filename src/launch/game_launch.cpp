@@ -69,6 +69,7 @@ GameLaunch::GameLaunch() = default;
 GameLaunch::~GameLaunch() = default;
 
 void GameLaunch::OnDestroy() {
+    if (!launchFinished_) world().framesFollowWork = false;
     if (prompts_ && &UpdatePrompts::Current() == prompts_.get()) UpdatePrompts::Install(nullptr);
     if (prompts_) LuaManager::showExitNotice = nullptr;
 }
@@ -88,7 +89,12 @@ void GameLaunch::Awake() {
     });
 }
 
-void GameLaunch::Start() { StartTask(LaunchTask()); }
+void GameLaunch::Start() {
+    // Its steps mostly wait for work on other threads (files, the package manager, the update
+    // check's answer, the downloads): each goes on as soon as that work is done, not a frame later.
+    world().framesFollowWork = true;
+    StartTask(LaunchTask());
+}
 
 engine::Task GameLaunch::LaunchTask() {
     co_await StartTask(InitNative());                                          // 1
@@ -112,6 +118,8 @@ engine::Task GameLaunch::LaunchTask() {
     if (onScriptsStarting) onScriptsStarting();
     co_await StartTask(StartGameInLua());
     launchFinished_ = true;                                                    // 13
+    // The scripts own the frames from here: one per frame time.
+    world().framesFollowWork = false;
     if (onGameStarted) onGameStarted();
 }
 

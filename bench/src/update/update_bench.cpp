@@ -3,8 +3,11 @@
 // with as many transfers at once as the updater runs (5). Reported: the update's wall time from
 // the check to the restarted package manager (signature checks, staging, hashing, the durable
 // install included), its speed relative to curl's, and the longest main-thread frame during it
-// in wall time and in the main thread's CPU time (the loop idles 1 ms between frames as a paced
-// game loop would; on a loaded machine the wall figure includes time the thread was not running).
+// in wall time and in the main thread's CPU time (on a loaded machine the wall figure includes
+// time the thread was not running). The frames are paced as the windowed game paces them, on the
+// real clock at 60 frames a second: with the argument 0 one frame per 16.7 ms, as any screen of
+// the game runs; with 1 as the launch, which runs the update, paces them (the next frame as soon
+// as a download, hash or write it waits for is done).
 #include "src/net/game_const.h"  // before the socket headers (their AF_KEY macro)
 
 #include <benchmark/benchmark.h>
@@ -16,11 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include "server/devserver/dev_server.h"
 #include "tools/pack/content_build.h"
 #include "engine/core/folders.h"
+#include "engine/core/frame_pacing.h"
 #include "engine/core/world.h"
 #include "engine/packages/ed25519.h"
 #include "src/platform/channel/channel_manager.h"
@@ -126,6 +129,9 @@ void BM_ContentUpdate20Packages(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(s.root / "p");
         auto world = std::make_unique<engine::World>();
+        world->SetClock(std::make_unique<engine::SteadyClock>());
+        world->time.targetFrameRate = 60;
+        world->framesFollowWork = state.range(0) == 1;
         world->CreateObject("GameLaunch")->AddComponent<engine::Component>();
         auto& channel = *zintra::ChannelManager::Instance();
         channel.buildVersion = 1;
@@ -150,7 +156,7 @@ void BM_ContentUpdate20Packages(benchmark::State& state) {
                         downloadEnd = Clock::now();
                     ++frames;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                engine::WaitForNextFrame(*world, f0);
             }
         };
         run(packages, packages->Initialize(), false);
@@ -184,6 +190,12 @@ void BM_ContentUpdate20Packages(benchmark::State& state) {
         state.counters["download_speed_vs_curl"] = s.curlSeconds / perDownload;
     }
 }
-BENCHMARK(BM_ContentUpdate20Packages)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ContentUpdate20Packages)
+    ->ArgName("follow_work")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace

@@ -59,7 +59,9 @@ public:
         while (SDL_PollEvent(&e)) pump_.Handle(e, world);
     }
 
-    void Present() override { SDL_RenderPresent(renderer_); }
+    void Present() override {
+        if (!device_->frameUnchanged()) SDL_RenderPresent(renderer_);
+    }
     bool headless() const override { return true; }
 
     std::string describe() const override {

@@ -2,9 +2,12 @@
 // accelerated renderer where the machine has one and its software renderer otherwise.
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/core/loop_wake.h"
 #include "engine/core/world.h"
 #include "engine/video/event_pump.h"
 #include "engine/base/screen.h"
@@ -14,9 +17,44 @@ namespace engine {
 
 namespace {
 
+// The loop's wait is SDL's event wait, so that input ends it as a worker's wake does; a wake is
+// an event of our own type, dropped again once the wait is over. Never destroyed: a worker may
+// wake the loop while the window goes.
+class SdlLoopWaiter final : public LoopWaiter {
+public:
+    void Start() {
+        if (type_.load() == 0) {
+            const Uint32 t = SDL_RegisterEvents(1);
+            if (t != static_cast<Uint32>(-1)) type_.store(t);
+        }
+    }
+    void Wake() override {
+        const Uint32 t = type_.load();
+        if (t == 0) return;
+        SDL_Event e{};
+        e.type = t;
+        SDL_PushEvent(&e);
+    }
+    bool Wait(std::chrono::nanoseconds timeout) override {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+        const bool any = SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+        if (const Uint32 t = type_.load()) SDL_FlushEvent(t);
+        return any;
+    }
+
+private:
+    std::atomic<Uint32> type_{0};
+};
+
+SdlLoopWaiter& LoopWaiterOfSdl() {
+    static auto* waiter = new SdlLoopWaiter;
+    return *waiter;
+}
+
 class WindowBackend final : public VideoBackend {
 public:
     ~WindowBackend() override {
+        if (waiting_) SetLoopWaiter(nullptr);
         device_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -46,7 +84,13 @@ public:
             return false;
         }
         device_ = std::make_unique<RenderDevice>(renderer_);
+        // Whatever draws into this window goes through the device, so an unchanged frame can
+        // stay on screen as it is.
+        device_->SetSkipUnchangedFrames(true);
         UpdateGeometry();
+        LoopWaiterOfSdl().Start();
+        SetLoopWaiter(&LoopWaiterOfSdl());
+        waiting_ = true;
         return true;
     }
 
@@ -58,11 +102,20 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateGeometry();
+            // The window's pixels may be gone: the next frame is drawn whatever it holds.
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+                device_->InvalidateFrame();
+            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) device_->InvalidateFrame();
             pump_.Handle(e, world);
         }
     }
 
-    void Present() override { SDL_RenderPresent(renderer_); }
+    // An unchanged frame was not drawn: the window still shows it.
+    void Present() override {
+        if (!device_->frameUnchanged()) SDL_RenderPresent(renderer_);
+    }
     bool headless() const override { return false; }
 
     std::string describe() const override {
@@ -85,6 +138,7 @@ private:
     }
 
     bool video_ = false;
+    bool waiting_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<RenderDevice> device_;
