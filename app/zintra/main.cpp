@@ -203,6 +203,7 @@ void WireWorld(Run& r) {
         }
         if (!r.o.screenshot.empty() && r.ran + 1 == r.o.frames) r.shot = device.ReadPixels();
         device.EndFrame();
+        r.backend.SetPresentWaitsForRefresh(!r.world.framesFollowWork);
         r.backend.Present();
     };
 }

@@ -1,7 +1,5 @@
 #include "engine/core/frame_pacing.h"
 
-#include <thread>
-
 #include "engine/core/loop_wake.h"
 #include "engine/core/world.h"
 
@@ -12,15 +10,12 @@ void WaitForNextFrame(World& world, std::chrono::steady_clock::time_point frameS
     if (world.time.targetFrameRate <= 0) return;
     const auto deadline =
         frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / world.time.targetFrameRate));
-    if (world.framesFollowWork) {
-        if (world.tasks().AnyReadyWithoutTime()) return;
-        const auto now = Clock::now();
-        // Woken by a worker or by input, or at the frame's time for the timed waits.
-        if (now < deadline) WaitMainLoop(deadline - now);
-        return;
-    }
+    if (world.TakePromptFrame()) return;
+    if (world.framesFollowWork ? world.tasks().AnyReadyWithoutTime() : world.tasks().AnyWorkDone()) return;
+    // A worker's result may be a step of a chain that the next frame's hooks take further (a
+    // package read that its loader turns into assets): any wake starts the frame.
     const auto now = Clock::now();
-    if (now < deadline) std::this_thread::sleep_for(deadline - now);
+    if (now < deadline) WaitMainLoop(deadline - now);
 }
 
 }  // namespace engine

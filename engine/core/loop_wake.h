@@ -1,9 +1,9 @@
 #pragma once
 // How work finished on another thread (a download, a package read, a hash) gets the main loop
 // going again without waiting out the rest of a frame. Workers call WakeMainLoop; the loop,
-// between frames, calls WaitMainLoop with the time it may wait. The window backend puts its own
-// wait in place (SDL's event wait, so that input ends it too); without one it is a condition
-// variable.
+// between frames, calls WaitMainLoop with the time it may wait. Input does not end the wait: it
+// is read at the start of each frame, and a frame per event would follow a mouse at its own rate.
+// A test may put another waiter in place.
 #include <chrono>
 
 namespace engine {

@@ -228,15 +228,15 @@ inline void TaskScheduler::ResumeIfDue(Record& r) {
     if (w.kind == WaitState::Kind::Frame ? time_.frameCount > w.sinceFrame : Due(w)) Resume(r);
 }
 
-bool TaskScheduler::AnyReadyWithoutTime() const {
-    const auto ready = [this](const Record* r) {
+bool TaskScheduler::AnyReady(bool frameWaits) const {
+    const auto ready = [this, frameWaits](const Record* r) {
         if (r->finished || r->parked != Record::Parked::Polled || !r->handle) return false;
         const WaitState& w = r->handle.promise().wait;
         switch (w.kind) {
             case WaitState::Kind::Predicate: return w.predicate();
             case WaitState::Kind::Waitable: return w.waitable->IsDone();
             case WaitState::Kind::Task: return !IsRunning(w.task);
-            default: return true;
+            default: return frameWaits;
         }
     };
     return std::any_of(polled_.begin(), polled_.end(), ready) || std::any_of(joining_.begin(), joining_.end(), ready);

@@ -54,7 +54,10 @@ public:
     // Between frames: a task would go on in the next frame without any more time passing (it
     // waits for a frame, or for a condition, loader or task that is already over). A loop that
     // follows the work starts that frame at once instead of waiting out the frame's time.
-    bool AnyReadyWithoutTime() const;
+    bool AnyReadyWithoutTime() const { return AnyReady(true); }
+    // Between frames: a task waits for work that is now done (a condition, loader or task over):
+    // what a worker's wake of the loop is for.
+    bool AnyWorkDone() const { return AnyReady(false); }
 
     const Time& time() const { return time_; }
 
@@ -76,6 +79,7 @@ private:
         Record* record;
     };
 
+    bool AnyReady(bool frameWaits) const;
     // The record of a running task, or null.
     Record* Find(uint64_t id) const {
         const auto slot = static_cast<uint32_t>(id);

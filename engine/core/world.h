@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene_object.h"
@@ -95,6 +96,11 @@ public:
     // one frame per frame time: for stretches that only wait for work (the launch). See
     // engine/core/frame_pacing.h. Nothing of what a frame does changes, only when it starts.
     bool framesFollowWork = false;
+    // Work on the main thread went on in this frame and can go on in the next one's hooks (a
+    // loader finished, the next one may start): that frame starts at once, as after a worker's
+    // wake. Taken by the loop's pacing.
+    void AskForPromptFrame() { prompt_frame_ = true; }
+    bool TakePromptFrame() { return std::exchange(prompt_frame_, false); }
     // At most this many physics steps per frame, so a long frame cannot snowball.
     int maxFixedStepsPerFrame = 8;
 
@@ -162,6 +168,7 @@ private:
     // a component's hooks keeps it, so its lists would keep the nulls for good.
     bool hooks_dropped_ = false;
     bool quit_requested_ = false;
+    bool prompt_frame_ = false;
     double fixed_accumulator_ = 0.0;
     std::size_t object_count_ = 0;
 };

@@ -34,6 +34,9 @@ public:
     virtual void PumpEvents(World& world) = 0;
     // Shows the frame drawn since the last Present (a no-op without a window).
     virtual void Present() = 0;
+    // Whether Present waits for the display's refresh (where the settings asked for it): off
+    // while the loop follows the work, so that a launch step shown is not a refresh waited.
+    virtual void SetPresentWaitsForRefresh(bool) {}
     virtual bool headless() const = 0;
     // The video driver and renderer in use, for logs ("x11, opengl").
     virtual std::string describe() const = 0;

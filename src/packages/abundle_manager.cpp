@@ -318,9 +318,17 @@ int ABundleManager::UnloadAllUnusedResidentAssetBundles(bool unloadAllLoadedObje
 // --- the per-frame step ----------------------------------------------------------------------
 
 void ABundleManager::Update() {
+    const auto inFlight = [this] {
+        return prosessingWebRequester.size() + webRequesterQueue.size() + prosessingAssetBundleAsyncLoader.size() +
+               prosessingAssetAsyncLoader.size();
+    };
+    const std::size_t before = inFlight();
     UpdateRequesters();
     UpdateBundleLoaders();
     UpdateAssetLoaders();
+    // A loader that finished may be what the next one, or its caller's next load, waits for:
+    // the next frame need not wait for the frame's time to take the chain further.
+    if (inFlight() != before) world().AskForPromptFrame();
 }
 
 void ABundleManager::UpdateRequesters() {

@@ -2,12 +2,9 @@
 // accelerated renderer where the machine has one and its software renderer otherwise.
 #include <SDL.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 
 #include "engine/core/log.h"
-#include "engine/core/loop_wake.h"
 #include "engine/core/world.h"
 #include "engine/video/event_pump.h"
 #include "engine/base/screen.h"
@@ -17,44 +14,9 @@ namespace engine {
 
 namespace {
 
-// The loop's wait is SDL's event wait, so that input ends it as a worker's wake does; a wake is
-// an event of our own type, dropped again once the wait is over. Never destroyed: a worker may
-// wake the loop while the window goes.
-class SdlLoopWaiter final : public LoopWaiter {
-public:
-    void Start() {
-        if (type_.load() == 0) {
-            const Uint32 t = SDL_RegisterEvents(1);
-            if (t != static_cast<Uint32>(-1)) type_.store(t);
-        }
-    }
-    void Wake() override {
-        const Uint32 t = type_.load();
-        if (t == 0) return;
-        SDL_Event e{};
-        e.type = t;
-        SDL_PushEvent(&e);
-    }
-    bool Wait(std::chrono::nanoseconds timeout) override {
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-        const bool any = SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
-        if (const Uint32 t = type_.load()) SDL_FlushEvent(t);
-        return any;
-    }
-
-private:
-    std::atomic<Uint32> type_{0};
-};
-
-SdlLoopWaiter& LoopWaiterOfSdl() {
-    static auto* waiter = new SdlLoopWaiter;
-    return *waiter;
-}
-
 class WindowBackend final : public VideoBackend {
 public:
     ~WindowBackend() override {
-        if (waiting_) SetLoopWaiter(nullptr);
         device_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -73,6 +35,7 @@ public:
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
+        vsync_ = vsyncOn_ = settings.vsync;
         Uint32 flags = SDL_RENDERER_ACCELERATED | (settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) {
@@ -88,9 +51,6 @@ public:
         // stay on screen as it is.
         device_->SetSkipUnchangedFrames(true);
         UpdateGeometry();
-        LoopWaiterOfSdl().Start();
-        SetLoopWaiter(&LoopWaiterOfSdl());
-        waiting_ = true;
         return true;
     }
 
@@ -116,6 +76,11 @@ public:
     void Present() override {
         if (!device_->frameUnchanged()) SDL_RenderPresent(renderer_);
     }
+    void SetPresentWaitsForRefresh(bool wait) override {
+        const bool on = wait && vsync_;
+        if (on == vsyncOn_ || !renderer_) return;
+        if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsyncOn_ = on;
+    }
     bool headless() const override { return false; }
 
     std::string describe() const override {
@@ -138,7 +103,8 @@ private:
     }
 
     bool video_ = false;
-    bool waiting_ = false;
+    bool vsync_ = false;    // asked for by the settings
+    bool vsyncOn_ = false;  // as the renderer has it now
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<RenderDevice> device_;
