@@ -4,10 +4,11 @@
 // the check to the restarted package manager (signature checks, staging, hashing, the durable
 // install included), its speed relative to curl's, and the longest main-thread frame during it
 // in wall time and in the main thread's CPU time (on a loaded machine the wall figure includes
-// time the thread was not running). The frames are paced as the windowed game paces them, on the
-// real clock at 60 frames a second: with the argument 0 one frame per 16.7 ms, as any screen of
-// the game runs; with 1 as the launch, which runs the update, paces them (the next frame as soon
-// as a download, hash or write it waits for is done).
+// time the thread was not running). The frames run on the real clock at 60 frames a second: with
+// the argument 0 strictly one frame per 16.7 ms (the loop that waited out every frame's time);
+// with 1 as the windowed game paces any screen (the next frame at once when work goes on: a
+// download, hash or write is done); with 2 as the launch, which runs the update, paces it (also
+// at once when a task waits for nothing but a frame).
 #include "src/net/game_const.h"  // before the socket headers (their AF_KEY macro)
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "server/devserver/dev_server.h"
 #include "tools/pack/content_build.h"
@@ -131,7 +133,8 @@ void BM_ContentUpdate20Packages(benchmark::State& state) {
         auto world = std::make_unique<engine::World>();
         world->SetClock(std::make_unique<engine::SteadyClock>());
         world->time.targetFrameRate = 60;
-        world->framesFollowWork = state.range(0) == 1;
+        const int pacing = static_cast<int>(state.range(0));
+        world->framesFollowWork = pacing == 2;
         world->CreateObject("GameLaunch")->AddComponent<engine::Component>();
         auto& channel = *zintra::ChannelManager::Instance();
         channel.buildVersion = 1;
@@ -156,7 +159,10 @@ void BM_ContentUpdate20Packages(benchmark::State& state) {
                         downloadEnd = Clock::now();
                     ++frames;
                 }
-                engine::WaitForNextFrame(*world, f0);
+                if (pacing == 0)
+                    std::this_thread::sleep_until(f0 + std::chrono::microseconds(16667));
+                else
+                    engine::WaitForNextFrame(*world, f0);
             }
         };
         run(packages, packages->Initialize(), false);
@@ -191,9 +197,10 @@ void BM_ContentUpdate20Packages(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ContentUpdate20Packages)
-    ->ArgName("follow_work")
+    ->ArgName("pacing")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
