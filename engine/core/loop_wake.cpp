@@ -29,9 +29,11 @@ private:
     bool woken_ = false;
 };
 
+// Never destroyed: the web thread and the loading threads, which are statics too, may still wake
+// the loop while the process's statics go.
 ConditionWaiter& Builtin() {
-    static ConditionWaiter waiter;
-    return waiter;
+    static auto* waiter = new ConditionWaiter;
+    return *waiter;
 }
 
 std::atomic<LoopWaiter*> current{nullptr};
