@@ -38,4 +38,16 @@ nlohmann::ordered_json GameClient::Call(const std::string& path,
     return answer.is_discarded() ? Json() : answer;
 }
 
+RoundSetup ServedRoundSetup(const nlohmann::ordered_json& round) {
+    RoundSetup s;
+    s.stage = round["stage"];
+    s.prepare = round["prepare"];
+    s.bullet = round["bullet"];
+    s.colors = round["colors"];
+    s.settings.bubbleTypeAmount = s.colors;
+    s.settings.lifeNum = round["lifeNum"];
+    s.settings.timeCountdownMaxNum = round["seconds"];
+    return s;
+}
+
 }  // namespace zintra::dev

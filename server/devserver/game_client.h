@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/replay/round_setup.h"
+
 namespace httplib {
 class Client;
 }
@@ -35,5 +37,9 @@ private:
     std::string key_;
     std::unique_ptr<httplib::Client> http_;
 };
+
+// The round a round/start answer hands out, as the round's own code plays it: the seeds, the
+// colour count, the lives and the length the server issued.
+RoundSetup ServedRoundSetup(const nlohmann::ordered_json& round);
 
 }  // namespace zintra::dev

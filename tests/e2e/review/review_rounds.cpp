@@ -58,14 +58,7 @@ int main(int argc, char** argv) {
     }
     if (mode != "play" || argc < 5) return 2;
     const Json round = c.Call("round/start", {{"attempt", Attempt()}})["data"];
-    zintra::RoundSetup s;
-    s.stage = round["stage"];
-    s.prepare = round["prepare"];
-    s.bullet = round["bullet"];
-    s.colors = round["colors"];
-    s.settings.bubbleTypeAmount = s.colors;
-    s.settings.lifeNum = round["lifeNum"];
-    s.settings.timeCountdownMaxNum = round["seconds"];
+    zintra::RoundSetup s = zintra::dev::ServedRoundSetup(round);
     zintra::AutoplaySettings bot{7, std::stof(argv[4])};
     bot.quickestAim = bot.thinkTime < 0.1f;
     const zintra::BotRoundResult played = zintra::PlayBotRound(s, bot);

@@ -122,14 +122,7 @@ TEST(Crash, AKillDuringJudgingLosesNoRoundAndPaysNoneTwice) {
         const Json start = c.Call("round/start");
         ASSERT_EQ(start["code"], 0) << start.dump();
         const Json& round = start["data"];
-        RoundSetup s;
-        s.stage = round["stage"];
-        s.prepare = round["prepare"];
-        s.bullet = round["bullet"];
-        s.colors = round["colors"];
-        s.settings.bubbleTypeAmount = s.colors;
-        s.settings.lifeNum = round["lifeNum"];
-        s.settings.timeCountdownMaxNum = round["seconds"];
+        RoundSetup s = dev::ServedRoundSetup(round);
         const BotRoundResult played = PlayBotRound(s, {static_cast<uint64_t>(p + 1), 0.4f});
         ASSERT_TRUE(played.started);
         me.sent.push_back({{{"round_id", round["round_id"]},

@@ -57,14 +57,7 @@ protected:
 
     // The bot plays the round the server handed out, from the seeds in its answer.
     static BotRoundResult Play(const Json& round, uint64_t botSeed = 7) {
-        RoundSetup s;
-        s.stage = round["stage"];
-        s.prepare = round["prepare"];
-        s.bullet = round["bullet"];
-        s.colors = round["colors"];
-        s.settings.bubbleTypeAmount = s.colors;
-        s.settings.lifeNum = round["lifeNum"];
-        s.settings.timeCountdownMaxNum = round["seconds"];
+        RoundSetup s = dev::ServedRoundSetup(round);
         BotRoundResult played = PlayBotRound(s, {botSeed, 0.4f});
         EXPECT_TRUE(played.started);
         return played;

@@ -100,14 +100,7 @@ protected:
     // after its deadline when `late`. The round's id.
     std::string Play(dev::GameClient& c, float think, bool late = false, std::optional<int64_t> claim = std::nullopt) {
         const Json round = Call(c, "round/start")["data"];
-        RoundSetup s;
-        s.stage = round["stage"];
-        s.prepare = round["prepare"];
-        s.bullet = round["bullet"];
-        s.colors = round["colors"];
-        s.settings.bubbleTypeAmount = s.colors;
-        s.settings.lifeNum = round["lifeNum"];
-        s.settings.timeCountdownMaxNum = round["seconds"];
+        RoundSetup s = dev::ServedRoundSetup(round);
         AutoplaySettings bot{9, think};
         bot.quickestAim = think < 0.1f;  // a planner racing the clock
         const BotRoundResult played = PlayBotRound(s, bot);

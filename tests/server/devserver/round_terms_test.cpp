@@ -59,14 +59,7 @@ protected:
         return answer["data"];
     }
     static BotRoundResult Play(const Json& round) {
-        RoundSetup s;
-        s.stage = round["stage"];
-        s.prepare = round["prepare"];
-        s.bullet = round["bullet"];
-        s.colors = round["colors"];
-        s.settings.bubbleTypeAmount = s.colors;
-        s.settings.lifeNum = round["lifeNum"];
-        s.settings.timeCountdownMaxNum = round["seconds"];
+        RoundSetup s = dev::ServedRoundSetup(round);
         BotRoundResult played = PlayBotRound(s, {7, 0.4f});
         EXPECT_TRUE(played.started);
         EXPECT_GT(played.score, 0);
