@@ -48,6 +48,24 @@ bool FrameField(const nlohmann::json& frame, const char* key, int& out) {
     return true;
 }
 
+// Walks the chunks from the signature to IEND; false, with the reason, when one runs past the end
+// of the bytes or none is IEND.
+bool PngChunksFit(std::span<const std::uint8_t> bytes, std::string& error) {
+    std::size_t at = 8;  // past the signature
+    while (bytes.size() - std::min(at, bytes.size()) >= 12) {
+        const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
+                                     (std::uint64_t{bytes[at + 2]} << 8) | std::uint64_t{bytes[at + 3]};
+        if (length > bytes.size() - at - 12) {
+            error = "PNG chunk at byte " + std::to_string(at) + " runs past the end of the picture";
+            return false;
+        }
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    error = "PNG ends before its IEND chunk";
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> SurfaceToTexture(std::string_view name, SDL_Surface* loaded, std::string& error) {
@@ -102,6 +120,13 @@ std::shared_ptr<Texture> DecodePng(std::string_view name, std::span<const std::u
             error = "PNG too large (" + std::to_string(w) + "x" + std::to_string(h) + ")";
             return nullptr;
         }
+    }
+    // Every chunk must lie within the bytes given, up to IEND: libpng believes a chunk's length
+    // and, reading from memory that ends sooner, spends tens of seconds checksumming a 4 GB chunk
+    // that a few hundred bytes can claim.
+    if (std::string problem; !PngChunksFit(bytes, problem)) {
+        error = problem;
+        return nullptr;
     }
     // SDL_image loads its PNG support on first use; packages decode on several threads at once.
     static std::once_flag pngReady;

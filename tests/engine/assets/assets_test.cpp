@@ -172,6 +172,30 @@ TEST(DecodePicture, HugeClaimsAndOtherBytesAreRefusedWithAReason) {
     }
 }
 
+// libpng believes a chunk's length: a few hundred bytes that claim a 4 GB chunk kept it
+// checksumming memory for tens of seconds. Every chunk must lie within the bytes, up to IEND.
+TEST(DecodePng, AChunkThatRunsPastTheBytesOrAMissingEndIsRefused) {
+    const std::vector<std::uint8_t> png = MakePng();
+    std::string error;
+    ASSERT_TRUE(DecodePng("whole", png, error)) << error;
+
+    std::vector<std::uint8_t> huge = png;  // IHDR's length, which follows the signature
+    huge[8] = 0xFF, huge[9] = 0xFF, huge[10] = 0xFF, huge[11] = 0xF0;
+    std::vector<std::uint8_t> noEnd(png.begin(), png.end() - 12);  // IEND is the last 12 bytes
+    std::vector<std::uint8_t> cut(png.begin(), png.end() - 20);
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; const char* error; } cases[] = {
+        {"a chunk of 4 GB in a few bytes", huge, "runs past the end of the picture"},
+        {"no IEND", noEnd, "ends before its IEND chunk"},
+        {"cut inside its last data", cut, "runs past the end of the picture"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(DecodePng("bad", c.bytes, error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(DecodePicture("bad", c.bytes, error)) << c.what;
+    }
+}
+
 TEST(FolderAssetSource, ServesFilesBelowItsRootOnly) {
     zintra::test::TempDir dir;
     std::filesystem::create_directories(dir.path() / "content/UI");
