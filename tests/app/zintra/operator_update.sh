@@ -17,17 +17,8 @@ printf '\n-- second release\n' >> "$work/content2/Lua/GameMain.lua"
 "$pack" "$content" "$work/OUT1" --key "$key" --app-version 1.0.0 --content-server-url http://127.0.0.1:9/api/ >/dev/null
 "$pack" "$work/content2" "$work/OUT2" --key "$key" --app-version 1.1.0 >/dev/null
 
-: >"$work/server.log"
-"$devserver" --port 0 --content "$work/OUT2/server" --upgrade 1 >"$work/server.log" 2>&1 &
-server_pid=$!
-url=
-for _ in $(seq 100); do
-    url=$(sed -n 's/.* content on \(http[^,]*\),.*/\1/p' "$work/server.log")
-    [ -n "$url" ] && break
-    kill -0 "$server_pid" 2>/dev/null || { echo "the local server did not start:"; cat "$work/server.log"; exit 1; }
-    sleep 0.05
-done
-[ -n "$url" ] || { echo "the local server did not say where it listens"; exit 1; }
+. "$(dirname "$0")/start_devserver.sh"
+start_devserver "$devserver" "$work/server.log" --content "$work/OUT2/server" --upgrade 1
 
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \
     "$zintra" --headless --streaming "$work/OUT1/streaming" --persistent "$work/P" --frames 240 --server-url "$url" >"$work/client.log" 2>&1 \

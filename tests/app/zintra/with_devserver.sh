@@ -7,16 +7,9 @@
 set -eu
 devserver=$1 served=$2
 shift 2
-log=$(mktemp)  # exists before the server writes to it: the loop below reads it at once
-"$devserver" --port 0 --content "$served" >"$log" 2>&1 &
-server_pid=$!
+log=$(mktemp)
+server_pid=
 trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$log"' EXIT
-url=
-for _ in $(seq 100); do
-    url=$(sed -n 's/.* content on \(http[^,]*\),.*/\1/p' "$log")
-    [ -n "$url" ] && break
-    kill -0 "$server_pid" 2>/dev/null || { echo "the local server did not start:"; cat "$log"; exit 1; }
-    sleep 0.05
-done
-[ -n "$url" ] || { echo "the local server did not say where it listens:"; cat "$log"; exit 1; }
+. "$(dirname "$0")/start_devserver.sh"
+start_devserver "$devserver" "$log" --content "$served"
 "$@" --server-url "$url"

@@ -3,7 +3,7 @@
 chromium-driver and python3-selenium): the locked page and the login, the queue with its
 contact sheets, a sheet shown, approve and reject, a forged csrf refused, a player's rounds side
 by side, logout. The balances are checked through the game API. Screenshots of every page go to
---shots. Exit 77 (skipped) only when Chromium, its driver or selenium is not installed."""
+--shots. A machine without Chromium, its driver or selenium fails: scripts/setup-deps installs them."""
 import argparse
 import json
 import os
@@ -15,7 +15,6 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
 
 
 def fail(message):
@@ -45,8 +44,8 @@ def main():
     except ImportError:
         webdriver = None
     if not chromium or not driver or webdriver is None:
-        print("SKIP: needs chromium, chromium-driver and python3-selenium (scripts/setup-deps installs them)")
-        return SKIP
+        print("FAILED: needs chromium, chromium-driver and python3-selenium (scripts/setup-deps installs them)")
+        return 1
 
     os.makedirs(args.shots, exist_ok=True)
     tmp = tempfile.mkdtemp(prefix="zintra-review-")

@@ -169,7 +169,8 @@ TEST(FontLibrary, AFontShippedInContentWinsOverTheSystemOne) {
 }
 
 TEST(FontLibrary, ContentWithoutFontsUsesTheSystemOnesWithoutAWarning) {
-    if (!FontLibrary().FindFile("DejaVuSans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    // fonts-dejavu-core is one of scripts/setup-deps' packages: without it this is a failure.
+    ASSERT_TRUE(FontLibrary().FindFile("DejaVuSans")) << "DejaVu Sans is not installed";
     zintra::test::TempDir dir;
     FolderAssetSource source(dir.path());
     FontLibrary fonts;

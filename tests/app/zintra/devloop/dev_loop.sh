@@ -26,17 +26,8 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 cp -r "$content" "$work/content"
 mkdir -p "$work/served"
-: >"$work/server.log"
-"$devserver" --port 0 --content "$work/served" >"$work/server.log" 2>&1 &
-server_pid=$!
-url=
-for _ in $(seq 100); do
-    url=$(sed -n 's/.* content on \(http[^,]*\),.*/\1/p' "$work/server.log")
-    [ -n "$url" ] && break
-    kill -0 "$server_pid" 2>/dev/null || { echo "the local server did not start:"; cat "$work/server.log"; exit 1; }
-    sleep 0.05
-done
-[ -n "$url" ] || { echo "the local server did not say where it listens"; exit 1; }
+. "$here/../start_devserver.sh"
+start_devserver "$devserver" "$work/server.log" --content "$work/served"
 
 client() {
     "$zintra" --headless --content-dir "$work/content" --server-url "$url" --persistent "$work/P" --cache "$work/C" "$@"
