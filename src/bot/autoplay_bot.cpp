@@ -2,8 +2,10 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/modal_layer.h"
 #include "src/round/board/bubble_system.h"
 #include "src/round/scene/round_ui.h"
+#include "src/round/shooter/change_shot_btn.h"
 #include "src/round/shooter/shotting_line.h"
 
 namespace zintra {
@@ -52,12 +54,14 @@ void AutoplayBot::Update() {
         if (shooter->isShotting) {
             ++shotsFired;
             swappedForShot_ = false;
+            bulletChosen_ = false;
             Reset();
         } else if (queue_->empty() && ++waitingFrames_ > 3) {
             Reset();
         }
         return;
     }
+    if (settings.swapInFlight && !bulletChosen_) ChooseBulletInFlight(*shooter, *board);
     if (!shooter->CanAim() || world().input.GetMouseButton(0)) {
         readySince_ = -1.0;
         return;
@@ -66,7 +70,7 @@ void AutoplayBot::Update() {
     if (readySince_ < 0.0) readySince_ = now;
     if (now - readySince_ + 1e-9 < settings.thinkTime) return;
 
-    std::optional<BotPlan> plan = planner_.Plan(*shooter, *board, !swappedForShot_);
+    std::optional<BotPlan> plan = planner_.Plan(*shooter, *board, !swappedForShot_ && !settings.swapInFlight);
     if (!plan) {
         readySince_ = now;  // nothing to aim at yet; look again after another think
         return;
@@ -81,6 +85,19 @@ void AutoplayBot::Update() {
     queue_->push_back({true, plan->screen});
     queue_->push_back({false, plan->screen});
     waitingFrames_ = 0;
+}
+
+void AutoplayBot::ChooseBulletInFlight(ShottingLine& shooter, const BubbleSystem& board) {
+    const ChangeShotBtn* swap = shooter.round.changeShotBtn();
+    if (swappedForShot_ || !swap || !swap->TakesSwap() || !shooter.changeShotSingBubbleBtn || board.isPauseGame != 0 ||
+        board.isHowToPlay || engine::ModalLayer::IsUp(world()))
+        return;
+    bulletChosen_ = true;
+    std::optional<BotPlan> plan = planner_.Plan(shooter, board, true);
+    if (!plan || !plan->swap) return;
+    shooter.changeShotSingBubbleBtn->Tap();
+    swappedForShot_ = true;
+    ++swaps;
 }
 
 }  // namespace zintra

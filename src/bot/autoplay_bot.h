@@ -20,12 +20,23 @@ class World;
 
 namespace zintra {
 
+class BubbleSystem;
+class ShottingLine;
+
 struct AutoplaySettings {
     uint64_t seed = 1;
     float thinkTime = 0.4f;  // seconds of game time between the shooter being ready and the press
     // Fly each shot along the aim with the shortest path into the chosen cell, as a planner
     // racing the clock would, instead of the middle of the run of directions that reach it.
     bool quickestAim = false;
+    // Choose the bullet for the next shot as soon as the swap button takes a tap, while the
+    // previous shot still flies, on the board as it stands then, so that the swap's turn hides
+    // in that flight; a planner racing the clock would. Otherwise the bot swaps once the
+    // shooter is ready, on the settled board, and the turn adds to its wait.
+    bool swapInFlight = false;
+
+    // Both of the above: a player as quick as the client lets one be, less the thinking.
+    void RaceTheClock() { quickestAim = swapInFlight = true; }
 };
 
 class AutoplayBot : public engine::Component {
@@ -50,11 +61,14 @@ public:
 
 private:
     void Reset();
+    // The in-flight choice of bullet (swapInFlight); true once made for the shot in hand.
+    void ChooseBulletInFlight(ShottingLine& shooter, const BubbleSystem& board);
 
     BotPlanner planner_;
     std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     double readySince_ = -1.0;
     bool swappedForShot_ = false;
+    bool bulletChosen_ = false;  // the in-flight choice was made for the shot in hand
     int waitingFrames_ = -1;  // frames since the press was queued, while the shot has not left
 };
 

@@ -1,12 +1,15 @@
 // How tight the time bound is, and what it costs. Bot rounds of 120 seconds over fresh seeds,
 // played through the round's own scene and verified with the search:
 //  - BotAtThinkTime/think_ms:T/quickest:Q/fps:F: the bot fires T ms after the shooter lets it,
-//    at F frames a second, along the quickest aim into its cell (Q = 1) or its ordinary aim (Q = 0,
-//    the middle of the last run of directions its sweep saw reach the cell, often off a wall).
+//    at F frames a second, racing the clock (Q = 1: along the quickest aim into its cell, its
+//    swaps chosen and turned during the flight before) or as it ordinarily plays (Q = 0: the
+//    middle of the last run of directions its sweep saw reach the cell, often off a wall, and a
+//    swap once the shooter is ready).
 //    Over at least 1,000 shots: the total of the gaps between resolutions against the total of
 //    the verifier's bounds ("gapsOverBound", the found-aim bound; "gapsOverProven", the proven
 //    one), the median think time the verifier reads, and the verdicts. At T = 0 with Q = 1 the
-//    gaps are what the real client makes a player wait.
+//    gaps are what the real client makes a player wait. With BOUND_BENCH_TRACE set each round's
+//    verdict goes to standard error; with BOUND_BENCH_SHOTS, each shot's gap and bounds.
 //  - HostileRecordCost: a legal record whose every shot lands where no aim reaches, against
 //    genuine rounds: what the worst record costs the verifier.
 #include <benchmark/benchmark.h>
@@ -41,7 +44,7 @@ void BM_BotAtThinkTime(benchmark::State& state) {
             ReplayRecord rec;
             rec.setup = bench::RandomSetup(round, 3 + static_cast<int>(round % 5));
             AutoplaySettings bot{round + 1, think};
-            bot.quickestAim = state.range(1) != 0;
+            if (state.range(1) != 0) bot.RaceTheClock();
             test::Pace pace;
             pace.fps = static_cast<double>(state.range(2));
             if (!test::PlayPacedBotRound(rec.setup, bot, pace, rec)) {
@@ -65,9 +68,12 @@ void BM_BotAtThinkTime(benchmark::State& state) {
             int previous = 0;
             for (std::size_t i = 0; i < r.leastFrames.size(); ++i) {
                 gaps += rec.actions[i].elapsedFrames - previous;
-                previous = rec.actions[i].elapsedFrames;
                 bounds += r.leastFrames[i];
+                if (std::getenv("BOUND_BENCH_SHOTS"))
+                    std::fprintf(stderr, "shot %llu %zu gap %d found %d proven %d\n", static_cast<unsigned long long>(round - 1), i,
+                                 rec.actions[i].elapsedFrames - previous, r.leastFrames[i], r.provenFrames[i]);
                 proven += i < r.provenFrames.size() ? r.provenFrames[i] : r.leastFrames[i];
+                previous = rec.actions[i].elapsedFrames;
                 ++shots;
             }
         }

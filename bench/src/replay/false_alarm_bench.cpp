@@ -5,9 +5,10 @@
 //    thousand genuine rounds; run shards side by side with
 //    --benchmark_filter='FreshBotRound/shard:3/'.
 //  - QuickestBotRound: a bot that fires the moment the shooter lets it, along the quickest aim
-//    into its cell: the play closest to the time bound that the round allows. "slackFrames" is
-//    the least, over every shot, of the frames its resolution came after the bound; at least
-//    minus the tolerance, or the bound would call a genuine shot impossible.
+//    into its cell, its swaps hidden in the flight before: the play closest to the time bound
+//    that the round allows. "slackFrames" is the least, over every shot, of the frames its
+//    resolution came after the bound; at least minus the tolerance, or the bound would call a
+//    genuine shot impossible.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,7 +59,7 @@ struct Tally {
     }
 };
 
-void PlayAndVerify(benchmark::State& state, uint64_t firstRound, float think, bool quickestAim) {
+void PlayAndVerify(benchmark::State& state, uint64_t firstRound, float think, bool racing) {
     ReplayVerifier verifier;
     uint64_t round = firstRound;
     Tally tally;
@@ -68,7 +69,7 @@ void PlayAndVerify(benchmark::State& state, uint64_t firstRound, float think, bo
         rec.setup = bench::RandomSetup(round, colors);
         AutoplaySettings bot{round + 1, think > 0.0f ? think : 0.0f};
         if (think < 0.0f) bot.thinkTime = 0.2f + 0.1f * static_cast<float>(round % 9);
-        bot.quickestAim = quickestAim;
+        if (racing) bot.RaceTheClock();
         BotRoundResult played = PlayBotRound(rec.setup, bot);
         if (std::string e; !ParseGameVideoText(played.gameVideo, rec, e)) {
             ++tally.invalid;

@@ -56,11 +56,14 @@ void ChangeShotBtn::Awake() {
 
 void ChangeShotBtn::OnPointerDown() { isPointerDown = true; }
 
-void ChangeShotBtn::OnClickChangeBubble(std::function<void()> action) {
+bool ChangeShotBtn::TakesSwap() const {
     const BubbleSystem* board = round.board();
     const GameCountdown* clock = round.countdown();
-    if (!isPointerDown || isChangingBubble || !board || board->isGameOver || !clock || !clock->countdownIsStarted)
-        return;
+    return !isChangingBubble && board && !board->isGameOver && clock && clock->countdownIsStarted;
+}
+
+void ChangeShotBtn::OnClickChangeBubble(std::function<void()> action) {
+    if (!isPointerDown || !TakesSwap()) return;
     RoundFx::PlaySound("11");
     StartTask(ChangeBubbleIEnumerator(std::move(action)));
 }

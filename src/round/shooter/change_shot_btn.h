@@ -40,6 +40,9 @@ public:
     void OnPointerDown();
     void OnPointerUp() {}
     void OnClickChangeBubble(std::function<void()> action);
+    // Whether a tap now starts a swap: the slots are still and the round runs. The shot before
+    // may still be in flight.
+    bool TakesSwap() const;
     void OnShotChangeBubble(std::function<void()> action);
 
     bool SlotsMove() const;

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     const Json round = c.Call("round/start", {{"attempt", Attempt()}})["data"];
     zintra::RoundSetup s = zintra::dev::ServedRoundSetup(round);
     zintra::AutoplaySettings bot{7, std::stof(argv[4])};
-    bot.quickestAim = bot.thinkTime < 0.1f;
+    if (bot.thinkTime < 0.1f) bot.RaceTheClock();
     const zintra::BotRoundResult played = zintra::PlayBotRound(s, bot);
     if (argc > 5 && std::string(argv[5]) == "late") {
         const int64_t wait = round["deadline"].get<int64_t>() + 1 - zintra::dev::UnixSeconds();

@@ -102,7 +102,7 @@ protected:
         const Json round = Call(c, "round/start")["data"];
         RoundSetup s = dev::ServedRoundSetup(round);
         AutoplaySettings bot{9, think};
-        bot.quickestAim = think < 0.1f;  // a planner racing the clock
+        if (think < 0.1f) bot.RaceTheClock();
         const BotRoundResult played = PlayBotRound(s, bot);
         EXPECT_GT(played.score, 0);
         const int64_t before = offset;

@@ -127,7 +127,7 @@ TEST(ThinkTime, ABotThatBarelyThinksIsSuspiciousAndOneThatThinksIsNot) {
         ReplayRecord rec;
         rec.setup = test::BotSetup(5, 4, 60.0f);
         AutoplaySettings bot{5, c.think};
-        bot.quickestAim = true;
+        bot.RaceTheClock();
         BotRoundResult played = PlayBotRound(rec.setup, bot);
         std::string parseError;
         ASSERT_TRUE(ParseGameVideoText(played.gameVideo, rec, parseError)) << parseError;

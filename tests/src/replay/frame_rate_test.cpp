@@ -45,13 +45,45 @@ TEST_P(PacedGenuineRound, AtTheShootersOwnPaceIsNeverInvalid) {
         ReplayRecord rec;
         const RoundSetup setup = test::BotSetup(seed, 3 + static_cast<int>(seed % 4), 30.0f);
         AutoplaySettings bot{seed, 0.0f};
-        bot.quickestAim = true;
+        bot.RaceTheClock();
         ASSERT_TRUE(test::PlayPacedBotRound(setup, bot, pace, rec));
         ASSERT_GE(rec.actions.size(), 5u);
         const VerifyResult r = verifier.Verify(rec);
         EXPECT_NE(r.verdict, Verdict::Invalid) << r.reason;
         EXPECT_EQ(r.leastFrames.size(), rec.actions.size());
     }
+}
+
+// The found-aim bound is what the client makes a player wait, not a looser figure: a bot racing
+// the clock at the finest frame rate resolves its shots, over a round, within the record's whole
+// frames of it. A wait the bound leaves out (a swap it thought could not hide in the flight
+// before, a lock it forgot) shows here as a total well over the bounds'.
+TEST(TimeBound, ABotRacingTheClockAtTheFinestRateIsAtTheFoundAimBound) {
+    ReplayVerifier verifier;
+    long gaps = 0, bounds = 0;
+    int swaps = 0;
+    for (uint64_t seed : {31u, 32u, 33u}) {
+        ReplayRecord rec;
+        const RoundSetup setup = test::BotSetup(seed, 3 + static_cast<int>(seed % 4), 60.0f);
+        AutoplaySettings bot{seed, 0.0f};
+        bot.RaceTheClock();
+        test::Pace pace;
+        pace.fps = 240.0;
+        BotRoundResult played;
+        ASSERT_TRUE(test::PlayPacedBotRound(setup, bot, pace, rec, &played));
+        swaps += played.swaps;
+        const VerifyResult r = verifier.Verify(rec);
+        ASSERT_EQ(r.leastFrames.size(), rec.actions.size()) << r.reason;
+        int previous = 0;
+        for (std::size_t i = 0; i < rec.actions.size(); ++i) {
+            gaps += rec.actions[i].elapsedFrames - previous;
+            previous = rec.actions[i].elapsedFrames;
+            bounds += r.leastFrames[i];
+        }
+    }
+    EXPECT_GT(swaps, 0) << "no swap was played: the case the bound must count is missing";
+    ASSERT_GT(bounds, 0);
+    EXPECT_LE(static_cast<double>(gaps) / static_cast<double>(bounds), 1.03) << gaps << " frames over bounds of " << bounds;
 }
 
 INSTANTIATE_TEST_SUITE_P(
