@@ -55,6 +55,7 @@ void WebRequest::Send() {
     transfer_->keepBody = downloadBuffer;
     transfer_->bodyFile = downloadFile;
     transfer_->maxBody = maxBodyBytes;
+    transfer_->lane = lane;
     detail::StartTransfer(transfer_);
 }
 

@@ -27,9 +27,23 @@ namespace detail {
 struct Transfer;
 }
 
+// Requests that share a lane run at most `limit` at a time. The web thread queues the rest and
+// starts the next as each one finishes, so a batch (an update's downloads) keeps its transfers
+// in flight without waiting for a frame of the main thread. With `stopOnError`, the first that
+// fails stops the lane: those not yet begun complete at once as Result::NotStarted.
+struct WebLane {
+    explicit WebLane(int limit, bool stopOnError = false) : limit(limit < 1 ? 1 : limit), stopOnError(stopOnError) {}
+    const int limit;
+    const bool stopOnError;
+    // The web thread's own count; nobody else reads or writes these.
+    int running = 0;
+    bool stopped = false;
+};
+
 class WebRequest final : public Waitable {
 public:
-    enum class Result { InProgress, Success, ConnectionError, ProtocolError, Aborted };
+    // NotStarted: its lane stopped (an earlier request of the lane failed) before it began.
+    enum class Result { InProgress, Success, ConnectionError, ProtocolError, Aborted, NotStarted };
 
     WebRequest(std::string method, std::string url);
     // Aborts a transfer still in flight: nobody can read its outcome any more.
@@ -63,6 +77,8 @@ public:
     uint64_t maxBodyBytes = defaultMaxBodyBytes;
     // What new requests take as maxBodyBytes: 64 MiB, a bound for bodies no caller sized.
     static inline uint64_t defaultMaxBodyBytes = uint64_t{64} << 20;
+    // The lane it runs in; none: it starts as soon as it is sent.
+    std::shared_ptr<WebLane> lane;
     void SetRequestHeader(std::string name, std::string value);
     const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return headers_; }
 
@@ -75,7 +91,10 @@ public:
     bool IsDone() const override;
     bool isDone() const { return IsDone(); }
     Result result() const;
-    bool isNetworkError() const { auto r = result(); return r == Result::ConnectionError || r == Result::Aborted; }
+    bool isNetworkError() const {
+        const auto r = result();
+        return r == Result::ConnectionError || r == Result::Aborted || r == Result::NotStarted;
+    }
     bool isHttpError() const { return result() == Result::ProtocolError; }
     // HTTP status; 0 when none was received. A file:// read that succeeds reports 200.
     long responseCode() const;

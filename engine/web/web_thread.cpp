@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -126,13 +127,16 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_
     return t->abort.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-// Fails a transfer that never reached libcurl. Whichever thread calls it owns the transfer until
+// Ends a transfer that never reached libcurl. Whichever thread calls it owns the transfer until
 // `done` is published.
-void FailAtOnce(Transfer& t, const std::string& error) {
+void EndUnbegun(Transfer& t, WebRequest::Result result, const std::string& error) {
     t.error = error;
-    t.result = static_cast<int>(WebRequest::Result::ConnectionError);
+    t.result = static_cast<int>(result);
     t.done.store(true, std::memory_order_release);
+    WakeMainLoop();
 }
+
+void FailAtOnce(Transfer& t, const std::string& error) { EndUnbegun(t, WebRequest::Result::ConnectionError, error); }
 
 class WebThread {
 public:
@@ -146,6 +150,7 @@ public:
             if (multi_) curl_->multi_wakeup(multi_);
         }
         thread_.join();
+        for (auto& t : waiting_) EndUnbegun(*t, WebRequest::Result::Aborted, "Request aborted");
         if (!multi_) return;
         for (auto& [easy, a] : active_) Finish(*a, CURLE_ABORTED_BY_CALLBACK);
         curl_->multi_cleanup(multi_);
@@ -195,8 +200,12 @@ private:
                 if (stop_) return;
                 fresh.swap(incoming_);
             }
-            for (auto& t : fresh) Begin(std::move(t));
+            for (auto& t : fresh) {
+                if (t->lane) waiting_.push_back(std::move(t));
+                else Begin(std::move(t));
+            }
             DropAborted();
+            BeginWaiting();
             int running = 0;
             curl_->multi_perform(multi_, &running);
             int left = 0;
@@ -208,17 +217,23 @@ private:
                 active_.erase(it);
                 Finish(*a, msg->data.result);
             }
+            // A finished transfer's place in its lane goes to the next one now, not a frame later.
+            BeginWaiting();
             curl_->multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
 
-    void Begin(std::shared_ptr<Transfer> t) {
+    // Hands a transfer to libcurl; false when it could not (it has then failed).
+    bool Begin(std::shared_ptr<Transfer> t) {
         auto a = std::make_unique<Active>();
         a->transfer = std::move(t);
         Transfer& tr = *a->transfer;
         CURL* e = curl_->easy_init();
         a->easy = e;
-        if (!e) return FailAtOnce(tr, "out of memory for a transfer");
+        if (!e) {
+            FailAtOnce(tr, "out of memory for a transfer");
+            return false;
+        }
         curl_->easy_setopt(e, CURLOPT_URL, tr.url.c_str());
         curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
         curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -260,6 +275,30 @@ private:
         curl_->easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
         curl_->multi_add_handle(multi_, e);
         active_.emplace(e, std::move(a));
+        return true;
+    }
+
+    // Begins, oldest first, the waiting transfers that their lanes have room for; those of a
+    // stopped lane, and those aborted while they waited, end without being begun.
+    void BeginWaiting() {
+        using R = WebRequest::Result;
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            Transfer& t = **it;
+            WebLane& lane = *t.lane;
+            if (t.abort.load(std::memory_order_relaxed)) {
+                EndUnbegun(t, R::Aborted, "Request aborted");
+            } else if (lane.stopped) {
+                EndUnbegun(t, R::NotStarted, "not started: a request before it in its lane failed");
+            } else if (lane.running >= lane.limit) {
+                ++it;
+                continue;
+            } else if (Begin(*it)) {
+                ++lane.running;
+            } else if (lane.stopOnError) {
+                lane.stopped = true;
+            }
+            it = waiting_.erase(it);
+        }
     }
 
     void DropAborted() {
@@ -309,6 +348,12 @@ private:
         curl_->slist_free_all(a.headers);
         a.easy = nullptr;
         a.headers = nullptr;
+        if (t.lane) {
+            --t.lane->running;
+            // An abort is the caller's choice, not a failure of the batch.
+            if (t.lane->stopOnError && t.result != static_cast<int>(R::Success) && t.result != static_cast<int>(R::Aborted))
+                t.lane->stopped = true;
+        }
         t.done.store(true, std::memory_order_release);
         WakeMainLoop();
     }
@@ -321,6 +366,7 @@ private:
     std::string failed_;  // why there is no HTTP, once that is known
     bool stop_ = false;
     std::unordered_map<CURL*, std::unique_ptr<Active>> active_;
+    std::deque<std::shared_ptr<Transfer>> waiting_;  // sent in a lane that had no room yet
     std::thread thread_;  // last: starts once every other member is built
 };
 

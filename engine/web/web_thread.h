@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+struct WebLane;
+}
+
 namespace engine::detail {
 
 struct Transfer {
@@ -26,6 +30,7 @@ struct Transfer {
     // transfer fails as soon as the body (or the length the server declares) passes maxBody.
     std::string bodyFile;
     uint64_t maxBody = 0;
+    std::shared_ptr<WebLane> lane;  // none: begun as soon as the web thread sees it
 
     // Written by the web thread only, before `done` is set; read by the main thread after.
     int result = 0;  // WebRequest::Result

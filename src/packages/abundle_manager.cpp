@@ -120,6 +120,9 @@ bool ABundleManager::Register(std::string_view name, BaseAssetRequester* request
         return false;
     }
     webRequesterQueue.push_back(requester);
+    // Asked for by a task or a component after this frame's turn of the manager: the next frame
+    // starts it, and need not wait out the frame's time to do so.
+    world().AskForPromptFrame();
     return true;
 }
 
@@ -344,9 +347,19 @@ void ABundleManager::UpdateRequesters() {
         if (DecreaseReferenceCount(name) <= 0) UnloadAssetBundle(name, false, false, true);
         requester->Dispose();
     }
-    while (static_cast<int>(prosessingWebRequester.size()) < MAX_ASSETBUNDLE_CREATE_NUM && !webRequesterQueue.empty()) {
-        BaseAssetRequester* requester = webRequesterQueue.front();
-        webRequesterQueue.pop_front();
+    // Requests in a lane of the web thread are held to its limit there, which starts the next as
+    // each finishes; the others take turns here.
+    int turns = static_cast<int>(std::count_if(prosessingWebRequester.begin(), prosessingWebRequester.end(),
+                                               [](const BaseAssetRequester* r) { return !r->InWebLane(); }));
+    for (auto it = webRequesterQueue.begin(); it != webRequesterQueue.end();) {
+        BaseAssetRequester* requester = *it;
+        const bool laned = requester->InWebLane();
+        if (!laned && turns >= MAX_ASSETBUNDLE_CREATE_NUM) {
+            ++it;
+            continue;
+        }
+        it = webRequesterQueue.erase(it);
+        turns += laned ? 0 : 1;
         requester->Start();
         prosessingWebRequester.push_back(requester);
     }

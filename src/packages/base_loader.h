@@ -37,6 +37,9 @@ public:
 class BaseAssetRequester : public BaseLoader {
 public:
     virtual void Start() = 0;
+    // Whether a lane of the web thread limits how many such requests run at once; the manager
+    // then starts it without a turn of its own.
+    virtual bool InWebLane() const { return false; }
 
     std::string assetbundleName;
     std::shared_ptr<engine::AssetPackage> assetbundle;  // where the class has one

@@ -21,7 +21,7 @@ void EngineWebAssetRequester::Update() {
     // A fetch that failed is done with its error set, so one test covers both ends.
     if (!www->isDone()) return;
     isOver = true;
-    if (!www->error().empty()) Logger::LogError(www->error() + "\n" + www->url());
+    if (!www->error().empty() && !www->notStarted()) Logger::LogError(www->error() + "\n" + www->url());
 }
 
 float EngineWebAssetRequester::Progress() const {

@@ -17,6 +17,7 @@ public:
 
     void Init(std::string name, std::string url, bool noCache);
     void Start() override;
+    bool InWebLane() const override { return options.lane != nullptr; }
     void Update() override;
     bool IsDone() const override { return isOver; }
     float Progress() const override;

@@ -35,6 +35,7 @@ std::shared_ptr<WebFetch> WebFetch::Get(std::string url, Options options) {
         fetch->request_ = engine::WebRequest::Get(std::move(url));
         if (options.maxBytes > 0) fetch->request_->maxBodyBytes = options.maxBytes;
         fetch->request_->downloadFile = std::move(options.toFile);
+        fetch->request_->lane = std::move(options.lane);
         fetch->request_->Send();
         return fetch;
     }
@@ -73,6 +74,13 @@ bool WebFetch::isDone() const {
 
 void WebFetch::Collect() const {
     collecting_ = true;
+    // With no body in memory (a failure, or a body streamed into a file) there is nothing to
+    // copy, and no reason to wait for a loading thread.
+    if (!request_->error().empty() || request_->downloadText().empty()) {
+        error_ = request_->error();
+        done_.store(true, std::memory_order_release);
+        return;
+    }
     // The worker keeps the fetch, and with it the finished request, alive until it is done.
     engine::RunInBackground([self = std::const_pointer_cast<WebFetch>(shared_from_this())] {
         if (self->request_->error().empty()) {
@@ -94,6 +102,10 @@ void WebFetch::Finish(engine::Bytes data, std::string error) {
     data_ = std::move(data);
     error_ = std::move(error);
     done_.store(true, std::memory_order_release);
+}
+
+bool WebFetch::notStarted() const {
+    return isDone() && request_ && request_->result() == engine::WebRequest::Result::NotStarted;
 }
 
 const std::string& WebFetch::error() const {

@@ -14,6 +14,7 @@
 
 namespace engine {
 class WebRequest;
+struct WebLane;
 }
 
 namespace zintra {
@@ -23,9 +24,11 @@ public:
     // How a body is kept: at most maxBytes (0: the engine's default bound), in memory, or
     // streamed into `toFile` when that is set (data() stays empty; the file is there only once
     // the fetch succeeded).
+    // An HTTP fetch with a `lane` runs in it (see engine::WebLane); a file read ignores it.
     struct Options {
         std::uint64_t maxBytes = 0;
         std::string toFile;
+        std::shared_ptr<engine::WebLane> lane;
     };
     static std::shared_ptr<WebFetch> Get(std::string url) { return Get(std::move(url), Options{}); }
     static std::shared_ptr<WebFetch> Get(std::string url, Options options);
@@ -42,6 +45,9 @@ public:
     // Once done: what went wrong ("" on success) and the body. A failed fetch keeps no body, so
     // an error page or the part of a body that arrived is never taken for the file.
     const std::string& error() const;
+    // Once done: whether it failed without being begun, because its lane stopped at an earlier
+    // failure (worth fetching again, not worth reporting on its own).
+    bool notStarted() const;
     const engine::Bytes& data() const;
     // The body of a fetch that the main thread has seen done; safe on any thread from then on,
     // because a done fetch's body is never written again.

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/web/web_request.h"
 #include "src/utils/game_utility.h"
 #include "src/utils/url_opener.h"
 #include "src/common/logger.h"
@@ -326,8 +327,10 @@ engine::Task UpgradeManager::VerifyStagedPackages() {
 
 engine::Task UpgradeManager::StartUpdate() {
     downloadingRequest.clear();
+    downloadLane = std::make_shared<engine::WebLane>(MAX_DOWNLOAD_NUM, true);
     isDownloading = true;
     hasError = false;
+    DownloadStep();  // hands the downloads over now, not in the next frame's update
     co_await engine::WaitUntil{[this] { return !isDownloading; }};
     if (!needDownloadList.empty()) {
         auto& prompts = UpdatePrompts::Current();
@@ -348,7 +351,11 @@ void UpgradeManager::DownloadStep() {
         if (!r->IsDone()) continue;
         downloadingRequest.erase(downloadingRequest.begin() + static_cast<std::ptrdiff_t>(i));
         const std::string name = r->assetbundleName;
-        if (const auto error = r->error()) {
+        if (r->www && r->www->notStarted()) {
+            // Its lane stopped at a failure reported on its own; fetched again on a retry.
+            hasError = true;
+            needDownloadList.push_back(name);
+        } else if (const auto error = r->error()) {
             Logger::LogError("Error when downloading file : " + name + "\n from url : " + r->url + "\n err : " + *error);
             hasError = true;
             needDownloadList.push_back(name);
@@ -389,9 +396,9 @@ void UpgradeManager::DownloadStep() {
             return error;
         });
     }
+    // Every download is handed over at once: the lane keeps MAX_DOWNLOAD_NUM of them in flight.
     if (!hasError) {
-        while (static_cast<int>(downloadingRequest.size()) < MAX_DOWNLOAD_NUM &&
-               !needDownloadList.empty()) {
+        while (!needDownloadList.empty()) {
             const std::string name = needDownloadList.back();
             needDownloadList.pop_back();
             auto* r = ABundleManager::Instance()->DownloadAssetBundleAsync(name);
@@ -407,6 +414,7 @@ void UpgradeManager::DownloadStep() {
             std::filesystem::create_directories(std::filesystem::path(staged).parent_path(), ec);
             r->options.maxBytes = expected.size > 0 ? static_cast<std::uint64_t>(expected.size) : 0;
             r->options.toFile = staged + PackageStaging::DownloadSuffix;
+            r->options.lane = downloadLane;
             downloadingRequest.push_back(r);
         }
     }

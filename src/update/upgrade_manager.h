@@ -25,13 +25,17 @@
 #include "src/update/upgrade_type.h"
 #include "src/update/versions.h"
 
+namespace engine {
+struct WebLane;
+}
+
 namespace zintra {
 
 class EngineWebAssetRequester;
 
 class UpgradeManager final : public engine::Component {
 public:
-    static constexpr int MAX_DOWNLOAD_NUM = 5;
+    static constexpr int MAX_DOWNLOAD_NUM = 5;  // downloads in flight: the limit of their web lane
     static constexpr std::int64_t UPDATE_SIZE_LIMIT = 5 * 1024 * 1024;
 
     std::int32_t clientBuildVersion = 1, clientServerVersion = 1;
@@ -62,6 +66,9 @@ public:
     std::string refusal;        // why the server's content was not trusted; "" when it was
     bool installed = false;     // a content update was installed in this check
     std::vector<std::shared_ptr<BackgroundJob>> stagingJobs;  // checks and writes in flight
+    // The downloads of one attempt run in it, refilled by the web thread as each finishes; the
+    // first failed transfer stops it. A retry opens a new one.
+    std::shared_ptr<engine::WebLane> downloadLane;
 
     UpgradeManager();
     explicit UpgradeManager(Hooks hooks);

@@ -2,6 +2,7 @@
 // server on 127.0.0.1, fetched through the package manager's queue and the engine's requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/web/web_request.h"
 #include "src/packages/web_asset_requester.h"
 #include "tests/engine/web/local_server.h"
 #include "tests/src/packages/content_fixture.h"
@@ -92,6 +94,33 @@ TEST_F(WebRequestersTest, DownloadsAPackageFileAndLoadsADownloadedPackage) {
     EXPECT_EQ(main->text(), "return 'main'");
     package->assetbundle->Unload(true);
     package->Dispose();
+}
+
+// A request asked for between the manager's turns starts in the very next frame, which need not
+// wait out its time; requests in a web lane all start at once (the lane, not the manager's turns,
+// holds them to their limit).
+TEST_F(WebRequestersTest, AQueuedRequestAsksForAPromptFrameAndLanedOnesStartTogether) {
+    Initialize();
+    ABundleManager* m = manager();
+    world->Frame();
+    world->TakePromptFrame();
+    auto lane = std::make_shared<engine::WebLane>(2);
+    std::vector<EngineWebAssetRequester*> requests;
+    for (int i = 0; i < ABundleManager::MAX_ASSETBUNDLE_CREATE_NUM + 3; ++i) {
+        EngineWebAssetRequester* r = m->DownloadWebResourceAsync(server.url("/fast?i=" + std::to_string(i)));
+        ASSERT_TRUE(r);
+        r->options.lane = lane;
+        requests.push_back(r);
+    }
+    EXPECT_TRUE(world->TakePromptFrame());
+    world->Frame();
+    EXPECT_TRUE(m->webRequesterQueue.empty());
+    EXPECT_EQ(m->prosessingWebRequester.size(), requests.size());
+    ASSERT_TRUE(RunUntil([&] { return std::all_of(requests.begin(), requests.end(), [](auto* r) { return r->isDone(); }); }));
+    for (EngineWebAssetRequester* r : requests) {
+        EXPECT_EQ(r->text(), "fast body") << r->url;
+        r->Dispose();
+    }
 }
 
 // Every way a download can fail ends both requesters with the error report, no body and no
