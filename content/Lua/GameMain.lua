@@ -117,8 +117,9 @@ function GameMain.Start()
     end)
 end
 
--- The window's close button: during a round the player is asked first (Round.AskToQuit).
-function GameMain.OnApplicationCloseRequest() return Round.AskToQuit() end
+-- The window's close button, or the system ending the game: during a round the player is asked
+-- first, the system is not (Round.AskToQuit).
+function GameMain.OnApplicationCloseRequest(bySystem) return Round.AskToQuit(bySystem) end
 
 function GameMain.OnLevelWasLoaded() end
 function GameMain.OnApplicationQuit() end

@@ -294,8 +294,8 @@ void World::Quit() {
     ForEachLive([](Component* c) { c->OnApplicationQuit(); });
 }
 
-void World::RequestClose() {
-    if (closeRequestHandler && closeRequestHandler()) return;
+void World::RequestClose(bool bySystem) {
+    if (closeRequestHandler && closeRequestHandler(bySystem)) return;
     Quit();
 }
 

@@ -79,11 +79,13 @@ public:
     void SetFocus(bool focused);
     void Quit();
     bool quitRequested() const { return quit_requested_; }
-    // The player asked to close the application (the window's close button). When
-    // `closeRequestHandler` is set and returns true it has taken the close over (it asks the
-    // player first and quits when they agree); otherwise the world quits at once.
-    void RequestClose();
-    std::function<bool()> closeRequestHandler;
+    // The application is asked to close: by the player (the window's close button) or, with
+    // `bySystem`, by the system (a termination signal, the platform ending the process), which
+    // nobody is there to answer. When `closeRequestHandler` is set and returns true it has taken
+    // the close over (it asks the player first, or winds down what must be kept, and quits
+    // itself); otherwise the world quits at once.
+    void RequestClose(bool bySystem = false);
+    std::function<bool(bool bySystem)> closeRequestHandler;
 
     Time time;
     Input input;

@@ -30,9 +30,15 @@ Vec2 EventPump::TouchToScreen(float normX, float normY) const {
 void EventPump::Handle(const SDL_Event& e, World& world) {
     Input& input = world.input;
     switch (e.type) {
-        case SDL_QUIT: world.RequestClose(); break;
+        case SDL_QUIT:
+            // The last window's close comes as its close event and then this; a quit without it
+            // is a termination signal, or the dummy driver's only way to be asked.
+            world.RequestClose(!window_closed_);
+            window_closed_ = false;
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SetFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) window_closed_ = true;
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SetFocus(true);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.SetFocus(false);
             break;
         case SDL_MOUSEMOTION:

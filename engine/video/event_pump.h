@@ -36,6 +36,7 @@ private:
     PixelSize pixels_{1, 1};
     std::optional<SDL_FingerID> finger_;
     bool mouse_down_ = false;
+    bool window_closed_ = false;  // the window's close event came, its quit has not yet
 };
 
 // Engine key code of an SDL key: letters, digits and ASCII keys keep their code, Escape and the

@@ -23,16 +23,16 @@ void LuaManager::Init() {
                           std::string(AssetBundleConfig::PackagePathPrefix) + luaAssetbundleAssetName)
                           .value_or("");
     if (!flushEvents) flushEvents = [] { EventUtils::Flush(); };
-    world().closeRequestHandler = [this] { return OnCloseRequest(); };
+    world().closeRequestHandler = [this](bool bySystem) { return OnCloseRequest(bySystem); };
     InitLuaEnv();
 }
 
-bool LuaManager::OnCloseRequest() {
+bool LuaManager::OnCloseRequest(bool bySystem) {
     if (!luaEnv || !HasGameStart) return false;
-    auto handler = luaEnv->Get<bool()>("GameMain.OnApplicationCloseRequest");
+    auto handler = luaEnv->Get<bool(bool)>("GameMain.OnApplicationCloseRequest");
     if (!handler) return false;
     bool keepOpen = false;
-    if (scripting::ScriptStatus failed = handler(keepOpen)) {
+    if (scripting::ScriptStatus failed = handler(keepOpen, bySystem)) {
         // A script that cannot answer must not keep the player from closing the game.
         Logger::LogError(std::string(kBindingLayerName) + " exception : " + failed->message);
         return false;

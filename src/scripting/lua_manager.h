@@ -87,10 +87,11 @@ public:
     void OnApplicationFocus(bool focused) override;
     void OnDestroy() override;
 
-    // The window's close button, once the game has started: "GameMain.OnApplicationCloseRequest()"
-    // returns true when the scripts take the close over (they ask the player, then quit
-    // themselves); false, no such function or an error closes at once.
-    bool OnCloseRequest();
+    // A close asked for once the game has started: "GameMain.OnApplicationCloseRequest(bySystem)"
+    // returns true when the scripts take the close over (they ask the player, or with bySystem
+    // wind down without asking, then quit themselves); false, no such function or an error
+    // closes at once.
+    bool OnCloseRequest(bool bySystem);
 
 private:
     void ShowExitNotice();

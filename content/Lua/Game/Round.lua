@@ -19,21 +19,23 @@ end
 
 local current = nil  -- the round on the board: {board, issued}
 
--- Leaving is the player's choice, asked first: "Stay" goes back to the round, "Leave" tells the
--- server (through the outbox, so a server that does not answer hears it at the next start) and
--- leaves. left() runs once the round is left.
+-- Leaves the round: the server is told through the outbox (so a server that does not answer
+-- hears it at the next start). left(entry) runs once the round is left.
+local function Leave(board, issued, left)
+    local entry = Outbox.Put('abandon', issued.round_id, {roundId = issued.round_id})
+    board.isAbandoned = true
+    board:ExitGame()
+    if left then left(entry) end
+end
+
+-- Leaving is the player's choice, asked first: "Stay" goes back to the round, "Leave" leaves it.
 local function AskToLeave(board, issued, left)
     local tip = UINoticeTip.Instance
     if tip == nil then board:BackGame() return end
     -- The dialog pauses the round while it is up and resumes it when it goes.
     tip:ShowTwoButtonTipLua('Leave the round?', 'It will not be paid.', 'Stay', 'Leave',
                             function() board:BackGame() end,
-                            function()
-                                local entry = Outbox.Put('abandon', issued.round_id, {roundId = issued.round_id})
-                                board.isAbandoned = true
-                                board:ExitGame()
-                                if left then left(entry) end
-                            end)
+                            function() Leave(board, issued, left) end)
 end
 
 -- Paused, the player resumes or asks to leave.
@@ -54,11 +56,13 @@ end
 -- Whether a round is on the board (set up, in its intro or in play, not yet ended).
 function Round.IsPlaying() return current ~= nil end
 
--- The window is being closed: during a round the player is asked first, and a round left is
--- told to the server before the game quits (waiting at most a few seconds for its answer;
--- unanswered, the outbox keeps it for the next start). Returns whether it took the close over.
+-- The game is being closed: during a round the player is asked first, and a round left is told
+-- to the server before the game quits (waiting at most a few seconds for its answer;
+-- unanswered, the outbox keeps it for the next start). A close by the system (a termination
+-- signal) has nobody to ask and may not wait on an answer that never comes: the round is left
+-- at once. Returns whether it took the close over.
 local kQuitWaitSeconds = 3
-function Round.AskToQuit()
+function Round.AskToQuit(bySystem)
     if current == nil then return false end
     -- Ending already (its last tip shows): nothing to leave. It ends, its record is kept and
     -- sent, then the game quits.
@@ -66,7 +70,8 @@ function Round.AskToQuit()
         current.quitAfterEnd = true
         return true
     end
-    AskToLeave(current.board, current.issued, function(entry)
+    local leave = bySystem and Leave or AskToLeave
+    leave(current.board, current.issued, function(entry)
         if entry == nil then CForLuaUtils.Quit() return end
         local waited = 0
         local function Wait(_, unscaled)

@@ -188,8 +188,16 @@ protected:
         Tap(world->Find("Lobby")->Find("PlayButton"));
         ASSERT_TRUE(RunUntil([&] { return InPlay(); })) << "the round did not start";
     }
-    // The window's close button, as the desktop sends it.
+    // The window's close button, as the desktop sends it: the window's close, then the quit.
     void CloseWindow() {
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&close);
+        Terminate();
+    }
+    // A termination signal, as SDL turns it into an event: the quit alone.
+    void Terminate() {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -274,6 +282,21 @@ TEST_F(RoundTerms, ClosingTheWindowMidRoundAsksAndLeavingTellsTheServerBeforeQui
     Answer(1);  // "Leave"
     ASSERT_TRUE(RunUntil([&] { return world->quitRequested(); }, 600));
     EXPECT_EQ(LastRound()["state"], "abandoned");
+    EXPECT_EQ(Queued(), 0u);
+}
+
+// The system ending the game (a termination signal) has nobody to ask: the round is left at
+// once, the server hears of it, and the game quits instead of waiting on a dialog forever.
+TEST_F(RoundTerms, TheSystemEndingTheGameMidRoundLeavesItWithoutAskingAndQuits) {
+    Launch();
+    PlayARound();
+    const std::string roundId = LastRound()["round_id"];
+    Terminate();
+    EXPECT_EQ(NoticeTitle(), "") << "nobody is there to answer";
+    ASSERT_TRUE(RunUntil([&] { return world->quitRequested(); }, 600)) << "the game kept running";
+    const Json last = LastRound();
+    EXPECT_EQ(last["round_id"], roundId);
+    EXPECT_EQ(last["state"], "abandoned") << last.dump();
     EXPECT_EQ(Queued(), 0u);
 }
 

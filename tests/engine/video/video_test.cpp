@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <fstream>
+#include <vector>
 
 #include "engine/assets/asset_source.h"
 #include "engine/core/log.h"
@@ -79,12 +80,27 @@ TEST(EventPump, KeysMapToTheGamesCodes) {
         EXPECT_EQ(EngineKeyCode(c.sdl), c.engine) << SDL_GetKeyName(c.sdl);
 }
 
-TEST(EventPump, QuitReachesTheWorld) {
+TEST(EventPump, QuitReachesTheWorldSayingWhetherTheWindowOrTheSystemAsked) {
     World world;
+    std::vector<bool> asked;
+    world.closeRequestHandler = [&](bool bySystem) {
+        asked.push_back(bySystem);
+        return true;  // taken over: the world waits for the handler to quit
+    };
     EventPump pump;
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    pump.Handle(e, world);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    pump.Handle(close, world);
+    pump.Handle(quit, world);  // the window's close button
+    pump.Handle(quit, world);  // a termination signal
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(world.quitRequested());
+
+    world.closeRequestHandler = nullptr;
+    pump.Handle(quit, world);
     EXPECT_TRUE(world.quitRequested());
 }
 
