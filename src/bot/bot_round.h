@@ -3,7 +3,8 @@
 // its own: what a test, a benchmark or a soak run needs to produce genuine records unattended.
 // The round's components reach each other through their static instances, so no other round
 // scene may be live meanwhile. The process-wide preference store receives the record, as in
-// the game.
+// the game; that store belongs to one thread at a time, so bot rounds on several threads at
+// once corrupt it (the verifier's rounds, which store nothing, may run on many).
 #include <string>
 
 #include "src/bot/autoplay_bot.h"
