@@ -55,7 +55,6 @@ void LogErrorAlways(std::string_view text) {
 }
 
 void SetVerbose(bool on) { g_verbose = on; }
-bool VerboseEnabled() { return g_verbose; }
 void SetDiagnostics(bool on) { g_diagnostics = on; }
 bool DiagnosticsEnabled() { return g_diagnostics; }
 void SetLogSink(LogSink sink) { g_sink = std::move(sink); }

@@ -20,7 +20,6 @@ void LogErrorAlways(std::string_view text);
 void SetDiagnostics(bool on);
 bool DiagnosticsEnabled();
 void SetVerbose(bool on);
-bool VerboseEnabled();
 
 // Receives every line, errors included even with diagnostics off. Pass an empty function to
 // remove. Main thread only, like the rest of the log.

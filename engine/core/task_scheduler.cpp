@@ -173,6 +173,15 @@ void TaskScheduler::Finish(Record& r) {
     // The record itself is reused after the end of the next step, with the lists that point at it.
 }
 
+bool TaskScheduler::WorkDone(const WaitState& w) const {
+    switch (w.kind) {
+        case WaitState::Kind::Predicate: return w.predicate();
+        case WaitState::Kind::Waitable: return w.waitable->IsDone();
+        case WaitState::Kind::Task: return !IsRunning(w.task);
+        default: return false;
+    }
+}
+
 bool TaskScheduler::Due(const WaitState& w) const {
     if (time_.frameCount <= w.sinceFrame) return false;
     switch (w.kind) {
@@ -180,11 +189,8 @@ bool TaskScheduler::Due(const WaitState& w) const {
         case WaitState::Kind::Frame: return true;
         case WaitState::Kind::GameTime: return time_.time + kDeadlineSlack >= w.until;
         case WaitState::Kind::RealTime: return time_.unscaledTime + kDeadlineSlack >= w.until;
-        case WaitState::Kind::Predicate: return w.predicate();
-        case WaitState::Kind::Waitable: return w.waitable->IsDone();
-        case WaitState::Kind::Task: return !IsRunning(w.task);
+        default: return WorkDone(w);
     }
-    return false;
 }
 
 void TaskScheduler::PopDue(std::vector<Timer>& heap, double now) {
@@ -232,12 +238,9 @@ bool TaskScheduler::AnyReady(bool frameWaits) const {
     const auto ready = [this, frameWaits](const Record* r) {
         if (r->finished || r->parked != Record::Parked::Polled || !r->handle) return false;
         const WaitState& w = r->handle.promise().wait;
-        switch (w.kind) {
-            case WaitState::Kind::Predicate: return w.predicate();
-            case WaitState::Kind::Waitable: return w.waitable->IsDone();
-            case WaitState::Kind::Task: return !IsRunning(w.task);
-            default: return frameWaits;
-        }
+        if (w.kind == WaitState::Kind::Predicate || w.kind == WaitState::Kind::Waitable || w.kind == WaitState::Kind::Task)
+            return WorkDone(w);
+        return frameWaits;
     };
     return std::any_of(polled_.begin(), polled_.end(), ready) || std::any_of(joining_.begin(), joining_.end(), ready);
 }

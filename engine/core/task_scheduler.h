@@ -101,6 +101,8 @@ private:
     // Brings the tasks parked on a polled wait since the last step into polled_, in start order.
     void MergeJoining();
     bool Due(const WaitState& w) const;
+    // Whether the work a predicate, waitable or task wait is for is done (false for other waits).
+    bool WorkDone(const WaitState& w) const;
     // Moves the tasks whose deadline has come from `heap` to due_.
     void PopDue(std::vector<Timer>& heap, double now);
     void DropFinished();

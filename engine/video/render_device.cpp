@@ -108,7 +108,6 @@ void RenderDevice::DrawCalls(Color clear, const std::vector<FrameCall>& calls) {
     SetClipNow(std::nullopt);
     FlushBatch();
     ClearBefore(false);
-    ++drawn_frames_;
 }
 
 void RenderDevice::BeginDrawing(Color clear) {

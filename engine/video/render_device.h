@@ -66,8 +66,7 @@ public:
     bool frameUnchanged() const { return unchanged_; }
     // The next frame is drawn whatever it holds (the window lost its pixels: exposed, resized).
     void InvalidateFrame() { have_last_ = false; }
-    // Frames drawn and frames found unchanged, since the device was made.
-    std::int64_t drawnFrames() const { return drawn_frames_; }
+    // Frames found unchanged, since the device was made.
     std::int64_t unchangedFrames() const { return unchanged_frames_; }
     // Flushes, evicts images nobody drew for a while and counts the frame.
     void EndFrame();
@@ -173,7 +172,6 @@ private:
     // Moves whenever a texture is made or freed: a new texture may have an old one's address.
     std::uint64_t texture_epoch_ = 0;
     std::uint64_t last_epoch_ = 0;
-    std::int64_t drawn_frames_ = 0;
     std::int64_t unchanged_frames_ = 0;
 
     SDL_Texture* batch_texture_ = nullptr;

@@ -59,16 +59,15 @@ bool Store(Transfer& t, const char* data, size_t n) {
 }
 
 // Closes the body file: a failed transfer leaves none behind, a finished one leaves it whole
-// (an empty body makes an empty file). False, with sinkError, when it could not be written.
-bool CloseBodyFile(Transfer& t, bool keep) {
-    if (t.bodyFile.empty() || !t.keepBody) return true;
+// (an empty body makes an empty file). One that could not be written gets sinkError.
+void CloseBodyFile(Transfer& t, bool keep) {
+    if (t.bodyFile.empty() || !t.keepBody) return;
     if (keep && !t.file && !(t.file = std::fopen(t.bodyFile.c_str(), "wb")))
         t.sinkError = "cannot create " + t.bodyFile + ": " + std::strerror(errno);
     if (t.file && std::fclose(t.file) != 0 && t.sinkError.empty())
         t.sinkError = "cannot write " + t.bodyFile + ": " + std::strerror(errno);
     t.file = nullptr;
     if (!keep || !t.sinkError.empty()) std::remove(t.bodyFile.c_str());
-    return t.sinkError.empty();
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -320,7 +319,7 @@ private:
         using R = WebRequest::Result;
         if (code == CURLE_OK && IsFileUrl(t.url)) status = 200;
         t.status = status;
-        const bool stored = CloseBodyFile(t, code == CURLE_OK && status < 400 && !t.abort.load(std::memory_order_relaxed));
+        CloseBodyFile(t, code == CURLE_OK && status < 400 && !t.abort.load(std::memory_order_relaxed));
         if (t.abort.load(std::memory_order_relaxed)) {
             t.result = static_cast<int>(R::Aborted);
             t.error = "Request aborted";
@@ -328,7 +327,7 @@ private:
             std::string().swap(t.response);  // a part of a body is no use to anyone
             t.result = static_cast<int>(R::ConnectionError);
             t.error = "the body of " + t.url + " is larger than its limit of " + std::to_string(t.maxBody) + " bytes";
-        } else if (!stored || !t.sinkError.empty()) {
+        } else if (!t.sinkError.empty()) {
             t.result = static_cast<int>(R::ConnectionError);
             t.error = t.sinkError;
         } else if (t.stalled) {

@@ -83,12 +83,8 @@ void WebFetch::Collect() const {
     }
     // The worker keeps the fetch, and with it the finished request, alive until it is done.
     engine::RunInBackground([self = std::const_pointer_cast<WebFetch>(shared_from_this())] {
-        if (self->request_->error().empty()) {
-            const std::string& body = self->request_->downloadText();
-            self->data_.assign(body.begin(), body.end());
-        } else {
-            self->error_ = self->request_->error();
-        }
+        const std::string& body = self->request_->downloadText();
+        self->data_.assign(body.begin(), body.end());
         self->done_.store(true, std::memory_order_release);
     });
 }

@@ -49,9 +49,6 @@ public:
     // failure (worth fetching again, not worth reporting on its own).
     bool notStarted() const;
     const engine::Bytes& data() const;
-    // The body of a fetch that the main thread has seen done; safe on any thread from then on,
-    // because a done fetch's body is never written again.
-    const engine::Bytes& dataWhenDone() const { return data_; }
 
 private:
     void Finish(engine::Bytes data, std::string error);

@@ -7,20 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/file_bytes.h"
-#include "src/packages/content_install.h"
-#include "src/packages/content_signature.h"
 #include "engine/core/hex.h"
 
 namespace zintra {
-
-std::string PackageStaging::Check(const std::uint8_t* bytes, std::size_t size, const ExpectedFile& expected) {
-    if (static_cast<std::int64_t>(size) != expected.size)
-        return "size " + std::to_string(size) + " instead of " + std::to_string(expected.size);
-    const std::string hash = ContentSignature::Sha256Hex(bytes, size);
-    if (hash != expected.hash) return "SHA-256 " + hash + " instead of " + expected.hash;
-    return {};
-}
 
 namespace {
 
@@ -49,9 +38,8 @@ std::string CheckFile(const std::string& path, const ExpectedFile& expected) {
 
 }  // namespace
 
-std::shared_ptr<BackgroundJob> PackageStaging::StageFile(std::string name, std::string download, ExpectedFile expected,
-                                                         std::string path) {
-    return BackgroundJob::Run(std::move(name), [download = std::move(download), expected = std::move(expected),
+std::shared_ptr<BackgroundJob> PackageStaging::StageFile(std::string name, ExpectedFile expected, std::string path) {
+    return BackgroundJob::Run(std::move(name), [download = DownloadPath(path), expected = std::move(expected),
                                                 path = std::move(path)] {
         std::string error = CheckFile(download, expected);
         std::error_code ec;
@@ -68,10 +56,7 @@ std::shared_ptr<BackgroundJob> PackageStaging::Verify(std::string name, Expected
     return BackgroundJob::Run(std::move(name), [expected = std::move(expected), path = std::move(path)] {
         std::error_code ec;
         std::string error = "not staged";
-        if (std::filesystem::is_regular_file(path, ec)) {
-            const auto data = engine::ReadFileBytes(path);
-            error = !data ? "cannot read the staged file" : Check(data->data(), data->size(), expected);
-        }
+        if (std::filesystem::is_regular_file(path, ec)) error = CheckFile(path, expected);
         if (!error.empty()) std::filesystem::remove(path, ec);
         return error;
     });

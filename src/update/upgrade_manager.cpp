@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -327,10 +328,9 @@ engine::Task UpgradeManager::VerifyStagedPackages() {
 
 engine::Task UpgradeManager::StartUpdate() {
     downloadingRequest.clear();
-    downloadLane = std::make_shared<engine::WebLane>(MAX_DOWNLOAD_NUM, true);
-    isDownloading = true;
     hasError = false;
-    DownloadStep();  // hands the downloads over now, not in the next frame's update
+    HandOverDownloads();
+    isDownloading = !downloadingRequest.empty();
     co_await engine::WaitUntil{[this] { return !isDownloading; }};
     if (!needDownloadList.empty()) {
         auto& prompts = UpdatePrompts::Current();
@@ -362,8 +362,8 @@ void UpgradeManager::DownloadStep() {
         } else {
             // The body is in its download file; checked and moved into place on a loading thread,
             // it counts once it is staged.
-            stagingJobs.push_back(PackageStaging::StageFile(name, r->options.toFile, ExpectedOf(name),
-                                                            AssetBundleUtility::GetPersistentTempPath(name)));
+            stagingJobs.push_back(
+                PackageStaging::StageFile(name, ExpectedOf(name), AssetBundleUtility::GetPersistentTempPath(name)));
         }
         r->Dispose();
     }
@@ -396,29 +396,36 @@ void UpgradeManager::DownloadStep() {
             return error;
         });
     }
-    // Every download is handed over at once: the lane keeps MAX_DOWNLOAD_NUM of them in flight.
-    if (!hasError) {
-        while (!needDownloadList.empty()) {
-            const std::string name = needDownloadList.back();
-            needDownloadList.pop_back();
-            auto* r = ABundleManager::Instance()->DownloadAssetBundleAsync(name);
-            if (!r) {  // reported; it counts as failed, and the player is asked to retry
-                needDownloadList.insert(needDownloadList.begin(), name);
-                hasError = true;
-                break;
-            }
-            // Streamed to disk and stopped at the signed size, whatever the server sends.
-            const ExpectedFile expected = ExpectedOf(name);
-            const std::string staged = AssetBundleUtility::GetPersistentTempPath(name);
-            std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(staged).parent_path(), ec);
-            r->options.maxBytes = expected.size > 0 ? static_cast<std::uint64_t>(expected.size) : 0;
-            r->options.toFile = staged + PackageStaging::DownloadSuffix;
-            r->options.lane = downloadLane;
-            downloadingRequest.push_back(r);
-        }
-    }
     if (downloadingRequest.empty() && stagingJobs.empty()) isDownloading = false;
+}
+
+void UpgradeManager::HandOverDownloads() {
+    // All at once, in one lane of the web thread: it keeps MAX_DOWNLOAD_NUM of them in flight,
+    // starts the next as each finishes, and stops at the first failed transfer. A retry opens
+    // a new lane.
+    const auto lane = std::make_shared<engine::WebLane>(MAX_DOWNLOAD_NUM, true);
+    std::set<std::filesystem::path> folders;
+    while (!needDownloadList.empty()) {
+        const std::string name = needDownloadList.back();
+        needDownloadList.pop_back();
+        auto* r = ABundleManager::Instance()->DownloadAssetBundleAsync(name);
+        if (!r) {  // reported; it counts as failed, and the player is asked to retry
+            needDownloadList.insert(needDownloadList.begin(), name);
+            hasError = true;
+            return;
+        }
+        // Streamed to disk and stopped at the signed size, whatever the server sends.
+        const ExpectedFile expected = ExpectedOf(name);
+        const std::string staged = AssetBundleUtility::GetPersistentTempPath(name);
+        if (const auto folder = std::filesystem::path(staged).parent_path(); folders.insert(folder).second) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+        }
+        r->options.maxBytes = expected.size > 0 ? static_cast<std::uint64_t>(expected.size) : 0;
+        r->options.toFile = PackageStaging::DownloadPath(staged);
+        r->options.lane = lane;
+        downloadingRequest.push_back(r);
+    }
 }
 
 // --- install -----------------------------------------------------------------------------

@@ -25,10 +25,6 @@
 #include "src/update/upgrade_type.h"
 #include "src/update/versions.h"
 
-namespace engine {
-struct WebLane;
-}
-
 namespace zintra {
 
 class EngineWebAssetRequester;
@@ -66,9 +62,6 @@ public:
     std::string refusal;        // why the server's content was not trusted; "" when it was
     bool installed = false;     // a content update was installed in this check
     std::vector<std::shared_ptr<BackgroundJob>> stagingJobs;  // checks and writes in flight
-    // The downloads of one attempt run in it, refilled by the web thread as each finishes; the
-    // first failed transfer stops it. A retry opens a new one.
-    std::shared_ptr<engine::WebLane> downloadLane;
 
     UpgradeManager();
     explicit UpgradeManager(Hooks hooks);
@@ -109,6 +102,8 @@ private:
     void SetDownloadUrl(const std::string& url);
     // Whether the download base is an absolute http(s) or file URL.
     static bool HasDownloadUrl();
+    // Hands every download of needDownloadList to the web thread; DownloadStep collects them.
+    void HandOverDownloads();
     void DownloadStep();
 
     SignedRelease release_;

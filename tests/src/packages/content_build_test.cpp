@@ -1,8 +1,6 @@
 // The content build, through the zintra-pack program and through its library.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "src/net/game_const.h"
 #include "src/round/art/round_sprite_files.h"
 #include "tests/src/packages/content_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace zintra {
 namespace {
@@ -203,20 +202,22 @@ TEST_F(ContentBuild, BrokenScriptsLayoutsAndKeysAreRefusedBeforeAnythingIsWritte
 // zintra-pack says the same as its library and exits 1, and --generate-key keeps a key that is
 // there unless told --force.
 TEST_F(ContentBuild, ProgramRefusesBrokenContentAndKeepsExistingKeys) {
+    std::string log;  // what the last run printed
     const auto run = [&](const std::string& args) {
-        const int status = std::system((std::string(ZINTRA_PACK_EXE) + " " + args + " > " + (dir / "p.log").string() + " 2>&1").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        test::ProgramOutcome ran = test::RunProgram(std::string(ZINTRA_PACK_EXE) + " " + args);
+        log = std::move(ran.out);
+        return ran.exit;
     };
     test::WriteFile(dir / "content/Lua/Broken.lua", "return (\n");
     EXPECT_EQ(run((dir / "content").string() + " " + (dir / "broken").string() + " --key " + (dir / "key.pem").string()), 1);
-    EXPECT_NE(Slurp(dir / "p.log").find("zintra-pack: Lua/Broken.lua:2:"), std::string::npos) << Slurp(dir / "p.log");
+    EXPECT_NE(log.find("zintra-pack: Lua/Broken.lua:2:"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(dir / "broken"));
 
     const auto keys = dir / "keys";
-    ASSERT_EQ(run("--generate-key " + keys.string()), 0) << Slurp(dir / "p.log");
+    ASSERT_EQ(run("--generate-key " + keys.string()), 0) << log;
     const std::string first = Slurp(keys / "content-signing.pem");
     EXPECT_EQ(run("--generate-key " + keys.string()), 1);
-    EXPECT_NE(Slurp(dir / "p.log").find("already holds a content-signing key"), std::string::npos) << Slurp(dir / "p.log");
+    EXPECT_NE(log.find("already holds a content-signing key"), std::string::npos) << log;
     EXPECT_EQ(run("--generate-key " + keys.string() + " --if-missing"), 0);
     EXPECT_EQ(Slurp(keys / "content-signing.pem"), first);
     EXPECT_EQ(run("--generate-key " + keys.string() + " --force"), 0);
