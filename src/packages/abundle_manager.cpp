@@ -347,6 +347,7 @@ void ABundleManager::UpdateRequesters() {
         if (DecreaseReferenceCount(name) <= 0) UnloadAssetBundle(name, false, false, true);
         requester->Dispose();
     }
+    if (webRequesterQueue.empty()) return;
     // Requests in a lane of the web thread are held to its limit there, which starts the next as
     // each finishes; the others take turns here.
     int turns = static_cast<int>(std::count_if(prosessingWebRequester.begin(), prosessingWebRequester.end(),

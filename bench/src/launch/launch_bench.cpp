@@ -104,76 +104,6 @@ pid_t SpawnClient(const std::vector<std::string>& args, int stdoutFd, int closeI
     ::_exit(127);
 }
 
-// Starts the client and returns the seconds until it reports the hand-over; negative when it
-// ended or stopped talking first. The client is killed afterwards either way.
-double TimeOneLaunch(const LaunchSetup& setup, From from = From::Packages) {
-    const std::vector<std::string> args = ClientArgs(setup, "600", from);
-    int out[2];
-    if (::pipe(out) != 0) return -1;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = SpawnClient(args, out[1], out[0]);
-    ::close(out[1]);
-    double seconds = -1;
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1) {
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        if (line.find("launch handed over to the scripts") != std::string::npos) {
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            break;
-        }
-        line.clear();
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(out[0]);
-    return seconds;
-}
-
-void BM_LaunchToScriptHandOver(benchmark::State& state) {
-    LaunchSetup& setup = Setup();
-    if (!setup.error.empty() || !setup.serverError.empty()) {
-        state.SkipWithError((setup.error + setup.serverError).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        const double seconds = TimeOneLaunch(setup);
-        if (seconds < 0) {
-            state.SkipWithError("the client ended without handing over to the scripts");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-}
-BENCHMARK(BM_LaunchToScriptHandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The same launch from the content folder (zintra --content-dir) as a script developer starts it
-// again and again: the folder is unchanged since its last build, which one run before the timed
-// ones made. The goal: within 1.5 times the launch from packages above.
-void BM_LaunchFromContentFolder(benchmark::State& state) {
-    LaunchSetup& setup = Setup();
-    if (!setup.error.empty() || !setup.serverError.empty()) {
-        state.SkipWithError((setup.error + setup.serverError).c_str());
-        return;
-    }
-    if (TimeOneLaunch(setup, From::ContentFolder) < 0) {
-        state.SkipWithError("the client did not hand over to the scripts from the content folder");
-        return;
-    }
-    for (auto _ : state) {
-        const double seconds = TimeOneLaunch(setup, From::ContentFolder);
-        if (seconds < 0) {
-            state.SkipWithError("the client ended without handing over to the scripts");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-}
-BENCHMARK(BM_LaunchFromContentFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
 // Reads the client's lines until one holds `text`; false when the client ended first.
 bool ReadUntil(int fd, const char* text) {
     std::string line;
@@ -189,15 +119,70 @@ bool ReadUntil(int fd, const char* text) {
     return false;
 }
 
+// Starts the client and returns the seconds until it reports the hand-over; negative when it
+// ended or stopped talking first. The client is killed afterwards either way.
+double TimeOneLaunch(const LaunchSetup& setup, From from = From::Packages) {
+    const std::vector<std::string> args = ClientArgs(setup, "600", from);
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = SpawnClient(args, out[1], out[0]);
+    ::close(out[1]);
+    double seconds = -1;
+    if (ReadUntil(out[0], "launch handed over to the scripts"))
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(out[0]);
+    return seconds;
+}
+
+// Whether the set-up (content, keys, server) is there; the benchmark is skipped with why not.
+bool Ready(const LaunchSetup& setup, benchmark::State& state) {
+    if (setup.error.empty() && setup.serverError.empty()) return true;
+    state.SkipWithError((setup.error + setup.serverError).c_str());
+    return false;
+}
+
+// One timed launch per iteration.
+void TimeLaunches(benchmark::State& state, const LaunchSetup& setup, From from) {
+    for (auto _ : state) {
+        const double seconds = TimeOneLaunch(setup, from);
+        if (seconds < 0) {
+            state.SkipWithError("the client ended without handing over to the scripts");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_LaunchToScriptHandOver(benchmark::State& state) {
+    LaunchSetup& setup = Setup();
+    if (!Ready(setup, state)) return;
+    TimeLaunches(state, setup, From::Packages);
+}
+BENCHMARK(BM_LaunchToScriptHandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same launch from the content folder (zintra --content-dir) as a script developer starts it
+// again and again: the folder is unchanged since its last build, which one run before the timed
+// ones made. The goal: within 1.5 times the launch from packages above.
+void BM_LaunchFromContentFolder(benchmark::State& state) {
+    LaunchSetup& setup = Setup();
+    if (!Ready(setup, state)) return;
+    if (TimeOneLaunch(setup, From::ContentFolder) < 0) {
+        state.SkipWithError("the client did not hand over to the scripts from the content folder");
+        return;
+    }
+    TimeLaunches(state, setup, From::ContentFolder);
+}
+BENCHMARK(BM_LaunchFromContentFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The developer's loop: a running client (--content-dir), a script saved with a change, and the
 // seconds until the scripts run on the new file (the client's "scripts restarted" line; the next
 // frame shows it). The goal: at most one second.
 void BM_SaveToScriptsRestarted(benchmark::State& state) {
     LaunchSetup& setup = Setup();
-    if (!setup.error.empty() || !setup.serverError.empty()) {
-        state.SkipWithError((setup.error + setup.serverError).c_str());
-        return;
-    }
+    if (!Ready(setup, state)) return;
     int out[2];
     if (::pipe(out) != 0) return;
     const pid_t child = SpawnClient(ClientArgs(setup, "100000000", From::ContentFolder), out[1], out[0], true);
