@@ -262,7 +262,7 @@ bool DevServer::Wait(int ms) {
 
 void DevServer::Serve(const std::string& service, const httplib::Request& req, httplib::Response& res) {
     const auto arrived = std::chrono::steady_clock::now();
-    RequestLogEntry entry{std::chrono::system_clock::now(), req.remote_addr, req.method, req.path};
+    const auto arrivedAt = std::chrono::system_clock::now();
     DevServerOptions options;
     Faults faults;
     {
@@ -276,27 +276,27 @@ void DevServer::Serve(const std::string& service, const httplib::Request& req, h
         seen_.push_back({reply.service, req.method, reply.path, reply.status, reply.code});
         if (seen_.size() > options.limits.requestLog) seen_.pop_front();
     }
-    entry.code = reply.code;
-    if (reply.path == "round/submit") entry.verdict = SubmitVerdict(reply.body);
-    const auto logged = [&] {
+    const auto logged = [&](int status) {
         if (!options.onRequestLine) return;
+        RequestLogEntry entry{arrivedAt, req.remote_addr, req.method, req.path};
+        entry.code = reply.code;
+        entry.status = status;
+        if (reply.path == "round/submit") entry.verdict = SubmitVerdict(reply.body);
         entry.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrived).count();
         options.onRequestLine(RequestLogLine(entry));
     };
     if (faults.delayMs > 0 && !Wait(faults.delayMs)) {
         res.status = 503;
-        entry.status = res.status;
-        logged();
+        logged(res.status);
         return;
     }
     if (faults.drop) {
         DropConnection(req);
-        logged();
+        logged(0);
         return;
     }
     Write(req, reply, faults, res);
-    entry.status = res.status;
-    logged();
+    logged(res.status);
 }
 
 Reply DevServer::Route(const std::string& service, const httplib::Request& req, const DevServerOptions& o) const {

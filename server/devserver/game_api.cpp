@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <charconv>
 #include <exception>
 #include <thread>
 
 #include "server/devserver/game_store.h"
 #include "server/devserver/judge_pool.h"
+#include "server/devserver/replay_guard.h"
 #include "engine/png/encode_png.h"
 #include "src/round/board/seed_validation.h"
 #include "src/replay/replay_record.h"
@@ -28,10 +28,6 @@ using Json = nlohmann::ordered_json;
 constexpr int kStageCodes = 55, kPrepareCodes = 23, kBulletCodes = 17;
 constexpr int kHistoryDefault = 20, kHistoryMax = 100;
 constexpr int kAvatarSize = 128;
-
-int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
 
 std::optional<std::string> TextParam(const Json& forms, const char* name) {
     const auto it = forms.find(name);
@@ -103,13 +99,6 @@ std::string RandomCodes(int count, int colors) {
 VerifyResult VerifyOnThisThread(const ReplayRecord& record, const VerifyOptions& options) {
     thread_local ReplayVerifier verifier;
     return verifier.Verify(record, options);
-}
-
-// How a person's decision reads in the player's history.
-std::string ReviewLabel(const RoundOutcome& r) {
-    if (r.review == "approved") return "paid after review";
-    if (r.review == "rejected") return "refused after review";
-    return {};
 }
 
 // The judge's figures a person reviews by: the median think time and, of the scoring shots
@@ -189,7 +178,8 @@ bool GameApi::Open(std::string* error) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stored{true};
     std::vector<std::thread> threads;
-    for (int i = 0; i < judges_->threads(); ++i)
+    const int workers = unjudged.empty() ? 0 : judges_->threads();
+    for (int i = 0; i < workers; ++i)
         threads.emplace_back([&] {
             for (std::size_t k; (k = next++) < unjudged.size();)
                 if (Judge(unjudged[k].round, unjudged[k].ticket).code == kGameStorage) stored = false;
@@ -202,7 +192,7 @@ bool GameApi::Open(std::string* error) {
     return store_->CloseExpired(0, Now());
 }
 
-int64_t GameApi::Now() const { return options_.clock ? options_.clock() : SystemNow(); }
+int64_t GameApi::Now() const { return options_.clock ? options_.clock() : UnixSeconds(); }
 
 bool GameApi::Handles(const std::string& path) {
     static constexpr std::string_view kCalls[] = {"login",         "round/start",  "round/submit", "round/abandon",
@@ -289,7 +279,7 @@ GameAnswer GameApi::SubmitRound(int64_t player, const Json& forms) const {
 
     ClaimTicket ticket{*video, claimed, TextParam(forms, "signature").value_or(""), Now()};
     switch (store_->ClaimRound(*id, player, ticket)) {
-        case Claim::Claimed: return Judge(*issued, ticket);
+        case Claim::Claimed: return Judge(*issued, ticket, &parsed);
         case Claim::Unknown: return Refuse(kGameUnknownRound, "no round " + *id + " was issued");
         case Claim::OtherPlayer: return Refuse(kGameOtherPlayer, "round " + *id + " belongs to another player");
         case Claim::AlreadySubmitted: return Refuse(kGameAlreadySubmitted, "round " + *id + " was submitted before");
@@ -302,10 +292,13 @@ GameAnswer GameApi::SubmitRound(int64_t player, const Json& forms) const {
     return SubmitAnswer(*stored);
 }
 
-GameAnswer GameApi::Judge(const IssuedRound& issued, const ClaimTicket& ticket) const {
+GameAnswer GameApi::Judge(const IssuedRound& issued, const ClaimTicket& ticket, const ReplayRecord* parsed) const {
     VerifyResult result;
-    ReplayRecord record;
-    if (std::string problem; !IssuedRecord(issued, ticket.gameVideo, record, problem)) {
+    ReplayRecord read;
+    std::string problem;
+    const bool readable = parsed || IssuedRecord(issued, ticket.gameVideo, read, problem);
+    const ReplayRecord& record = parsed ? *parsed : read;
+    if (!readable) {
         // Only a record kept by an older server could fail here: it was read once before its claim.
         result.verdict = Verdict::Invalid;
         result.reason = "the record cannot be read: " + problem;
@@ -333,7 +326,7 @@ GameAnswer GameApi::Judge(const IssuedRound& issued, const ClaimTicket& ticket) 
     // The least score the record can have earned: the time bonus is known to a fraction of a frame.
     const int64_t score = result.score.min;
     const bool late = ticket.at > issued.deadline;
-    const int64_t prize = verdict == "valid" && !late && options_.pointsPerCoin > 0 ? score / options_.pointsPerCoin : 0;
+    const int64_t prize = verdict == "valid" && !late ? PrizeFor(score, options_.pointsPerCoin) : 0;
     const RoundFigures figures = FiguresOf(record, result);
     if (!store_->FinishRound(issued.id, verdict, reason, score, prize, late, result.score.max, figures))
         return Refuse(kGameStorage, "the verdict could not be stored");
@@ -396,7 +389,7 @@ GameAnswer GameApi::Record(int64_t player, const Json& forms) const {
     if (!issued) return Refuse(kGameUnknownRound, "no round " + *id + " was issued");
     // A record shows how a player plays: only its own player may watch it.
     if (issued->player != player) return Refuse(kGameOtherPlayer, "round " + *id + " belongs to another player");
-    const std::optional<std::string> file = RecordFile(*id);
+    const std::optional<std::string> file = RecordFile(*issued);
     if (!file) return Refuse(kGameNoRecord, "round " + *id + " has no judged record");
     return {kGameOk, Json{{"round_id", *id}, {"record", *file}}, {}};
 }
@@ -404,14 +397,18 @@ GameAnswer GameApi::Record(int64_t player, const Json& forms) const {
 std::optional<std::string> GameApi::RecordFile(const std::string& id) const {
     const std::optional<IssuedRound> issued = store_->FindRound(id);
     if (!issued) return std::nullopt;
-    const std::optional<std::string> video = store_->GameVideo(id);
+    return RecordFile(*issued);
+}
+
+std::optional<std::string> GameApi::RecordFile(const IssuedRound& issued) const {
+    const std::optional<std::string> video = store_->GameVideo(issued.id);
     if (!video) return std::nullopt;
     // The seeds and settings this server issued, with the record it judged: the round as it was
     // verified, whatever the client would remember of it.
-    Json file{{"seeds", {{"stage", issued->stage}, {"prepare", issued->prepare}, {"bullet", issued->bullet}}},
-              {"colors", issued->colors},
-              {"lifeNum", issued->lifeNum},
-              {"settings", {{"timeCountdownMaxNum", issued->seconds}}},
+    Json file{{"seeds", {{"stage", issued.stage}, {"prepare", issued.prepare}, {"bullet", issued.bullet}}},
+              {"colors", issued.colors},
+              {"lifeNum", issued.lifeNum},
+              {"settings", {{"timeCountdownMaxNum", issued.seconds}}},
               {"gameVideo", *video}};
     return file.dump();
 }

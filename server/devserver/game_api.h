@@ -26,6 +26,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/replay/fair_play.h"
+
+namespace zintra {
+struct ReplayRecord;
+}
+
 namespace zintra::dev {
 
 class GameStore;
@@ -78,7 +84,9 @@ public:
     // message when it cannot be used.
     bool Open(std::string* error);
     // Told the id of every round judged late or suspicious, after its verdict is stored (on the
-    // judging thread): the review desk makes its contact sheet. Set before Open.
+    // judging thread): the review desk makes its contact sheet. Set while nothing is being judged:
+    // after Open (whose rounds the desk finds when it starts, as rounds without a sheet) and
+    // before calls are answered, or once they no longer are.
     void OnReview(std::function<void(const std::string&)> f) { onReview_ = std::move(f); }
     GameStore& store() const { return *store_; }
     // The file zintra-verify and zintra --replay read for a judged round; nullopt for a round not
@@ -108,9 +116,12 @@ private:
     GameAnswer SubmitRound(int64_t player, const nlohmann::ordered_json& forms) const;
     GameAnswer AbandonRound(int64_t player, const nlohmann::ordered_json& forms) const;
     // Judges a claimed round on the pool and stores the verdict; the answer its submission gets.
-    GameAnswer Judge(const IssuedRound& issued, const ClaimTicket& ticket) const;
+    // `parsed`: the ticket's record as the submission already read it; without it (a round a
+    // stopped server left being judged) the record is read here.
+    GameAnswer Judge(const IssuedRound& issued, const ClaimTicket& ticket, const ReplayRecord* parsed = nullptr) const;
     GameAnswer History(int64_t player, const nlohmann::ordered_json& forms) const;
     GameAnswer Record(int64_t player, const nlohmann::ordered_json& forms) const;
+    std::optional<std::string> RecordFile(const IssuedRound& issued) const;
     std::string AvatarUrl(int64_t player) const;
 
     GameOptions options_;
@@ -122,7 +133,7 @@ private:
 };
 
 // One pixel of pointer movement at the farthest point of the board turns the aim by this much
-// (radians; ten times the pointer resolution the verifier flags below, src/replay/fair_play.h).
-inline constexpr double kPixelAim = 5e-4;
+// (radians): the verifier flags only landings ten times narrower.
+inline constexpr double kPixelAim = 10 * kPointerResolution;
 
 }  // namespace zintra::dev

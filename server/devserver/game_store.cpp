@@ -5,10 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/core/hex.h"
+#include "server/devserver/replay_guard.h"
 
 namespace zintra::dev {
 
@@ -83,20 +83,13 @@ ALTER TABLE rounds ADD COLUMN review_prize INTEGER NOT NULL DEFAULT 0;
 // What a person may settle: judged, either late or suspicious, not yet settled.
 constexpr const char* kForReview = "state IN ('done', 'late') AND (state = 'late' OR verdict = 'suspicious')";
 
+// ReadIssued reads them in this order.
+constexpr const char* kIssuedColumns = "id, player_id, stage, prepare, bullet, colors, life_num, seconds, started, deadline";
+
 constexpr const char* kOutcomeColumns =
     "id, started, deadline, submitted, closed, closed_by, state, verdict, reason, score, prize, balance_after, "
     "game_video != '', player_id, score_max, think_median, scoring_shots, narrow_shots, review, review_note, "
     "reviewed, review_session, review_prize";
-
-int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::string TokenHash(const std::string& token) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
-    return engine::HexString(digest, sizeof digest);
-}
 
 // One prepared statement; finalised when it goes out of scope.
 class Stmt {
@@ -175,8 +168,7 @@ private:
     bool ok_ = false, done_ = false;
 };
 
-// The first ten columns: id, player_id, stage, prepare, bullet, colors, life_num, seconds,
-// started, deadline.
+// The first columns, kIssuedColumns.
 IssuedRound ReadIssued(const Stmt& st) {
     IssuedRound r;
     r.id = st.Text(0);
@@ -226,6 +218,14 @@ std::optional<Player> ReadPlayer(Stmt& st) {
     return Player{st.Int(0), st.Text(1), st.Int(2)};
 }
 
+// For callers that hold the store's mutex, inside a transaction of theirs or not.
+std::optional<RoundOutcome> OutcomeOf(sqlite3* db, const std::string& id) {
+    Stmt st(db, (std::string("SELECT ") + kOutcomeColumns + " FROM rounds WHERE id = ?1").c_str());
+    st.Bind(1, id);
+    if (!st.Step()) return std::nullopt;
+    return ReadOutcome(st);
+}
+
 }  // namespace
 
 int64_t RoundDeadline(int64_t started, float seconds, int64_t grace) {
@@ -236,6 +236,18 @@ std::string RandomHex16() {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
     return engine::HexString(bytes, sizeof bytes);
+}
+
+std::string Sha256Hex(std::string_view text) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    return engine::HexString(digest, sizeof digest);
+}
+
+std::string ReviewLabel(const RoundOutcome& r) {
+    if (r.review == "approved") return "paid after review";
+    if (r.review == "rejected") return "refused after review";
+    return {};
 }
 
 GameStore::~GameStore() { sqlite3_close(db_); }
@@ -301,10 +313,10 @@ std::optional<Player> GameStore::Login(const std::string& deviceId, std::string&
     Transaction tx(db_);
     if (!tx.ok()) return std::nullopt;
     Stmt update(db_, "UPDATE players SET token_hash = ?1 WHERE device_id = ?2");
-    if (!update.Bind(1, TokenHash(token)).Bind(2, deviceId).Run()) return std::nullopt;
+    if (!update.Bind(1, Sha256Hex(token)).Bind(2, deviceId).Run()) return std::nullopt;
     if (sqlite3_changes(db_) == 0) {
         Stmt insert(db_, "INSERT INTO players(device_id, token_hash, name, created) VALUES(?1, ?2, '', ?3)");
-        if (!insert.Bind(1, deviceId).Bind(2, TokenHash(token)).Bind(3, Now()).Run()) return std::nullopt;
+        if (!insert.Bind(1, deviceId).Bind(2, Sha256Hex(token)).Bind(3, UnixSeconds()).Run()) return std::nullopt;
         const int64_t id = sqlite3_last_insert_rowid(db_);
         Stmt name(db_, "UPDATE players SET name = ?1 WHERE id = ?2");
         if (!name.Bind(1, "Guest " + std::to_string(id)).Bind(2, id).Run()) return std::nullopt;
@@ -319,7 +331,7 @@ std::optional<Player> GameStore::Login(const std::string& deviceId, std::string&
 std::optional<Player> GameStore::PlayerByToken(const std::string& token) {
     std::lock_guard lock(mutex_);
     Stmt st(db_, "SELECT id, name, balance FROM players WHERE token_hash = ?1");
-    st.Bind(1, TokenHash(token));
+    st.Bind(1, Sha256Hex(token));
     return ReadPlayer(st);
 }
 
@@ -383,9 +395,7 @@ bool GameStore::CloseExpired(int64_t player, int64_t now) {
 
 std::optional<IssuedRound> GameStore::FindRound(const std::string& id) {
     std::lock_guard lock(mutex_);
-    Stmt st(db_,
-            "SELECT id, player_id, stage, prepare, bullet, colors, life_num, seconds, started, deadline FROM rounds "
-            "WHERE id = ?1");
+    Stmt st(db_, (std::string("SELECT ") + kIssuedColumns + " FROM rounds WHERE id = ?1").c_str());
     st.Bind(1, id);
     if (!st.Step()) return std::nullopt;
     return ReadIssued(st);
@@ -410,15 +420,14 @@ Claim GameStore::ClaimRound(const std::string& id, int64_t player, const ClaimTi
     return Claim::AlreadySubmitted;
 }
 
-std::optional<int64_t> GameStore::FinishRound(const std::string& id, const std::string& verdict,
-                                              const std::string& reason, int64_t score, int64_t prize, bool late,
-                                              int64_t scoreMax, const RoundFigures& figures) {
+bool GameStore::FinishRound(const std::string& id, const std::string& verdict, const std::string& reason, int64_t score,
+                            int64_t prize, bool late, int64_t scoreMax, const RoundFigures& figures) {
     std::lock_guard lock(mutex_);
     Transaction tx(db_);
-    if (!tx.ok()) return std::nullopt;
+    if (!tx.ok()) return false;
     Stmt pay(db_, "UPDATE players SET balance = balance + ?2 WHERE id = (SELECT player_id FROM rounds WHERE id = ?1 "
                   "AND state = 'verifying')");
-    if (!pay.Bind(1, id).Bind(2, prize).Run() || sqlite3_changes(db_) != 1) return std::nullopt;
+    if (!pay.Bind(1, id).Bind(2, prize).Run() || sqlite3_changes(db_) != 1) return false;
     Stmt done(db_,
               "UPDATE rounds SET state = ?2, verdict = ?3, reason = ?4, score = ?5, prize = ?6, "
               "balance_after = (SELECT balance FROM players WHERE players.id = rounds.player_id), "
@@ -432,15 +441,7 @@ std::optional<int64_t> GameStore::FinishRound(const std::string& id, const std::
         done.Bind(8, std::optional<int64_t>{});
     const auto known = [&](int64_t v) { return figures.known ? std::optional<int64_t>(v) : std::nullopt; };
     done.Bind(9, known(figures.scoringShots)).Bind(10, known(figures.narrowShots));
-    if (!done.Run() ||
-        sqlite3_changes(db_) != 1)
-        return std::nullopt;
-    Stmt read(db_, "SELECT balance_after FROM rounds WHERE id = ?1");
-    read.Bind(1, id);
-    if (!read.Step()) return std::nullopt;
-    const int64_t balance = read.Int(0);
-    if (!tx.Commit()) return std::nullopt;
-    return balance;
+    return done.Run() && sqlite3_changes(db_) == 1 && tx.Commit();
 }
 
 Abandon GameStore::AbandonRound(const std::string& id, int64_t player, int64_t now) {
@@ -458,10 +459,10 @@ Abandon GameStore::AbandonRound(const std::string& id, int64_t player, int64_t n
 std::vector<UnjudgedRound> GameStore::Unjudged() {
     std::lock_guard lock(mutex_);
     std::vector<UnjudgedRound> out;
-    Stmt st(db_,
-            "SELECT id, player_id, stage, prepare, bullet, colors, life_num, seconds, started, deadline, "
-            "game_video, claimed_score, claim_signature, submitted FROM rounds WHERE state = 'verifying' "
-            "ORDER BY submitted, rowid");
+    Stmt st(db_, (std::string("SELECT ") + kIssuedColumns +
+                  ", game_video, claimed_score, claim_signature, submitted FROM rounds WHERE state = 'verifying' "
+                  "ORDER BY submitted, rowid")
+                     .c_str());
     while (st.Step()) {
         UnjudgedRound u{ReadIssued(st), {}};
         u.ticket.gameVideo = st.Text(10);
@@ -475,10 +476,7 @@ std::vector<UnjudgedRound> GameStore::Unjudged() {
 
 std::optional<RoundOutcome> GameStore::Outcome(const std::string& id) {
     std::lock_guard lock(mutex_);
-    Stmt st(db_, (std::string("SELECT ") + kOutcomeColumns + " FROM rounds WHERE id = ?1").c_str());
-    st.Bind(1, id);
-    if (!st.Step()) return std::nullopt;
-    return ReadOutcome(st);
+    return OutcomeOf(db_, id);
 }
 
 std::vector<RoundOutcome> GameStore::History(int64_t player, int limit) {
@@ -525,7 +523,7 @@ Settle GameStore::SettleRound(const std::string& id, const ReviewDecision& d, Ro
     if (row.Int(3) == 0) return Settle::NotForReview;
     const bool invalid = row.Text(1) == "invalid";
     if (d.approve && invalid) return Settle::Invalid;
-    const int64_t prize = d.approve && d.pointsPerCoin > 0 ? row.Int(2) / d.pointsPerCoin : 0;
+    const int64_t prize = d.approve ? PrizeFor(row.Int(2), d.pointsPerCoin) : 0;
     Stmt decide(db_,
                 "UPDATE rounds SET review = ?2, review_note = ?3, reviewed = ?4, review_session = ?5, review_prize = ?6 "
                 "WHERE id = ?1 AND review = ''");
@@ -538,10 +536,9 @@ Settle GameStore::SettleRound(const std::string& id, const ReviewDecision& d, Ro
         if (!pay.Bind(1, id).Bind(2, prize).Run() || sqlite3_changes(db_) != 1) return Settle::Storage;
     }
     if (after) {
-        Stmt read(db_, (std::string("SELECT ") + kOutcomeColumns + " FROM rounds WHERE id = ?1").c_str());
-        read.Bind(1, id);
-        if (!read.Step()) return Settle::Storage;
-        *after = ReadOutcome(read);
+        std::optional<RoundOutcome> read = OutcomeOf(db_, id);
+        if (!read) return Settle::Storage;
+        *after = std::move(*read);
     }
     if (!tx.Commit()) return Settle::Storage;
     return d.approve ? Settle::Paid : Settle::Refused;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -150,10 +151,9 @@ public:
     // keeps the ticket with it.
     Claim ClaimRound(const std::string& id, int64_t player, const ClaimTicket& ticket);
     // Writes the judgement, and credits the prize, in one transaction: "late" instead of "done"
-    // when `late`. The new balance, or nullopt when the round was not being judged.
-    std::optional<int64_t> FinishRound(const std::string& id, const std::string& verdict, const std::string& reason,
-                                       int64_t score, int64_t prize, bool late, int64_t scoreMax = 0,
-                                       const RoundFigures& figures = {});
+    // when `late`. False when the round was not being judged or nothing could be stored.
+    bool FinishRound(const std::string& id, const std::string& verdict, const std::string& reason, int64_t score,
+                     int64_t prize, bool late, int64_t scoreMax, const RoundFigures& figures);
     // Closes an open round of this player as abandoned by the client ("abandon").
     Abandon AbandonRound(const std::string& id, int64_t player, int64_t now);
     // Closes the player's open rounds whose deadline is before `now` (all players' when 0).
@@ -197,5 +197,16 @@ int64_t RoundDeadline(int64_t started, float seconds, int64_t grace);
 
 // 16 bytes from the system's cryptographic generator as 32 lower-case hexadecimal digits.
 std::string RandomHex16();
+
+// The SHA-256 of the text as 64 lower-case hexadecimal digits: what is kept of a secret (a login
+// token, a desk cookie) in place of the secret itself.
+std::string Sha256Hex(std::string_view text);
+
+// The coins a score pays: the score divided by the points a coin costs, rounded down; nothing
+// when a coin costs no points.
+inline int64_t PrizeFor(int64_t score, int64_t pointsPerCoin) { return pointsPerCoin > 0 ? score / pointsPerCoin : 0; }
+
+// How a person's decision on the round reads to its player and on the desk; empty while none.
+std::string ReviewLabel(const RoundOutcome& round);
 
 }  // namespace zintra::dev

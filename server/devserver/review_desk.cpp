@@ -4,13 +4,11 @@
 #include "src/net/game_const.h"
 
 #include <httplib.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 
-#include "engine/core/hex.h"
 #include "server/devserver/game_api.h"
 #include "server/devserver/game_store.h"
 #include "server/devserver/request_checks.h"
@@ -24,12 +22,6 @@ namespace {
 constexpr std::string_view kRoot = "/review/";
 constexpr std::string_view kCookie = "zintra_review";
 constexpr std::size_t kMaxNoteBytes = 2000;
-
-std::string Sha256Hex(std::string_view text) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-    return engine::HexString(digest, sizeof digest);
-}
 
 // Equal texts, in a time that depends on neither their content nor their lengths.
 bool SameText(std::string_view a, std::string_view b) { return SameSecret(Sha256Hex(a), Sha256Hex(b)); }
@@ -264,7 +256,7 @@ Reply ReviewDesk::Queue(const Session& session) const {
         QueueEntry e;
         const std::optional<Player> p = game_.store().PlayerById(r.player);
         e.playerName = p ? p->name : "?";
-        e.prizeIfApproved = game_.pointsPerCoin() > 0 ? r.score / game_.pointsPerCoin() : 0;
+        e.prizeIfApproved = PrizeFor(r.score, game_.pointsPerCoin());
         e.sheetsOn = sheets_ != nullptr;
         if (e.sheetsOn) e.sheet = game_.store().SheetOf(r.id);
         e.round = std::move(r);

@@ -1,8 +1,9 @@
 #include "server/devserver/review_pages.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include "src/replay/fair_play.h"
 
 namespace zintra::dev {
 
@@ -66,17 +67,12 @@ std::string NarrowShare(const RoundFigures& f) {
            Fixed(100.0 * static_cast<double>(f.narrowShots) / static_cast<double>(f.scoringShots), 0) + " %)";
 }
 
-std::string ReviewText(const RoundOutcome& r) {
-    if (r.review == "approved") return "paid after review";
-    if (r.review == "rejected") return "refused after review";
-    return {};
-}
+// The verdict, after "late, " for a round submitted after its deadline.
+std::string JudgedText(const RoundOutcome& r) { return r.state == "late" ? "late, " + r.verdict : r.verdict; }
 
-std::optional<double> Median(std::vector<double> v) {
+std::optional<double> MedianOrNone(std::vector<double> v) {
     if (v.empty()) return std::nullopt;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    return Median(std::move(v));
 }
 
 std::string StandingText(const Standing& s) {
@@ -144,7 +140,7 @@ std::string QueueBody(const std::vector<QueueEntry>& entries, const std::string&
                HtmlEscape(e.playerName) + " (" + std::to_string(r.player) + ")</a></dd>";
         out += "<dt>Started</dt><dd>" + UtcTime(r.started) + "</dd>";
         out += "<dt>Submitted</dt><dd>" + UtcTime(r.submitted) + "</dd>";
-        out += "<dt>Judged</dt><dd>" + HtmlEscape(r.state == "late" ? "late, " + r.verdict : r.verdict) + "</dd>";
+        out += "<dt>Judged</dt><dd>" + HtmlEscape(JudgedText(r)) + "</dd>";
         out += "<dt>Verified score</dt><dd>" + ScoreRange(r) + "</dd>";
         out += "<dt>Median think time</dt><dd>" + Or(r.figures.thinkMedian, 3, " s") + "</dd>";
         out += "<dt>Narrow scoring shots</dt><dd>" + NarrowShare(r.figures) + "</dd>";
@@ -192,9 +188,9 @@ PlayerSignals SignalsOf(const std::vector<RoundOutcome>& rounds) {
         narrow += r.figures.narrowShots;
     }
     PlayerSignals s;
-    s.thinkMedian = Median(thinks);
+    s.thinkMedian = MedianOrNone(std::move(thinks));
     if (scoring > 0) s.narrowShare = static_cast<double>(narrow) / static_cast<double>(scoring);
-    s.scoreMedian = Median(scores);
+    s.scoreMedian = MedianOrNone(std::move(scores));
     return s;
 }
 
@@ -231,9 +227,9 @@ std::string PlayerBody(const PlayerView& v) {
     out += "<h2>Rounds</h2><table id=\"rounds\"><tr><th>Round</th><th>Submitted</th><th>Verdict</th><th>Score</th>"
            "<th>Prize</th><th>Median think</th><th>Narrow scoring shots</th><th>Review</th></tr>";
     for (const RoundOutcome& r : v.rounds) {
-        const std::string review = ReviewText(r);
+        const std::string review = ReviewLabel(r);
         out += "<tr><td><code>" + HtmlEscape(r.id) + "</code></td><td>" + UtcTime(r.submitted) + "</td><td>" +
-               HtmlEscape(r.state == "late" ? "late, " + r.verdict : r.verdict) + "</td><td class=\"num\">" +
+               HtmlEscape(JudgedText(r)) + "</td><td class=\"num\">" +
                ScoreRange(r) + "</td><td class=\"num\">" + std::to_string(r.prize + r.reviewPrize) +
                "</td><td class=\"num\">" + Or(r.figures.thinkMedian, 3, " s") + "</td><td class=\"num\">" +
                NarrowShare(r.figures) + "</td><td>" +

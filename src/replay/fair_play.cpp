@@ -5,15 +5,20 @@
 
 namespace zintra {
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 ThinkTime SummariseThinkTime(std::vector<double> seconds) {
     ThinkTime t;
     t.shots = seconds.size();
     if (seconds.empty()) return t;
     std::sort(seconds.begin(), seconds.end());
-    const std::size_t n = seconds.size();
     t.min = seconds.front();
     t.max = seconds.back();
-    t.median = n % 2 ? seconds[n / 2] : 0.5 * (seconds[n / 2 - 1] + seconds[n / 2]);
+    t.median = Median(std::move(seconds));
     return t;
 }
 

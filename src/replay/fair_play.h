@@ -22,7 +22,10 @@ struct ThinkTime {
     double min = 0.0, median = 0.0, max = 0.0;  // seconds
 };
 
-// Min, median (the mean of the middle two for an even count) and max of the think times.
+// The middle value, or the mean of the middle two for an even count; the values must not be empty.
+double Median(std::vector<double> values);
+
+// Min, median and max of the think times.
 ThinkTime SummariseThinkTime(std::vector<double> seconds);
 
 // Why the think times are superhuman, or an empty text.

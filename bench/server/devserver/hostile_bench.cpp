@@ -4,36 +4,26 @@
 // ("hostileSeconds"), on the default judge pool (one thread per core) and, for comparison, with
 // as many judges as the server has answering threads (64, every submission judged at once, as
 // before the pool). The hostile records' shape is in the counters: actions and unreached actions.
-#include "src/net/game_const.h"  // before the socket headers (their AF_KEY macro)
+#include "bench/server/devserver/bench_server.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <thread>
 
 #include "bench/server/devserver/hostile_record.h"
-#include "server/devserver/dev_server.h"
-#include "server/devserver/game_client.h"
-#include "server/devserver/game_store.h"
-#include "server/devserver/replay_guard.h"
 #include "src/bot/bot_round.h"
 #include "src/bot/bot_seeds.h"
 
 namespace {
 
 using namespace zintra;
+using bench::Player;
 
 constexpr int kHostileClients = 15;
 constexpr int kHonestSubmits = 60;
-
-struct Player {
-    std::string udid, token;
-    int64_t id = 0;
-};
 
 // The rounds and records of every run, built once per process.
 struct Records {
@@ -56,56 +46,6 @@ const Records& SharedRecords() {
     return records;
 }
 
-class Server {
-public:
-    explicit Server(int judges) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zintra-hostile-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        folder_ = pattern;
-        dev::DevServerOptions o;
-        o.game.state = folder_ / "state.sqlite";
-        o.game.judges = judges;
-        server_ = std::make_unique<dev::DevServer>(o);
-        if (!server_->Start()) std::abort();
-        store_ = std::make_unique<dev::GameStore>();
-        std::string error;
-        if (!store_->Open(o.game.state, &error)) std::abort();
-    }
-    ~Server() {
-        server_.reset();
-        store_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    int port() const { return server_->port(); }
-
-    Player Login(const std::string& udid) {
-        dev::GameClient c(port(), std::string(GameConst::SERVER_KEY()));
-        c.udid = udid;
-        const auto data = c.Call("login")["data"];
-        return {udid, data["token"], std::stoll(data["player"]["id"].get<std::string>())};
-    }
-    // A round over these seeds, issued to the player as round/start would.
-    std::string Issue(const Player& p, const RoundSetup& s) {
-        dev::IssuedRound r;
-        r.id = dev::RandomHex16();
-        r.player = p.id;
-        r.stage = s.stage;
-        r.prepare = s.prepare;
-        r.bullet = s.bullet;
-        r.colors = s.colors;
-        r.started = dev::UnixSeconds();
-        r.deadline = dev::RoundDeadline(r.started, r.seconds, dev::kDefaultSubmitGrace);
-        if (!store_->AddRound(r)) std::abort();
-        return r.id;
-    }
-
-private:
-    std::filesystem::path folder_;
-    std::unique_ptr<dev::DevServer> server_;
-    std::unique_ptr<dev::GameStore> store_;
-};
-
 nlohmann::ordered_json Submit(dev::GameClient& c, const std::string& id, const std::string& video) {
     return c.Call("round/submit", {{"round_id", id}, {"gameVideo", video}});
 }
@@ -113,7 +53,7 @@ nlohmann::ordered_json Submit(dev::GameClient& c, const std::string& id, const s
 void BM_HonestSubmitBesideHostileClients(benchmark::State& state) {
     const Records& rec = SharedRecords();
     const int judges = static_cast<int>(state.range(0));
-    Server server(judges);
+    bench::Server server("zintra-hostile-bench", judges);
     const Player honest = server.Login("honest");
     std::atomic<bool> stop{false};
     std::atomic<long> hostileSubmits{0};
@@ -122,9 +62,7 @@ void BM_HonestSubmitBesideHostileClients(benchmark::State& state) {
     for (int i = 0; i < kHostileClients; ++i)
         hostile.emplace_back([&, i] {
             const Player p = server.Login("hostile-" + std::to_string(i));
-            dev::GameClient c(server.port(), std::string(GameConst::SERVER_KEY()));
-            c.udid = p.udid;
-            c.token = p.token;
+            dev::GameClient c = server.Client(p);
             while (!stop) {
                 const std::string id = server.Issue(p, rec.hostileSetup);
                 const auto begun = std::chrono::steady_clock::now();
@@ -135,9 +73,7 @@ void BM_HonestSubmitBesideHostileClients(benchmark::State& state) {
                 ++hostileSubmits;
             }
         });
-    dev::GameClient c(server.port(), std::string(GameConst::SERVER_KEY()));
-    c.udid = honest.udid;
-    c.token = honest.token;
+    dev::GameClient c = server.Client(honest);
     long notValid = 0;
     // The hostile clients' first records are being judged before the first honest one is timed.
     while (hostileSubmits < kHostileClients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -166,11 +102,9 @@ BENCHMARK(BM_HonestSubmitBesideHostileClients)
 // The same records alone: what each costs the server with nothing else to judge.
 void BM_SubmitAlone(benchmark::State& state) {
     const Records& rec = SharedRecords();
-    Server server(0);
+    bench::Server server("zintra-hostile-bench", 0);
     const Player p = server.Login("alone");
-    dev::GameClient c(server.port(), std::string(GameConst::SERVER_KEY()));
-    c.udid = p.udid;
-    c.token = p.token;
+    dev::GameClient c = server.Client(p);
     const bool hostile = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();

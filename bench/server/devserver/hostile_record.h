@@ -8,11 +8,11 @@
 
 #include "engine/core/world.h"
 #include "src/replay/aim_search.h"
+#include "src/replay/headless_round.h"
 #include "src/replay/replay_record.h"
 #include "src/round/board/bubble_system.h"
 #include "src/round/scene/game_countdown.h"
 #include "src/round/scene/round_scene.h"
-#include "src/round/scene/score_system.h"
 #include "src/round/shooter/shotting_line.h"
 
 namespace zintra::bench {
@@ -26,11 +26,7 @@ inline HostileRecord PlayHostileRecord(const RoundSetup& setup) {
     HostileRecord out;
     auto world = std::make_unique<engine::World>();
     world->SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-    RoundScene scene = BuildRoundScene(*world, setup.settings, setup.scene);
-    scene.board->isRestartKeyEnabled = false;
-    scene.countdown->isIntroKeyEnabled = false;
-    scene.board->isGameVideoStored = false;
-    scene.score->isSavedScoreStored = false;
+    RoundScene scene = BuildHeadlessScene(*world, setup.settings, setup.scene, {.storesRecord = false});
     if (!scene.board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors)) return out;
     scene.countdown->BeginCountDown();
     BubbleSystem& board = *scene.board;

@@ -5,19 +5,13 @@
 // Every call submits a genuine 120-second bot round for a round id of its own: the rounds are
 // written into the server's state file beforehand, over the seeds the bot played, so that the
 // server's path (find the round, claim it, verify, pay) is exactly a player's.
-#include "src/net/game_const.h"  // before the socket headers (their AF_KEY macro)
+#include "bench/server/devserver/bench_server.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <atomic>
-#include <filesystem>
 #include <thread>
 
-#include "server/devserver/dev_server.h"
-#include "server/devserver/game_client.h"
-#include "server/devserver/game_store.h"
-#include "server/devserver/replay_guard.h"
 #include "src/bot/bot_round.h"
 #include "src/bot/bot_seeds.h"
 
@@ -32,28 +26,14 @@ int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurr
 
 // One server, one player, and enough issued rounds for every run below. Built once per process.
 struct Bench {
-    std::filesystem::path folder;
-    std::unique_ptr<dev::DevServer> server;
-    std::string token;
+    bench::Server server{"zintra-submit-bench", 0};
+    bench::Player player = server.Login("bench-device");
     std::vector<std::string> videos;   // record k
     std::vector<int> scores;
     std::vector<std::string> roundIds; // round i was issued over record i % kRecords
     std::atomic<std::size_t> next{0};
 
     Bench() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zintra-submit-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        dev::DevServerOptions o;
-        o.game.state = folder / "state.sqlite";
-        server = std::make_unique<dev::DevServer>(o);
-        if (!server->Start()) std::abort();
-        dev::GameClient c(server->port(), std::string(GameConst::SERVER_KEY()));
-        c.udid = "bench-device";
-        const auto login = c.Call("login")["data"];
-        token = login["token"];
-        const int64_t player = std::stoll(login["player"]["id"].get<std::string>());
-
         std::vector<RoundSetup> setups;
         for (int i = 0; i < kRecords; ++i) {
             const RoundSetup s =
@@ -63,29 +43,8 @@ struct Bench {
             videos.push_back(played.gameVideo);
             scores.push_back(played.score);
         }
-        dev::GameStore store;
-        std::string error;
-        if (!store.Open(o.game.state, &error)) std::abort();
         const std::size_t rounds = static_cast<std::size_t>(kRoundsPerClient) * static_cast<std::size_t>(1 + Cores());
-        for (std::size_t i = 0; i < rounds; ++i) {
-            const RoundSetup& s = setups[i % kRecords];
-            dev::IssuedRound r;
-            r.id = dev::RandomHex16();
-            r.player = player;
-            r.stage = s.stage;
-            r.prepare = s.prepare;
-            r.bullet = s.bullet;
-            r.colors = s.colors;
-            r.started = dev::UnixSeconds();
-            r.deadline = dev::RoundDeadline(r.started, r.seconds, dev::kDefaultSubmitGrace);
-            if (!store.AddRound(r)) std::abort();
-            roundIds.push_back(r.id);
-        }
-    }
-    ~Bench() {
-        server.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        for (std::size_t i = 0; i < rounds; ++i) roundIds.push_back(server.Issue(player, setups[i % kRecords]));
     }
 };
 
@@ -96,9 +55,7 @@ Bench& Shared() {
 
 void BM_SubmitRound(benchmark::State& state) {
     Bench& b = Shared();
-    dev::GameClient c(b.server->port(), std::string(GameConst::SERVER_KEY()));
-    c.udid = "bench-device";
-    c.token = b.token;
+    dev::GameClient c = b.server.Client(b.player);
     std::size_t valid = 0, refused = 0;
     for (auto _ : state) {
         const std::size_t i = b.next++;

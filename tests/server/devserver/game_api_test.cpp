@@ -289,12 +289,6 @@ TEST_F(GameApiTest, AJudgedRoundsRecordIsHandedToItsPlayerOnly) {
     EXPECT_EQ(a.Call("round/record")["code"], dev::kGameBadParams);
 }
 
-// The columns version 3 of the state file added, dropped again.
-const std::string kBackToVersion2 = test::kBackToVersion3 +
-    "ALTER TABLE rounds DROP COLUMN deadline; ALTER TABLE rounds DROP COLUMN closed; "
-    "ALTER TABLE rounds DROP COLUMN closed_by; ALTER TABLE rounds DROP COLUMN claim_signature; "
-    "ALTER TABLE rounds DROP COLUMN claimed_score; ALTER TABLE rounds DROP COLUMN balance_after; ";
-
 TEST_F(GameApiTest, AStateFileFromBeforeRecordsWereKeptIsUpgradedInPlace) {
     dev::GameClient c = Client("device-k");
     Login(c);
@@ -307,7 +301,7 @@ TEST_F(GameApiTest, AStateFileFromBeforeRecordsWereKeptIsUpgradedInPlace) {
     server.reset();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "state.sqlite").c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, (kBackToVersion2 + "ALTER TABLE rounds DROP COLUMN game_video; PRAGMA user_version=1").c_str(),
+    EXPECT_EQ(sqlite3_exec(db, (test::kBackToVersion2 + "ALTER TABLE rounds DROP COLUMN game_video; PRAGMA user_version=1").c_str(),
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);

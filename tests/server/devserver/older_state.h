@@ -1,6 +1,8 @@
 #pragma once
-// SQL that turns a state file of this server back into one of version 3 (before the review
-// desk), for the tests of the upgrades of older files; the tests of older versions go on from it.
+// SQL that turns a state file of this server back into an older version, for the tests of the
+// upgrades of older files: version 3 (before the review desk), then version 2 (before deadlines,
+// abandoned and late rounds, and claims that can be judged again); the tests of older versions
+// go on from them.
 #include <string>
 
 namespace zintra::test {
@@ -11,5 +13,11 @@ inline const std::string kBackToVersion3 =
     "ALTER TABLE rounds DROP COLUMN review; ALTER TABLE rounds DROP COLUMN review_note; "
     "ALTER TABLE rounds DROP COLUMN reviewed; ALTER TABLE rounds DROP COLUMN review_session; "
     "ALTER TABLE rounds DROP COLUMN review_prize; DROP TABLE sheets; ";
+
+// The columns version 3 added, dropped again.
+inline const std::string kBackToVersion2 = kBackToVersion3 +
+    "ALTER TABLE rounds DROP COLUMN deadline; ALTER TABLE rounds DROP COLUMN closed; "
+    "ALTER TABLE rounds DROP COLUMN closed_by; ALTER TABLE rounds DROP COLUMN claim_signature; "
+    "ALTER TABLE rounds DROP COLUMN claimed_score; ALTER TABLE rounds DROP COLUMN balance_after; ";
 
 }  // namespace zintra::test

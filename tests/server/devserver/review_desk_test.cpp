@@ -16,12 +16,14 @@
 #include "server/devserver/game_store.h"
 #include "server/devserver/review_pages.h"
 #include "src/bot/bot_round.h"
+#include "tests/server/devserver/signed_player.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using test::Call;
 
 constexpr int64_t kGrace = 30;
 constexpr float kSeconds = 60.0f;
@@ -83,19 +85,7 @@ protected:
         ASSERT_TRUE(server->Start(&error)) << error;
     }
 
-    dev::GameClient Client(const std::string& device) {
-        dev::GameClient c(server->port(), std::string(GameConst::SERVER_KEY()));
-        c.udid = device;
-        Json answer = c.Call("login");
-        EXPECT_EQ(answer["code"], 0) << answer.dump();
-        c.token = answer["data"]["token"];
-        return c;
-    }
-    static Json Call(dev::GameClient& c, const std::string& path, std::vector<std::pair<std::string, std::string>> params = {}) {
-        static std::atomic<int> calls{0};
-        params.emplace_back("attempt", std::to_string(++calls));
-        return c.Call(path, params);
-    }
+    dev::GameClient Client(const std::string& device) { return test::LoggedInClient(server->port(), device); }
     // Plays one round on the server: `think` seconds a shot (0: a bot firing as soon as it can, suspicious), submitted
     // after its deadline when `late`. The round's id.
     std::string Play(dev::GameClient& c, float think, bool late = false, std::optional<int64_t> claim = std::nullopt) {

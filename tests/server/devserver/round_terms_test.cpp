@@ -15,12 +15,14 @@
 #include "server/devserver/replay_guard.h"
 #include "src/bot/bot_round.h"
 #include "tests/server/devserver/older_state.h"
+#include "tests/server/devserver/signed_player.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using test::Call;
 
 constexpr int64_t kGrace = 30;
 constexpr float kSeconds = 20.0f;
@@ -39,20 +41,7 @@ protected:
         ASSERT_TRUE(server->Start());
     }
 
-    dev::GameClient Client(const std::string& device) {
-        dev::GameClient c(server->port(), std::string(GameConst::SERVER_KEY()));
-        c.udid = device;
-        Json answer = c.Call("login");
-        EXPECT_EQ(answer["code"], 0) << answer.dump();
-        c.token = answer["data"]["token"];
-        return c;
-    }
-    // Every call its own (the same call within its second would be answered as a retry).
-    static Json Call(dev::GameClient& c, const std::string& path, std::vector<std::pair<std::string, std::string>> params = {}) {
-        static std::atomic<int> calls{0};
-        params.emplace_back("attempt", std::to_string(++calls));
-        return c.Call(path, params);
-    }
+    dev::GameClient Client(const std::string& device) { return test::LoggedInClient(server->port(), device); }
     Json Start(dev::GameClient& c) {
         const Json answer = Call(c, "round/start");
         EXPECT_EQ(answer["code"], 0) << answer.dump();
@@ -236,12 +225,6 @@ TEST_F(RoundTermsTest, TheAbandonCallClosesAnOpenRoundOnceAndRefusesWhatIsNotThe
     EXPECT_EQ(Balance(c), played.score / 100);
 }
 
-}  // namespace
-}  // namespace zintra
-
-namespace zintra {
-namespace {
-
 TEST_F(RoundTermsTest, AVersion2FileReopensTheRoundsItLeftBeingJudged) {
     dev::GameClient c = Client("upgrade-a");
     const Json round = Start(c);
@@ -250,12 +233,8 @@ TEST_F(RoundTermsTest, AVersion2FileReopensTheRoundsItLeftBeingJudged) {
     server.reset();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "state.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string downgrade = test::kBackToVersion3 +
-        "UPDATE rounds SET state = 'verifying'; DROP INDEX rounds_by_state; "
-        "ALTER TABLE rounds DROP COLUMN deadline; ALTER TABLE rounds DROP COLUMN closed; "
-        "ALTER TABLE rounds DROP COLUMN closed_by; ALTER TABLE rounds DROP COLUMN claim_signature; "
-        "ALTER TABLE rounds DROP COLUMN claimed_score; ALTER TABLE rounds DROP COLUMN balance_after; "
-        "PRAGMA user_version=2";
+    const std::string downgrade =
+        test::kBackToVersion2 + "UPDATE rounds SET state = 'verifying'; DROP INDEX rounds_by_state; PRAGMA user_version=2";
     EXPECT_EQ(sqlite3_exec(db, downgrade.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 
