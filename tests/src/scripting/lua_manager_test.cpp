@@ -134,10 +134,15 @@ TEST_F(LuaManagerTest, FullCollectionEveryHundredFramesOnly) {
         end
     )");
     host()->luaUpdater->Restart(host()->GetLuaEnv());
-    Frames(static_cast<int>(310 - start));
+    // The start takes as many frames as its loading threads need, on a loaded machine more than
+    // a hundred: the frames watched are the next 310, wherever they begin.
+    Frames(310);
+    std::string hundreds;
+    for (int64_t f = (start / 100 + 1) * 100; f <= start + 310; f += 100)
+        hundreds += (hundreds.empty() ? "" : ",") + std::to_string(f);
     EXPECT_EQ(Global("(function() local t = {} for f in pairs(gcFrames) do t[#t + 1] = f end table.sort(t) "
                      "return table.concat(t, ',') end)()"),
-              "100,200,300");
+              hundreds);
 }
 
 TEST_F(LuaManagerTest, ScriptErrorsInEveryHostCallAreReportedAndSwallowed) {
