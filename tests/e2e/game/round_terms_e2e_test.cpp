@@ -20,16 +20,15 @@
 #include "engine/packages/ed25519.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_utility.h"
 #include "engine/video/frame_image.h"
 #include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "server/devserver/dev_server.h"
 #include "server/devserver/game_client.h"
 #include "src/client/client_startup.h"
+#include "src/client/screen_point.h"
 #include "src/launch/game_launch.h"
 #include "src/launch/launch_scene.h"
 #include "src/launch/ui_notice_tip.h"
@@ -163,9 +162,7 @@ protected:
     }
     void Tap(engine::SceneObject* element) {
         ASSERT_NE(element, nullptr);
-        const auto* canvas = element->GetComponentInParent<engine::Canvas>();
-        const engine::Camera* cam = canvas && engine::Camera::IsLive(canvas->worldCamera) ? canvas->worldCamera : nullptr;
-        TapAt(engine::UIRectUtility::WorldToScreenPoint(cam, element->transform().position()));
+        TapAt(client::ScreenCentreOf(*element));
     }
     void TapRound(RoundButton* button) {
         ASSERT_NE(button, nullptr);
