@@ -39,9 +39,9 @@
 #include "src/round/shooter/shotting_line.h"
 #include "src/scripting/lua_manager.h"
 #include "src/update/upgrade_service.h"
+#include "tests/support/game_scripts_build.h"
 #include "tests/support/reference_frame.h"
 #include "tests/support/temp_dir.h"
-#include "tools/pack/content_build.h"
 
 namespace zintra {
 namespace {
@@ -56,11 +56,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(engine::GenerateEd25519KeyPair((dir / "key.pem").string(), (dir / "key.pub").string(), error));
-        const fs::path source = fs::path(ZINTRA_SOURCE_DIR) / "content";
-        fs::create_directories(dir / "content");
-        for (const char* folder : {"Lua", "UI"})
-            fs::copy(source / folder, dir / "content" / folder, fs::copy_options::recursive);
-        auto built = pack::BuildContent({dir / "content", dir / "out", dir / "key.pem"});
+        auto built = test::BuildGameScripts(ZINTRA_SOURCE_DIR, dir.path(), dir / "key.pem");
         ASSERT_TRUE(built.ok()) << built.error;
         saved = engine::AppFolders();
         engine::SetAppFolders({dir / "out/streaming", dir / "persistent", dir / "cache"});
