@@ -5,7 +5,6 @@
 #include "app/usage_exit.h"
 #if ZINTRA_DEVELOPMENT
 #include <regex>
-#include <string_view>
 
 #include "app/zintra/development_flags.h"
 #endif
@@ -55,15 +54,12 @@ std::optional<int> ParseClientOptions(int argc, char** argv, ClientOptions& o) {
     cli.add_flag("--verbose", o.verbose, "also log one line per event (each vibration, each sound)");
 #if ZINTRA_DEVELOPMENT
     // The developer's tools: a shipped client has neither the flags nor the code.
-    for (const DevelopmentFlag& flag : kDevelopmentFlags) {
-        const std::string_view name = flag.name;
-        if (name == "--content-dir") cli.add_option(flag.name, o.contentDir, flag.help)->check(CLI::ExistingDirectory);
-        else if (name == "--server-url") cli.add_option(flag.name, o.serverUrl, flag.help)->check(ServerUrlCheck);
-        else if (name == "--exec") cli.add_option(flag.name, o.execFile, flag.help)->check(CLI::ExistingFile);
-        else if (name == "--autoplay") cli.add_flag(flag.name, r.autoplay, flag.help);
-        else if (name == "--shots") cli.add_option(flag.name, o.shotsDir, flag.help);
-        else if (name == "--autoplay-seed") cli.add_option(flag.name, r.autoplaySeed, flag.help);
-    }
+    cli.add_option(kContentDirFlag.name, o.contentDir, kContentDirFlag.help)->check(CLI::ExistingDirectory);
+    cli.add_option(kServerUrlFlag.name, o.serverUrl, kServerUrlFlag.help)->check(ServerUrlCheck);
+    cli.add_option(kExecFlag.name, o.execFile, kExecFlag.help)->check(CLI::ExistingFile);
+    cli.add_flag(kAutoplayFlag.name, r.autoplay, kAutoplayFlag.help);
+    cli.add_option(kShotsFlag.name, o.shotsDir, kShotsFlag.help);
+    cli.add_option(kAutoplaySeedFlag.name, r.autoplaySeed, kAutoplaySeedFlag.help);
 #endif
     cli.add_option("--symbols", o.symbols, "colour symbols on the bubbles, kept as the player's setting")
         ->check(CLI::IsMember({"on", "off"}));

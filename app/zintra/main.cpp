@@ -113,7 +113,6 @@ struct Run {
     int execExit = -1;  // set when the --exec file has run
     long ran = 0;
 #if ZINTRA_DEVELOPMENT
-    zintra::client::dev::ContentFolder* contentFolder = nullptr;  // --content-dir
     zintra::client::dev::ScriptReload* reload = nullptr;
     zintra::client::dev::ExecDriver* exec = nullptr;
 #endif
@@ -276,10 +275,11 @@ int main(int argc, char** argv) {
     std::string contentError;  // a content folder that does not pass the build's checks
     if (!options.contentDir.empty()) {
         contentFolder = std::make_unique<zintra::client::dev::ContentFolder>(options.contentDir, folders.temporaryCache);
-        if (!contentFolder->Prepare(contentError)) {
+        const std::string stamp = contentFolder->LookNow().stamp;
+        if (!contentFolder->Prepare(stamp, contentError)) {
             // Started anyway, unchecked, so that the error comes up where the game meets it.
             std::string unchecked;
-            if (!contentFolder->Prepare(unchecked, nullptr, /*check=*/false)) {
+            if (!contentFolder->Prepare(stamp, unchecked, nullptr, /*check=*/false)) {
                 std::fprintf(stderr, "zintra: --content-dir: %s\n", unchecked.c_str());
                 return 1;
             }
@@ -313,7 +313,6 @@ int main(int argc, char** argv) {
     zintra::client::dev::ErrorPanel::Install(run.world);
     if (!contentError.empty()) zintra::scripting::ReportScriptErrorText("content build: " + contentError);
     if (contentFolder && options.launchMode()) {
-        run.contentFolder = contentFolder.get();
         run.reload = zintra::client::dev::AttachScriptReload(run.world, *contentFolder);
     }
     if (!options.execFile.empty() && options.launchMode())

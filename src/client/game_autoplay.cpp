@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <fstream>
-#include <memory>
 #include <set>
 
 #include "engine/core/component.h"
@@ -12,11 +10,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
+#include "src/client/dev/input_feed.h"
+#include "src/client/screen_point.h"
 #include "src/round/board/bubble_system.h"
 #include "src/bot/autoplay_bot.h"
 #include "src/common/messenger.h"
@@ -45,15 +42,12 @@ constexpr int kSettleFrames = 30;
 constexpr int kNoticeFrames = 120;
 constexpr int kBackKey = 27;  // the back key, as the script host hears it
 
-enum class PointerAction { Down, Up, Move, BackDown, BackUp };
-using PointerQueue = std::deque<std::pair<PointerAction, engine::Vec2>>;
-
 class GameAutoplayDriver : public engine::Component {
 public:
     GameAutoplayOptions options;
     GameAutoplayReport* report = nullptr;
     ScreenshotRequest shoot;
-    std::shared_ptr<PointerQueue> taps = std::make_shared<PointerQueue>();
+    dev::InputFeed input;
 
     void Update() override {
         switch (step_) {
@@ -87,19 +81,10 @@ private:
     }
 
     // A press and a release at the button's centre, in the next two frames.
-    void Tap(engine::Button& button) {
-        const auto* canvas = button.sceneObject().GetComponentInParent<engine::Canvas>();
-        const engine::Camera* camera = canvas && engine::Camera::IsLive(canvas->worldCamera) ? canvas->worldCamera : nullptr;
-        const engine::Vec2 at = engine::UIRectUtility::WorldToScreenPoint(camera, button.sceneObject().transform().position());
-        TapAt(at);
-    }
-    void TapAt(engine::Vec2 at) {
-        taps->push_back({PointerAction::Down, at});
-        taps->push_back({PointerAction::Up, at});
-    }
+    void Tap(engine::Button& button) { input.Tap(ScreenCentreOf(button.sceneObject())); }
     // A button of the replay viewer, which draws through the round's own camera.
     void Tap(const RoundButton& button, const ReplayView& view) {
-        TapAt(WorldToScreen(button.transform().position().xy(), view.playback->scene().camera));
+        input.Tap(WorldToScreen(button.transform().position().xy(), view.playback->scene().camera));
     }
 
     void Shoot(const char* name) {
@@ -127,8 +112,7 @@ private:
         switch (exitPhase_) {
         case ExitPhase::Idle:
             if (notice) return true;  // some other notice is up: not this check's to answer
-            taps->push_back({PointerAction::BackDown, {}});
-            taps->push_back({PointerAction::BackUp, {}});
+            input.Key(kBackKey);
             exitPhase_ = ExitPhase::Asked;
             exitFrames_ = 0;
             return false;
@@ -202,7 +186,7 @@ private:
             step_ = Step::Result;
             waitFrames_ = kSettleFrames;
             // Off every button, so that no hover tint depends on where the bot's last shot was.
-            taps->push_back({PointerAction::Move, {0.0f, 0.0f}});
+            input.Move({0.0f, 0.0f});
         }
     }
 
@@ -318,25 +302,7 @@ void AttachGameAutoplay(engine::World& world, const GameAutoplayOptions& options
     driver->report = &report;
     driver->shoot = std::move(shoot);
 
-    std::weak_ptr<PointerQueue> taps = driver->taps;
-    auto previous = std::move(world.pollInput);
-    // The tap goes in before the event system processes the frame's input (the previous
-    // polling ends with it), so that buttons hear it in the same frame.
-    world.pollInput = [previous = std::move(previous), taps](engine::World& w) {
-        auto q = taps.lock();
-        if (q && !q->empty()) {
-            const auto [action, at] = q->front();
-            q->pop_front();
-            switch (action) {
-            case PointerAction::Down: w.input.PointerDown(at); break;
-            case PointerAction::Up: w.input.PointerUp(at); break;
-            case PointerAction::Move: w.input.PointerMove(at); break;
-            case PointerAction::BackDown: w.input.KeyDown(kBackKey); break;
-            case PointerAction::BackUp: w.input.KeyUp(kBackKey); break;
-            }
-        }
-        if (previous) previous(w);
-    };
+    driver->input.HookInto(world);
 
     Messenger::AddListener<std::string>(kVerdictEvent, [&report](const std::string& line) {
         report.verdictLine = line;

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "src/client/client_startup.h"
 #include "src/client/round_play.h"
 #include "engine/assets/asset_source.h"
+#include "engine/core/frame_pacing.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
@@ -123,11 +123,7 @@ int RunReplay(const ReplayCommand& command, const ReplayRunSettings& settings) {
         world.Frame();
         ++ran;
         view.playback->ApplyPending();
-        if (realTime) {
-            const auto budget = std::chrono::duration<double>(1.0 / 60.0);
-            const auto used = std::chrono::steady_clock::now() - frameStart;
-            if (used < budget) std::this_thread::sleep_for(budget - used);
-        }
+        if (realTime) engine::WaitForNextFrame(world, frameStart);
         frameStart = std::chrono::steady_clock::now();
     }
     if (!settings.screenshot.empty()) {

@@ -44,7 +44,8 @@ public:
     // stopped with an error: the longest legitimate one, requiring every game module at start,
     // takes tens of milliseconds, and a main thread that answers no input for 5 s gets the
     // application killed by Android ("not responding"), so the game must be back before that.
-    static constexpr std::chrono::milliseconds kScriptCallBudget{4000};
+    // ScriptLimits' default, so that an environment made without limits keeps to it too.
+    static constexpr std::chrono::milliseconds kScriptCallBudget = scripting::ScriptLimits{}.callTime;
     // The script environment's memory (a build setting) and kScriptCallBudget.
     static scripting::ScriptLimits DefaultScriptLimits();
     // What the next InitLuaEnv gives the environment; tests shorten it.

@@ -56,6 +56,11 @@ public:
     engine::SceneObject* target = nullptr;
     std::shared_ptr<RenderTexture> renderTexture;
     engine::Vec3 targetRotation;  // Euler angles SetTarget was given
+    // The texture a layout asks for: the tool takes it once its camera is known, which is only
+    // after the whole tree (and every field) is read.
+    struct LayoutTexture {
+        int width = 256, height = 256, depth = 24, format = 0;
+    } layoutTexture;
 
     // A new "ModelCamera" object with a camera: these clear flags and culling mask, a fully
     // transparent background.

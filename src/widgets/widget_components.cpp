@@ -1,7 +1,5 @@
 #include "src/widgets/widget_components.h"
 
-#include <map>
-
 #include "engine/core/scene_object.h"
 #include "engine/layout/component_registry.h"
 #include "engine/ui/camera.h"
@@ -22,16 +20,6 @@ template <class T> engine::Component* Add(engine::SceneObject& o) { return o.Add
 
 // Components whose listeners come from scripts have nothing to read.
 bool NoFields(engine::Component&, const std::string&, const Json&, engine::LayoutContext&) { return false; }
-
-// A layout's render tool takes its texture once its camera is known, which is only after the whole
-// tree (and every field) is read; the size waits here until then, keyed by the tool.
-struct RenderSetup {
-    int width = 256, height = 256, depth = 24, format = 0;
-};
-std::map<const engine::Component*, RenderSetup>& PendingRenders() {
-    static std::map<const engine::Component*, RenderSetup> pending;
-    return pending;
-}
 
 }  // namespace
 
@@ -69,14 +57,10 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
                           return true;
                       });
     registry.Register(
-        "RenderCameraTool",
-        [](engine::SceneObject& o) -> engine::Component* {
-            auto* tool = o.AddComponent<RenderCameraTool>();
-            PendingRenders()[tool] = {};  // a freed tool's address may come back
-            return tool;
-        },
+        "RenderCameraTool", &Add<RenderCameraTool>,
         [](engine::Component& c, const std::string& f, const Json& v, engine::LayoutContext& context) {
-            RenderSetup& setup = PendingRenders()[&c];
+            auto* tool = static_cast<RenderCameraTool*>(&c);
+            RenderCameraTool::LayoutTexture& setup = tool->layoutTexture;
             auto positive = [&](int& out) {
                 out = lv::Int(v, f);
                 if (out <= 0) throw engine::LayoutError{"RenderCameraTool: \"" + f + "\" must be above 0"};
@@ -86,13 +70,10 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
             else if (f == "depth") setup.depth = lv::Int(v, f);
             else if (f == "format") setup.format = lv::Int(v, f);
             else if (f == "camera") {
-                auto* tool = static_cast<RenderCameraTool*>(&c);
                 context.BindSceneObject(lv::String(v, f), [tool](engine::SceneObject& o) {
                     auto* camera = o.GetComponent<engine::Camera>();
                     if (!camera) return false;
-                    const auto it = PendingRenders().find(tool);
-                    const RenderSetup s = it == PendingRenders().end() ? RenderSetup{} : it->second;
-                    if (it != PendingRenders().end()) PendingRenders().erase(it);
+                    const RenderCameraTool::LayoutTexture& s = tool->layoutTexture;
                     tool->AddRenderTex(camera, s.width, s.height, s.depth, s.format);
                     return true;
                 });

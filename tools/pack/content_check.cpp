@@ -3,25 +3,19 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/decode.h"
+#include "engine/assets/file_bytes.h"
 #include "engine/layout/layout_loader.h"
 #include "tools/pack/content_build.h"
 
 namespace zintra::pack {
 namespace fs = std::filesystem;
 namespace {
-
-std::vector<std::uint8_t> ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Compiles without running: the chunk is named "@PATH", so Lua's own message reads
 // "PATH:LINE: what".
@@ -71,8 +65,10 @@ std::string CheckContent(const fs::path& content) {
         const std::string rel = fs::relative(file, content, ec).generic_string();
         const bool lua = rel.ends_with(".lua"), layout = rel.ends_with(".layout.json");
         if (!lua && !layout) continue;
-        const auto bytes = ReadAll(file);
-        if (std::string problem = lua ? CheckLua(L.get(), rel, bytes) : CheckLayout(rel, bytes); !problem.empty())
+        // Taken as empty, an unreadable script would pass: an empty chunk compiles.
+        const auto bytes = engine::ReadFileBytes(file);
+        if (!bytes) return "cannot read " + rel;
+        if (std::string problem = lua ? CheckLua(L.get(), rel, *bytes) : CheckLayout(rel, *bytes); !problem.empty())
             return problem;
     }
     return {};

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/assets/file_bytes.h"
 #include "engine/core/log.h"
 #include "engine/packages/ed25519.h"
 #include "src/packages/content_signature.h"
@@ -17,10 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const auto bytes = engine::ReadFileBytes(file);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 bool WriteText(const fs::path& file, const std::string& text) {
@@ -54,33 +53,27 @@ ContentFolder::ContentFolder(fs::path source, const fs::path& cacheRoot) : sourc
     builtStamp_ = ReadText(out_ / "stamp");
 }
 
-std::string ContentFolder::Stamp() const {
+ContentFolder::Look ContentFolder::LookNow() const {
     std::ostringstream out;
     std::error_code ec;
     // The built-in generators are code of this program: a new program may draw new sprites.
     StampLine(out, "(program)", fs::read_symlink("/proc/self/exe", ec));
+    Look look{.newestWrite = fs::file_time_type::min()};
     std::vector<std::pair<std::string, fs::path>> files;
     for (auto it = fs::recursive_directory_iterator(source_, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec)) files.emplace_back(fs::relative(it->path(), source_, ec).generic_string(), it->path());
+        if (!it->is_regular_file(ec)) continue;
+        files.emplace_back(fs::relative(it->path(), source_, ec).generic_string(), it->path());
+        look.newestWrite = std::max(look.newestWrite, it->last_write_time(ec));
     }
     std::sort(files.begin(), files.end());
     for (const auto& [name, file] : files) StampLine(out, name, file);
-    return out.str();
+    look.stamp = out.str();
+    return look;
 }
 
-fs::file_time_type ContentFolder::NewestWrite() const {
-    fs::file_time_type newest = fs::file_time_type::min();
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(source_, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) newest = std::max(newest, it->last_write_time(ec));
-    return newest;
-}
-
-bool ContentFolder::Prepare(std::string& error, bool* rebuilt, bool check) {
+bool ContentFolder::Prepare(const std::string& stamp, std::string& error, bool* rebuilt, bool check) {
     if (rebuilt) *rebuilt = false;
-    const std::string stamp = Stamp();
     std::error_code ec;
     if (stamp == builtStamp_ && fs::is_directory(streaming() / "AssetBundles", ec)) return true;
     if (!Build(stamp, check, error)) return false;

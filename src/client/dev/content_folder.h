@@ -16,20 +16,23 @@ public:
     // `source`: the content folder; `cacheRoot`: the run's cache folder.
     ContentFolder(std::filesystem::path source, const std::filesystem::path& cacheRoot);
 
-    const std::filesystem::path& source() const { return source_; }
     std::filesystem::path streaming() const { return out_ / "streaming"; }
 
-    // Builds the folder unless the last build's stamp is the folder's. False with the build's
-    // reason (a broken script or layout names its file and line); the last good build is kept
-    // then, so the game can go on with it.
+    // The folder as it is now, from one walk through it.
+    struct Look {
+        // One line per file (path, size, time) and the program's.
+        std::string stamp;
+        // When the newest file of the folder was written (a saved change: the reload's start).
+        std::filesystem::file_time_type newestWrite;
+    };
+    Look LookNow() const;
+
+    // Builds the folder unless the last build's stamp is `stamp` (the folder's, from LookNow).
+    // False with the build's reason (a broken script or layout names its file and line); the
+    // last good build is kept then, so the game can go on with it.
     // With check false the build skips its script and layout checks: a folder that fails them
     // still starts, and its errors come up where the game meets them.
-    bool Prepare(std::string& error, bool* rebuilt = nullptr, bool check = true);
-
-    // The folder's stamp now: one line per file (path, size, time) and the program's.
-    std::string Stamp() const;
-    // When the newest file of the folder was written (a saved change: the reload's start).
-    std::filesystem::file_time_type NewestWrite() const;
+    bool Prepare(const std::string& stamp, std::string& error, bool* rebuilt = nullptr, bool check = true);
     // The stamp of the last good build (what Prepare compares with).
     const std::string& builtStamp() const { return builtStamp_; }
 

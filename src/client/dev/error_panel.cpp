@@ -21,7 +21,6 @@ engine::SceneObject* g_panel = nullptr;
 engine::Text* g_text = nullptr;
 engine::Text* g_title = nullptr;
 int g_errors = 0;
-std::string g_shown;
 
 // The panel's object survives scene changes, but a world may still destroy it (at its end).
 bool PanelAlive() {
@@ -54,7 +53,7 @@ std::string FirstLines(std::string_view text) {
 
 void Build() {
     engine::World& w = *g_world;
-    g_panel = w.CreateObject("DevErrorPanel");
+    g_panel = w.CreateObject(ErrorPanel::kObjectName);
     g_panel->SetSurvivesSceneChange(true);
     auto* canvas = g_panel->AddComponent<engine::Canvas>();
     canvas->sortingOrder = kSortingOrder;
@@ -102,22 +101,18 @@ void ErrorPanel::Show(std::string_view text) {
     // One line when it comes and when it goes, for whoever watches the log (the tests do).
     if (!g_panel->activeSelf() || g_errors == 0) engine::LogInfo("zintra: error panel shown");
     ++g_errors;
-    g_shown = FirstLines(text);
     g_title->text = g_errors == 1 ? std::string("Script error (saving a fix reloads the scripts)")
                                   : std::to_string(g_errors) + " script errors; the latest:";
-    g_text->text = g_shown;
+    g_text->text = FirstLines(text);
     g_panel->SetActive(true);
 }
 
 void ErrorPanel::Clear() {
     if (IsShown()) engine::LogInfo("zintra: error panel cleared");
     g_errors = 0;
-    g_shown.clear();
     if (PanelAlive()) g_panel->SetActive(false);
 }
 
 bool ErrorPanel::IsShown() { return PanelAlive() && g_panel->activeSelf(); }
-
-std::string ErrorPanel::ShownText() { return IsShown() ? g_shown : std::string(); }
 
 }  // namespace zintra::client::dev

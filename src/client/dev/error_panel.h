@@ -12,13 +12,15 @@ namespace zintra::client::dev {
 
 class ErrorPanel {
 public:
+    // The panel's root object: the reload's end of the scripts' objects spares it.
+    static constexpr const char* kObjectName = "DevErrorPanel";
+
     // Listens for the errors from now on; the panel is built in `world` when the first comes.
     static void Install(engine::World& world);
     // Shows `text` as one more error (a content build that refused a saved change, say).
     static void Show(std::string_view text);
     static void Clear();
     static bool IsShown();
-    static std::string ShownText();
 };
 
 }  // namespace zintra::client::dev

@@ -4,17 +4,16 @@
 
 #include <cctype>
 #include <cstdio>
-#include <deque>
-#include <fstream>
-#include <memory>
+#include <cstdlib>
 #include <set>
-#include <sstream>
+#include <string>
 
+#include "engine/assets/file_bytes.h"
 #include "engine/core/component.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/rect_utility.h"
+#include "src/client/dev/input_feed.h"
+#include "src/client/screen_point.h"
 #include "src/scripting/lua/lua_limits.h"
 #include "src/scripting/lua_manager.h"
 
@@ -40,12 +39,6 @@ function Key(name) __ExecKey(name) coroutine.yield(2) end
 function Screenshot(file) __ExecScreenshot(file) coroutine.yield(1) end
 )lua";
 
-struct Input {
-    enum class Kind { Down, Up, KeyDown, KeyUp } kind;
-    engine::Vec2 at{};
-    int key = 0;
-};
-
 int KeyCodeOf(std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (name == "back" || name == "escape") return engine::KeyCode::Back;
@@ -64,7 +57,7 @@ class ExecDriver final : public engine::Component {
 public:
     ExecOptions options;
     int* exitCode = nullptr;
-    std::shared_ptr<std::deque<Input>> inputs = std::make_shared<std::deque<Input>>();
+    InputFeed input;
 
     void ScriptsStarted() {
         phase_ = Phase::WaitingForScreen;
@@ -108,10 +101,8 @@ private:
     }
 
     bool Load() {
-        std::ifstream in(options.file, std::ios::binary);
-        if (!in) return End(1, "zintra: --exec: cannot read " + options.file);
-        std::ostringstream text;
-        text << in.rdbuf();
+        const auto text = engine::ReadFileBytes(options.file);
+        if (!text) return End(1, "zintra: --exec: cannot read " + options.file);
         env_ = LuaManager::Instance()->GetLuaEnv();
         if (!env_) return End(1, "zintra: --exec: no script environment");
         lua_State* L = env_->L();
@@ -125,8 +116,8 @@ private:
         lua_pushcclosure(L, &ExecDriver::LuaScreenshot, 1);
         lua_setglobal(L, "__ExecScreenshot");
         if (auto err = env_->DoString(kPrelude, "=exec prelude")) return End(1, err->message);
-        const std::string body = text.str(), chunk = "@" + options.file;
-        if (luaL_loadbufferx(L, body.data(), body.size(), chunk.c_str(), "t") != LUA_OK) {
+        const std::string chunk = "@" + options.file;
+        if (luaL_loadbufferx(L, reinterpret_cast<const char*>(text->data()), text->size(), chunk.c_str(), "t") != LUA_OK) {
             std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "cannot load the file";
             lua_pop(L, 1);
             return End(1, message);
@@ -190,12 +181,7 @@ private:
         ExecDriver& self = Self(L);
         engine::SceneObject* object = self.world().Find(path);
         if (!object) return luaL_error(L, "Tap: no shown object at \"%s\"", path.c_str());
-        const auto* canvas = object->GetComponentInParent<engine::Canvas>();
-        const engine::Camera* camera =
-            canvas && engine::Camera::IsLive(canvas->worldCamera) ? canvas->worldCamera : nullptr;
-        const engine::Vec2 at = engine::UIRectUtility::WorldToScreenPoint(camera, object->transform().position());
-        self.inputs->push_back({Input::Kind::Down, at});
-        self.inputs->push_back({Input::Kind::Up, at});
+        self.input.Tap(ScreenCentreOf(*object));
         return 0;
     }
 
@@ -204,8 +190,7 @@ private:
         const int code = KeyCodeOf(name);
         if (code < 0) return luaL_error(L, "Key: no key named \"%s\" (back, space, f1 to f12 or one character)", name.c_str());
         ExecDriver& self = Self(L);
-        self.inputs->push_back({Input::Kind::KeyDown, {}, code});
-        self.inputs->push_back({Input::Kind::KeyUp, {}, code});
+        self.input.Key(code);
         return 0;
     }
 
@@ -231,24 +216,7 @@ ExecDriver* AttachExecDriver(engine::World& world, ExecOptions options, int* exi
     auto* driver = object->AddComponent<ExecDriver>();
     driver->options = std::move(options);
     driver->exitCode = exitCode;
-    // The inputs go in before the event system reads the frame's input (the previous polling
-    // ends with it), so that the handlers hear them in the same frame.
-    std::weak_ptr<std::deque<Input>> queue = driver->inputs;
-    auto previous = std::move(world.pollInput);
-    world.pollInput = [previous = std::move(previous), queue](engine::World& w) {
-        auto q = queue.lock();
-        if (q && !q->empty()) {
-            const Input input = q->front();
-            q->pop_front();
-            switch (input.kind) {
-                case Input::Kind::Down: w.input.PointerDown(input.at); break;
-                case Input::Kind::Up: w.input.PointerUp(input.at); break;
-                case Input::Kind::KeyDown: w.input.KeyDown(input.key); break;
-                case Input::Kind::KeyUp: w.input.KeyUp(input.key); break;
-            }
-        }
-        if (previous) previous(w);
-    };
+    driver->input.HookInto(world);
     return driver;
 }
 

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/assets/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "src/client/dev/error_panel.h"
 #include "src/common/messenger.h"
 #include "src/launch/ui_notice_tip.h"
 #include "src/packages/abundle_manager.h"
+#include "src/scripting/script_exec.h"
 #include "src/scripting/lua/lua_error.h"
 #include "src/scripting/lua_manager.h"
 #include "src/scripting/task_runner.h"
@@ -39,13 +39,12 @@ void ScriptReload::Update() {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextLook_) return;
     nextLook_ = now + kLookInterval;
-    std::string stamp = folder->Stamp();
-    if (stamp == seenStamp_) return;
-    seenStamp_ = std::move(stamp);
-    const fs::file_time_type saved = folder->NewestWrite();
+    ContentFolder::Look look = folder->LookNow();
+    if (look.stamp == seenStamp_) return;
+    seenStamp_ = look.stamp;
     std::string error;
     bool rebuilt = false;
-    if (!folder->Prepare(error, &rebuilt)) {
+    if (!folder->Prepare(look.stamp, error, &rebuilt)) {
         // The game goes on with the last good build; the next save is looked at again.
         ErrorPanel::Clear();
         scripting::ReportScriptErrorText("content build: " + error + "\n(the game goes on with the last good build)");
@@ -53,7 +52,7 @@ void ScriptReload::Update() {
     }
     if (!rebuilt) return;
     reloading_ = true;
-    StartTask(Reload(saved));
+    StartTask(Reload(look.newestWrite));
 }
 
 void ScriptReload::EndScriptObjects() {
@@ -62,7 +61,7 @@ void ScriptReload::EndScriptObjects() {
     std::vector<engine::SceneObject*> ended;
     for (std::size_t i = 0; i < w.rootCount(); ++i) {
         engine::SceneObject* root = w.GetRoot(i);
-        if (!launchObjects_.count(root) && root->name() != "DevErrorPanel") ended.push_back(root);
+        if (!launchObjects_.count(root) && root->name() != ErrorPanel::kObjectName) ended.push_back(root);
     }
     // What they hung below the launch's objects, and the runners they added to them: the
     // runners hold the old scripts' waits.
@@ -103,17 +102,11 @@ engine::Task ScriptReload::Reload(fs::file_time_type saved) {
     co_await packages->StartTask(packages->Cleanup());
     co_await packages->StartTask(packages->Initialize());
     host->InitLuaEnv();
-    packages->SetAssetBundleResident(host->AssetbundleName, true);
-    if (AssetBundleAsyncLoader* loader = packages->LoadAssetBundleAsync(host->AssetbundleName, engine::AssetType::Text, false)) {
-        co_await engine::WaitFor{*loader};
-        loader->Dispose();
-    }
-    // The layouts the old scripts built from are kept by the layout loader: drop them.
+    // The layouts the old scripts built from are kept by the layout loader: drop them before
+    // the new scripts build any.
     host->SafeDoString("Layout.ForgetTemplates()");
-    host->OnInit();
-    host->StartHotfix(false);
-    host->StartGame();
-    ++reloads;
+    // The package manager is up again already: nothing to wait for.
+    co_await StartTask(scripting::StartScriptsFromPackage({}));
     reloading_ = false;
     const auto now = std::chrono::steady_clock::now();
     const double reloadMs = std::chrono::duration<double, std::milli>(now - started).count();

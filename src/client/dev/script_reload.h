@@ -9,7 +9,6 @@
 // is not touched: the player's token and settings are kept, and the scripts log in with them.
 // Pictures and sounds that the game already holds stay as they were until the next start.
 #include <chrono>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -22,8 +21,6 @@ namespace zintra::client::dev {
 class ScriptReload final : public engine::Component {
 public:
     ContentFolder* folder = nullptr;
-    // Reloads done, for the exec driver and tests.
-    int reloads = 0;
 
     // Called once the launch handed over to the scripts: what exists then is the launch's and
     // the tools', and survives a reload.

@@ -15,19 +15,11 @@
 #include "src/round/shooter/shooter_geometry.h"
 
 namespace engine {
-class SceneObject;
 class World;
 }  // namespace engine
 
 namespace zintra {
 
-class BubbleSystem;
-class ShottingLine;
-class ChangeShotBtn;
-class GameCountdown;
-class ScoreSystem;
-class FlyTxt;
-class FlyParticle;
 class RoundButton;
 
 struct RoundSceneValues {

@@ -20,7 +20,7 @@ namespace zintra::scripting {
 
 struct ScriptLimits {
     std::size_t memoryBytes = std::size_t{256} << 20;
-    std::chrono::milliseconds callTime{4000};
+    std::chrono::milliseconds callTime{4000};  // LuaManager::kScriptCallBudget says why this long
 };
 
 // Marks a call from the host into Lua on any thread of an environment (LuaFunction and DoString

@@ -20,10 +20,10 @@
 
 #include "server/devserver/dev_server.h"
 #include "server/devserver/game_client.h"
-#include "tools/pack/content_build.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/video/frame_compare.h"
 #include "engine/video/frame_image.h"
+#include "tests/support/game_scripts_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
@@ -78,12 +78,7 @@ class GameEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        const fs::path source = fs::path(ZINTRA_SOURCE_DIR) / "content";
-        fs::create_directories(dir / "content");
-        // The scripts and screens as committed; the round's sprites are drawn in memory.
-        for (const char* folder : {"Lua", "UI"})
-            fs::copy(source / folder, dir / "content" / folder, fs::copy_options::recursive);
-        auto built = pack::BuildContent({dir / "content", dir / "out", ZINTRA_DEV_KEY});
+        auto built = test::BuildGameScripts(ZINTRA_SOURCE_DIR, dir.path(), ZINTRA_DEV_KEY);
         ASSERT_TRUE(built.ok()) << built.error;
         StartServer();
     }

@@ -20,16 +20,15 @@
 #include "engine/packages/ed25519.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/camera.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_utility.h"
 #include "engine/video/frame_image.h"
 #include "engine/video/ui_renderer.h"
 #include "engine/video/video_backend.h"
 #include "server/devserver/dev_server.h"
 #include "server/devserver/game_client.h"
 #include "src/client/client_startup.h"
+#include "src/client/screen_point.h"
 #include "src/launch/game_launch.h"
 #include "src/launch/launch_scene.h"
 #include "src/launch/ui_notice_tip.h"
@@ -40,9 +39,9 @@
 #include "src/round/shooter/shotting_line.h"
 #include "src/scripting/lua_manager.h"
 #include "src/update/upgrade_service.h"
+#include "tests/support/game_scripts_build.h"
 #include "tests/support/reference_frame.h"
 #include "tests/support/temp_dir.h"
-#include "tools/pack/content_build.h"
 
 namespace zintra {
 namespace {
@@ -57,11 +56,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(engine::GenerateEd25519KeyPair((dir / "key.pem").string(), (dir / "key.pub").string(), error));
-        const fs::path source = fs::path(ZINTRA_SOURCE_DIR) / "content";
-        fs::create_directories(dir / "content");
-        for (const char* folder : {"Lua", "UI"})
-            fs::copy(source / folder, dir / "content" / folder, fs::copy_options::recursive);
-        auto built = pack::BuildContent({dir / "content", dir / "out", dir / "key.pem"});
+        auto built = test::BuildGameScripts(ZINTRA_SOURCE_DIR, dir.path(), dir / "key.pem");
         ASSERT_TRUE(built.ok()) << built.error;
         saved = engine::AppFolders();
         engine::SetAppFolders({dir / "out/streaming", dir / "persistent", dir / "cache"});
@@ -163,9 +158,7 @@ protected:
     }
     void Tap(engine::SceneObject* element) {
         ASSERT_NE(element, nullptr);
-        const auto* canvas = element->GetComponentInParent<engine::Canvas>();
-        const engine::Camera* cam = canvas && engine::Camera::IsLive(canvas->worldCamera) ? canvas->worldCamera : nullptr;
-        TapAt(engine::UIRectUtility::WorldToScreenPoint(cam, element->transform().position()));
+        TapAt(client::ScreenCentreOf(*element));
     }
     void TapRound(RoundButton* button) {
         ASSERT_NE(button, nullptr);

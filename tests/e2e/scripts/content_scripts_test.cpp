@@ -4,7 +4,6 @@
 #include <memory>
 #include <thread>
 
-#include "tools/pack/content_build.h"
 #include "src/client/client_startup.h"
 #include "engine/core/folders.h"
 #include "engine/core/log.h"
@@ -15,6 +14,7 @@
 #include "engine/video/video_backend.h"
 #include "src/scripting/lua_manager.h"
 #include "src/scripting/script_exec.h"
+#include "tests/support/game_scripts_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace zintra {
@@ -27,12 +27,7 @@ TEST(ContentScripts, GameMainDrawsItsFirstScreenFromThePackages) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(engine::GenerateEd25519KeyPair((dir / "key.pem").string(), (dir / "key.pub").string(), error)) << error;
-    // The game's scripts and UI as committed (sounds and sprites are not needed here).
-    const fs::path source = fs::path(ZINTRA_SOURCE_DIR) / "content";
-    fs::create_directories(dir / "content");
-    for (const char* folder : {"Lua", "UI"})
-        fs::copy(source / folder, dir / "content" / folder, fs::copy_options::recursive);
-    auto built = pack::BuildContent({dir / "content", dir / "out", dir / "key.pem"});
+    auto built = test::BuildGameScripts(ZINTRA_SOURCE_DIR, dir.path(), dir / "key.pem");
     ASSERT_TRUE(built.ok()) << built.error;
 
     auto backend = engine::CreateHeadlessBackend();

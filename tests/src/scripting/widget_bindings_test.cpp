@@ -10,7 +10,6 @@
 #include "script_test_support.h"
 #include "src/common/logger.h"
 #include "src/platform/channel/channel_manager.h"
-#include "src/platform/desktop_host.h"
 #include "src/scripting/lua/lua_env.h"
 #include "tests/src/widgets/widget_screen.h"
 
@@ -84,13 +83,7 @@ TEST_F(WidgetScripts, ScriptListenersHearPressesAndScriptFieldsChangeTheWidgets)
 }
 
 TEST_F(WidgetScripts, ScriptsAddWidgetsOpenPagesAndRenderCameras) {
-    std::vector<std::string> opened;
-    engine::DesktopHostPlugin::Options options;
-    options.openUrl = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
-    InstallDesktopHost(options);
+    const std::vector<std::string>& opened = CaptureOpenedUrls();
     AndroidExt::Instance();  // the bridge the launch starts first, which hears the host's answers
     ui.world.CreateObject("Model", &ui.canvas->sceneObject());
     scripting::testing::ErrorLog log;

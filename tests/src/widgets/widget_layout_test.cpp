@@ -7,7 +7,6 @@
 
 #include "engine/assets/decode.h"
 #include "engine/ui/camera.h"
-#include "src/platform/desktop_host.h"
 #include "src/widgets/image_gradient.h"
 #include "src/widgets/pointer_handlers.h"
 #include "src/widgets/render_camera_tool.h"
@@ -138,13 +137,7 @@ TEST_F(WidgetScreen, GradientRunsFromColor1OnTheLeftToColor2OnTheRight) {
 }
 
 TEST_F(WidgetScreen, WebViewOpensItsPageThroughTheDesktopsOpener) {
-    std::vector<std::string> opened;
-    engine::DesktopHostPlugin::Options options;
-    options.openUrl = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
-    InstallDesktopHost(options);
+    const std::vector<std::string>& opened = CaptureOpenedUrls();
     engine::SceneObject* root = Build();
     auto* panel = Get<WebViewPanel>(root, "Web");
     std::vector<std::string> events;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include "engine/layout/component_registry.h"
 #include "engine/layout/layout_loader.h"
 #include "src/platform/android_ext.h"
+#include "src/platform/desktop_host.h"
 #include "src/widgets/widget_components.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -71,6 +74,17 @@ struct WidgetScreen : ::testing::Test {
         return o ? o->GetComponent<T>() : nullptr;
     }
 
+    // Pages are opened through the desktop host, whose opener keeps each URL here instead.
+    std::vector<std::string>& CaptureOpenedUrls() {
+        engine::DesktopHostPlugin::Options options;
+        options.openUrl = [this](const std::string& url) {
+            openedUrls.push_back(url);
+            return true;
+        };
+        InstallDesktopHost(options);
+        return openedUrls;
+    }
+
     void Press(engine::Vec2 p) { ui.Frame([p](engine::Input& in) { in.PointerDown(p); }); }
     void Release(engine::Vec2 p) { ui.Frame([p](engine::Input& in) { in.PointerUp(p); }); }
     void Idle(double seconds) {
@@ -79,6 +93,7 @@ struct WidgetScreen : ::testing::Test {
 
     engine::test::UIFixture ui{200, 200};
     std::shared_ptr<engine::ScriptedHostPlugin> plugin = std::make_shared<engine::ScriptedHostPlugin>();
+    std::vector<std::string> openedUrls;
 };
 
 }  // namespace zintra::test
