@@ -76,9 +76,7 @@ void AutoplayBot::Update() {
         return;
     }
     if (plan->swap) {
-        shooter->changeShotSingBubbleBtn->Tap();
-        swappedForShot_ = true;
-        ++swaps;
+        Swap(*shooter);
         readySince_ = -1.0;
         return;
     }
@@ -89,12 +87,15 @@ void AutoplayBot::Update() {
 
 void AutoplayBot::ChooseBulletInFlight(ShottingLine& shooter, const BubbleSystem& board) {
     const ChangeShotBtn* swap = shooter.round.changeShotBtn();
-    if (swappedForShot_ || !swap || !swap->TakesSwap() || !shooter.changeShotSingBubbleBtn || board.isPauseGame != 0 ||
-        board.isHowToPlay || engine::ModalLayer::IsUp(world()))
+    // No test of an earlier swap: in this mode only this choice swaps, once a shot.
+    if (!swap || !swap->TakesSwap() || !shooter.changeShotSingBubbleBtn || board.isPauseGame != 0 || board.isHowToPlay ||
+        engine::ModalLayer::IsUp(world()))
         return;
     bulletChosen_ = true;
-    std::optional<BotPlan> plan = planner_.Plan(shooter, board, true);
-    if (!plan || !plan->swap) return;
+    if (planner_.WouldSwap(shooter, board)) Swap(shooter);
+}
+
+void AutoplayBot::Swap(ShottingLine& shooter) {
     shooter.changeShotSingBubbleBtn->Tap();
     swappedForShot_ = true;
     ++swaps;
