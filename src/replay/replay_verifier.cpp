@@ -400,7 +400,6 @@ struct ReplayVerifier::Playthrough {
             error = "the board did not resolve the shot";
             return false;
         }
-        shot.flownSeconds = shot.landed * kFinestFrameSeconds;
         const int computed = board->gameVideo.actions.back()[3];
         if (computed != a.points) {
             error = std::to_string(a.points) + " points recorded, " + std::to_string(computed) + " computed";
