@@ -33,7 +33,6 @@ double TracedLineLength(const ShottingLine& shooter);
 struct AimSearchResult {
     bool found = false;
     engine::Vec2 aim;           // of the aims traced, the one with the shortest path into the cell
-    double pathLength = 0.0;    // that path's TracedPathLength
     double widestWindow = 0.0;  // radians: the widest run of directions found that all land there
     int traces = 0;              // how many traces the search spent
 };
