@@ -38,6 +38,10 @@ engine::Vec2 AimVector(double angle) {
     return {static_cast<float>(std::cos(angle) * kAimLength), static_cast<float>(std::sin(angle) * kAimLength)};
 }
 
+float GridPitch(const BubbleSystem& board) {
+    return engine::Vec2::Distance(board.GetAnchoredPosition({0, 0}), board.GetAnchoredPosition({0, 1}));
+}
+
 double MinAimAngle() { return std::atan(0.004) + 1e-6; }
 double MaxAimAngle() { return std::numbers::pi - MinAimAngle(); }
 
@@ -270,13 +274,11 @@ void LookForQuickerAims(Search& search, const ShottingLine& shooter, engine::Vec
     }
 }
 
-// Fills in search.result: the aims and windows found into cell (row, column).
-void FindAimWith(Search& search, ShottingLine& shooter, const BubbleSystem& board, int row, int column,
-                 double wantWindow) {
+// Fills in search.result: the aims and windows found into cell (row, column), whose centre is K.
+void FindAimWith(Search& search, ShottingLine& shooter, engine::Vec2 K, int row, int column, double wantWindow) {
     // Straight at the cell, and at its images in the walls (one to six reflections, starting on
     // either side), each with a few small offsets around it.
     const engine::Vec2 start = shooter.startShotPosition;
-    const engine::Vec2 K = board.GetAnchoredPosition({row, column});
     const double dy = static_cast<double>(K.y) - start.y;
     if (dy > 0.0) {
         for (double x : WallImages(shooter, K)) {
@@ -321,11 +323,11 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
     if (shooter.TraceKeepsCollidersStill()) still.emplace(shooter.world(), true);
     // Nor does the aim space: its placement is read once for all of them too.
     const ShottingLine::StillAim aim(shooter);
-    FindAimWith(search, shooter, *board, row, column, wantWindow);
+    const engine::Vec2 K = board->GetAnchoredPosition({row, column});
+    FindAimWith(search, shooter, K, row, column, wantWindow);
     if (!search.Found()) return search.result;
     // The look for a quicker aim only traces: the widest window stays the one measured above.
-    const float pitch = engine::Vec2::Distance(board->GetAnchoredPosition({0, 0}), board->GetAnchoredPosition({0, 1}));
-    LookForQuickerAims(search, shooter, board->GetAnchoredPosition({row, column}), pitch);
+    LookForQuickerAims(search, shooter, K, GridPitch(*board));
     return search.result;
 }
 

@@ -12,10 +12,13 @@
 
 namespace zintra {
 
+class BubbleSystem;
 class ShottingLine;
 
 // The aim vector of a direction, at the length a finger's aim typically has.
 engine::Vec2 AimVector(double angle);
+// The distance between the centres of neighbouring cells in a row, in aim-space units.
+float GridPitch(const BubbleSystem& board);
 // The smallest and largest angles of a valid aim.
 double MinAimAngle();
 double MaxAimAngle();
