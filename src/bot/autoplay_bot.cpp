@@ -2,7 +2,6 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/modal_layer.h"
 #include "src/round/board/bubble_system.h"
 #include "src/round/scene/round_ui.h"
 #include "src/round/shooter/change_shot_btn.h"
@@ -88,9 +87,7 @@ void AutoplayBot::Update() {
 void AutoplayBot::ChooseBulletInFlight(ShottingLine& shooter, const BubbleSystem& board) {
     const ChangeShotBtn* swap = shooter.round.changeShotBtn();
     // No test of an earlier swap: in this mode only this choice swaps, once a shot.
-    if (!swap || !swap->TakesSwap() || !shooter.changeShotSingBubbleBtn || board.isPauseGame != 0 || board.isHowToPlay ||
-        engine::ModalLayer::IsUp(world()))
-        return;
+    if (!swap || !swap->TakesSwap() || !shooter.changeShotSingBubbleBtn || shooter.RoundIsHeld(board)) return;
     bulletChosen_ = true;
     if (planner_.WouldSwap(shooter, board)) Swap(shooter);
 }
