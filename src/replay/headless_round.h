@@ -25,7 +25,7 @@ class World;
 namespace zintra {
 
 struct HeadlessRoundOptions {
-    // Seconds a frame lasts; 0: the round's own target frame rate, the fastest the client runs.
+    // Seconds a frame lasts (above 0).
     double step = 1.0 / 60.0;
     // The board writes its record and the best score to the preference store, as in the game.
     // Off where the round is played again: a check or a replay must not replace the player's own.
