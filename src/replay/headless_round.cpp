@@ -42,7 +42,7 @@ void HeadlessRound::Build(const BubbleSystemAsset& settings, const RoundSceneVal
     values_ = values;
     scene_ = BuildHeadlessScene(*world_, settings, values, options_);
     framesPerSecond_ = static_cast<int>(std::lround(1.0 / options_.step));
-    world_->SetClock(std::make_unique<engine::FixedStepClock>(options_.step));
+    world_->SetClock(options_.clock ? options_.clock() : std::make_unique<engine::FixedStepClock>(options_.step));
 }
 
 bool HeadlessRound::Fits(const RoundSetup& setup) const {
