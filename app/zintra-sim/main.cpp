@@ -39,14 +39,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zintra-sim: malformed scenario: %s\n", error.c_str());
         return 2;
     }
-    std::string report;
-    if (!zintra::sim::RunScenario(scenario, report, error)) {
+    std::string report, gameVideo;
+    if (!zintra::sim::RunScenario(scenario, report, error, &gameVideo)) {
         std::fprintf(stderr, "zintra-sim: %s\n", error.c_str());
         return 2;
     }
     if (!verifyFile.empty()) {
-        const nlohmann::ordered_json record =
-            zintra::sim::VerifyRecord(nlohmann::ordered_json::parse(*text), nlohmann::ordered_json::parse(report));
+        const nlohmann::ordered_json record = zintra::sim::VerifyRecord(*text, gameVideo);
         if (!zintra::sim::WriteVerifyFile(record, verifyFile, error)) {
             std::fprintf(stderr, "zintra-sim: %s\n", error.c_str());
             return 2;

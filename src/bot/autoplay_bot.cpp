@@ -2,7 +2,6 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/modal_layer.h"
 #include "src/round/board/bubble_system.h"
 #include "src/round/scene/round_ui.h"
 #include "src/round/shooter/change_shot_btn.h"
@@ -76,9 +75,7 @@ void AutoplayBot::Update() {
         return;
     }
     if (plan->swap) {
-        shooter->changeShotSingBubbleBtn->Tap();
-        swappedForShot_ = true;
-        ++swaps;
+        Swap(*shooter);
         readySince_ = -1.0;
         return;
     }
@@ -89,12 +86,13 @@ void AutoplayBot::Update() {
 
 void AutoplayBot::ChooseBulletInFlight(ShottingLine& shooter, const BubbleSystem& board) {
     const ChangeShotBtn* swap = shooter.round.changeShotBtn();
-    if (swappedForShot_ || !swap || !swap->TakesSwap() || !shooter.changeShotSingBubbleBtn || board.isPauseGame != 0 ||
-        board.isHowToPlay || engine::ModalLayer::IsUp(world()))
-        return;
+    // No test of an earlier swap: in this mode only this choice swaps, once a shot.
+    if (!swap || !swap->TakesSwap() || !shooter.changeShotSingBubbleBtn || shooter.RoundIsHeld(board)) return;
     bulletChosen_ = true;
-    std::optional<BotPlan> plan = planner_.Plan(shooter, board, true);
-    if (!plan || !plan->swap) return;
+    if (planner_.WouldSwap(shooter, board)) Swap(shooter);
+}
+
+void AutoplayBot::Swap(ShottingLine& shooter) {
     shooter.changeShotSingBubbleBtn->Tap();
     swappedForShot_ = true;
     ++swaps;

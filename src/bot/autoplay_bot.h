@@ -63,6 +63,7 @@ private:
     void Reset();
     // The in-flight choice of bullet (swapInFlight); true once made for the shot in hand.
     void ChooseBulletInFlight(ShottingLine& shooter, const BubbleSystem& board);
+    void Swap(ShottingLine& shooter);
 
     BotPlanner planner_;
     std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();

@@ -53,6 +53,23 @@ std::vector<std::array<int, 2>> Flood(const Grid& g, std::array<int, 2> start, s
     return out;
 }
 
+// A point the finger can hold along `dir`: over the board, reached through the screen as a touch
+// is. The cell its aim lands in, or -1.
+int Hold(ShottingLine& shooter, engine::Vec2 dir, engine::Vec2& aim, engine::Vec2& screenPoint) {
+    const engine::SceneObject& content = *shooter.shottingLineContent;
+    int cell = -1;
+    for (float length = 300.0f; length >= 20.0f && cell < 0; length *= 0.5f) {
+        const engine::Vec2 local = shooter.startShotPosition + dir * length;
+        const engine::Vec2 screen = WorldToScreen(content.transform().TransformPoint(local).xy(), shooter.theUiCamera);
+        if (!shooter.IsPointOverBubbleBg(screen)) continue;
+        const engine::Vec2 held = ScreenPointToLocalPoint(content, screen, shooter.theUiCamera);
+        cell = TraceCell(shooter, held - shooter.startShotPosition);
+        aim = held;
+        screenPoint = screen;
+    }
+    return cell;
+}
+
 }  // namespace
 
 double BotPlanner::Uniform() {
@@ -112,25 +129,8 @@ double BotPlanner::ScoreLanding(const BubbleSystem& board, const BubbleTypeArray
     return value;
 }
 
-std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSystem& board, bool maySwap) {
+std::optional<BotPlan> BotPlanner::ChooseSlot(ShottingLine& shooter, const BubbleSystem& board, bool maySwap) {
     if (!shooter.shottingLineContent || !shooter.startShotSingleBubble) return std::nullopt;
-    const engine::SceneObject& content = *shooter.shottingLineContent;
-
-    // A point the finger can hold along `dir`: over the board, reached through the screen as a
-    // touch is. The cell its aim lands in, or -1.
-    auto hold = [&](engine::Vec2 dir, engine::Vec2& aim, engine::Vec2& screenPoint) {
-        int cell = -1;
-        for (float length = 300.0f; length >= 20.0f && cell < 0; length *= 0.5f) {
-            const engine::Vec2 local = shooter.startShotPosition + dir * length;
-            const engine::Vec2 screen = WorldToScreen(content.transform().TransformPoint(local).xy(), shooter.theUiCamera);
-            if (!shooter.IsPointOverBubbleBg(screen)) continue;
-            const engine::Vec2 held = ScreenPointToLocalPoint(content, screen, shooter.theUiCamera);
-            cell = TraceCell(shooter, held - shooter.startShotPosition);
-            aim = held;
-            screenPoint = screen;
-        }
-        return cell;
-    };
 
     // Runs of neighbouring directions that land in the same cell; the middle of each run is
     // the aim least likely to slip into the next cell.
@@ -145,7 +145,7 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
     for (int i = 0; i < kDirections; ++i) {
         const double angle = lo + (hi - lo) * (i + jitter) / kDirections;
         const engine::Vec2 dir{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
-        const int cell = hold(dir, aims[static_cast<std::size_t>(i)], screens[static_cast<std::size_t>(i)]);
+        const int cell = Hold(shooter, dir, aims[static_cast<std::size_t>(i)], screens[static_cast<std::size_t>(i)]);
         if (cell >= 0) {
             Run& run = runs[cell];
             if (run.first < 0 || previousCell != cell) run.first = i;  // keep the latest run
@@ -178,15 +178,24 @@ std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSyste
             return change;
         }
     }
-    if (quickestAim) {
-        const AimSearchResult quick = FindAimInto(shooter, start.cell / kColumnCount, start.cell % kColumnCount, 4096);
-        engine::Vec2 aim, screen;
-        if (quick.found && hold(quick.aim.Normalized(), aim, screen) == start.cell) {
-            start.aimPoint = aim;
-            start.screen = screen;
-        }
-    }
     return start;
+}
+
+std::optional<BotPlan> BotPlanner::Plan(ShottingLine& shooter, const BubbleSystem& board, bool maySwap) {
+    std::optional<BotPlan> plan = ChooseSlot(shooter, board, maySwap);
+    if (!plan || plan->swap || !quickestAim) return plan;
+    const AimSearchResult quick = FindAimInto(shooter, plan->cell / kColumnCount, plan->cell % kColumnCount, 4096);
+    engine::Vec2 aim, screen;
+    if (quick.found && Hold(shooter, quick.aim.Normalized(), aim, screen) == plan->cell) {
+        plan->aimPoint = aim;
+        plan->screen = screen;
+    }
+    return plan;
+}
+
+bool BotPlanner::WouldSwap(ShottingLine& shooter, const BubbleSystem& board) {
+    const std::optional<BotPlan> plan = ChooseSlot(shooter, board, true);
+    return plan && plan->swap;
 }
 
 }  // namespace zintra

@@ -29,6 +29,9 @@ public:
     // The next move on the live board, or none when no aim lands anywhere. `maySwap` is false
     // once the bot has swapped for the shot in hand, so it never swaps back and forth.
     std::optional<BotPlan> Plan(ShottingLine& shooter, const BubbleSystem& board, bool maySwap);
+    // Whether Plan, allowed to swap, would swap: the same choice and the same draws, without
+    // the aim that only a shot from the start slot needs.
+    bool WouldSwap(ShottingLine& shooter, const BubbleSystem& board);
 
     // What a shot of `kind` landing in (row, column) is worth on the live board.
     static double ScoreLanding(const BubbleSystem& board, const BubbleTypeArray& kind, int row, int column);
@@ -38,6 +41,9 @@ public:
     bool quickestAim = false;  // see AutoplaySettings::quickestAim
 
 private:
+    // Plan up to the choice of slot: the aim is the middle of its run of directions.
+    std::optional<BotPlan> ChooseSlot(ShottingLine& shooter, const BubbleSystem& board, bool maySwap);
+
     uint64_t state_;
 };
 

@@ -9,9 +9,9 @@
 
 namespace zintra {
 
-BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot, double limitSeconds) {
+BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot, const BotRoundOptions& options) {
     BotRoundResult result;
-    HeadlessRound round;
+    HeadlessRound round(options.round);
     round.Build(setup.settings, setup.scene);
     RoundScene& scene = round.scene();
     engine::World& world = round.world();
@@ -23,10 +23,11 @@ BotRoundResult PlayBotRound(const RoundSetup& setup, const AutoplaySettings& bot
     AutoplayBot* player = AutoplayBot::Attach(world, bot);
 
     // The round's length, then time for a shot fired at the last moment (a shallow aim with
-    // twenty wall points flies for about seven seconds) and the end delays (at most 3 s).
-    if (limitSeconds <= 0.0) limitSeconds = static_cast<double>(setup.settings.timeCountdownMaxNum) + 12.0;
-    const auto frames = static_cast<long long>(limitSeconds * round.framesPerSecond());
-    for (long long i = 0; i < frames && !ended; ++i) world.Frame();
+    // twenty wall points flies for about seven seconds) and the end delays (at most 3 s). In
+    // seconds of play, not frames: a device's clock gives frames of any length.
+    const double limit =
+        options.limitSeconds > 0.0 ? options.limitSeconds : static_cast<double>(setup.settings.timeCountdownMaxNum) + 12.0;
+    while (!ended && world.time.time < limit) world.Frame();
 
     result.ended = ended;
     result.gameVideo = scene.board->gameVideo.ToJson();

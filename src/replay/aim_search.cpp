@@ -38,6 +38,10 @@ engine::Vec2 AimVector(double angle) {
     return {static_cast<float>(std::cos(angle) * kAimLength), static_cast<float>(std::sin(angle) * kAimLength)};
 }
 
+float GridPitch(const BubbleSystem& board) {
+    return engine::Vec2::Distance(board.GetAnchoredPosition({0, 0}), board.GetAnchoredPosition({0, 1}));
+}
+
 double MinAimAngle() { return std::atan(0.004) + 1e-6; }
 double MaxAimAngle() { return std::numbers::pi - MinAimAngle(); }
 
@@ -115,7 +119,6 @@ public:
             if (!result.found || length < bestLength_) {
                 bestLength_ = length;
                 result.aim = v;
-                result.pathLength = length;
             }
             result.found = true;
         }
@@ -137,15 +140,26 @@ public:
         }
     }
 
-    // Bisects every pair of neighbouring directions that land in different cells, down to
-    // `finest` radians, until `enough` says stop. Windows met on the way are measured.
+    // Bisects every pair of neighbouring directions that land in different cells outside the
+    // measured windows, down to `finest` radians, until `enough` says stop. Windows met on the
+    // way are measured.
     template <class Enough>
     void Refine(double finest, Enough enough) {
+        Bisect(finest, true, [&](double a, double b) { return !InMeasured(a) && !InMeasured(b); }, enough);
+    }
+
+    // The same between `from` and `to`, to the end: windows met on the way are traced, not measured.
+    void RefineWithin(double from, double to, double finest) {
+        Bisect(finest, false, [&](double a, double b) { return a >= from && b <= to; }, [] { return false; });
+    }
+
+private:
+    template <class Takes, class Enough>
+    void Bisect(double finest, bool measure, Takes takes, Enough enough) {
         std::deque<std::pair<double, double>> work;
-        for (auto it = samples_.begin(); std::next(it) != samples_.end(); ++it) {
+        for (auto it = samples_.begin(); it != samples_.end() && std::next(it) != samples_.end(); ++it) {
             auto next = std::next(it);
-            if (it->second != next->second && !InMeasured(it->first) && !InMeasured(next->first))
-                work.push_back({it->first, next->first});
+            if (it->second != next->second && takes(it->first, next->first)) work.push_back({it->first, next->first});
         }
         while (!work.empty() && !Spent() && !enough()) {
             auto [a, b] = work.front();
@@ -153,33 +167,12 @@ public:
             if (b - a < finest) continue;
             const double m = 0.5 * (a + b);
             const int ca = samples_[a], cb = samples_[b], cm = Try(m);
-            if (cm == target_ && !InMeasured(m)) MeasureWindows();
+            if (measure && cm == target_ && !InMeasured(m)) MeasureWindows();
             if (cm != ca) work.push_back({a, m});
             if (cm != cb) work.push_back({m, b});
         }
     }
 
-    // Bisects, between `from` and `to`, every pair of neighbouring directions that land in
-    // different cells, down to `finest` radians: windows met on the way are traced, not measured.
-    void RefineWithin(double from, double to, double finest) {
-        std::deque<std::pair<double, double>> work;
-        for (auto it = samples_.begin(); it != samples_.end() && std::next(it) != samples_.end(); ++it) {
-            auto next = std::next(it);
-            if (it->first >= from && next->first <= to && it->second != next->second)
-                work.push_back({it->first, next->first});
-        }
-        while (!work.empty() && !Spent()) {
-            auto [a, b] = work.front();
-            work.pop_front();
-            if (b - a < finest) continue;
-            const double m = 0.5 * (a + b);
-            const int ca = samples_[a], cb = samples_[b], cm = Try(m);
-            if (cm != ca) work.push_back({a, m});
-            if (cm != cb) work.push_back({m, b});
-        }
-    }
-
-private:
     bool InMeasured(double angle) const {
         for (auto [a, b] : windows_)
             if (angle >= a && angle <= b) return true;
@@ -240,10 +233,6 @@ private:
     double bestLength_ = std::numeric_limits<double>::infinity();
 };
 
-}  // namespace
-
-namespace {
-
 // Where the shooter would aim to reach cell K straight or off the walls: K and its mirror
 // images in the side walls (one to six reflections, starting on either side), in that order.
 std::vector<double> WallImages(const ShottingLine& shooter, engine::Vec2 K) {
@@ -285,28 +274,22 @@ void LookForQuickerAims(Search& search, const ShottingLine& shooter, engine::Vec
     }
 }
 
-}  // namespace
-
-namespace {
-
-AimSearchResult FindAimWith(Search& search, ShottingLine& shooter, const BubbleSystem& board, int row, int column,
-                            double wantWindow) {
-
+// Fills in search.result: the aims and windows found into cell (row, column), whose centre is K.
+void FindAimWith(Search& search, ShottingLine& shooter, engine::Vec2 K, int row, int column, double wantWindow) {
     // Straight at the cell, and at its images in the walls (one to six reflections, starting on
     // either side), each with a few small offsets around it.
     const engine::Vec2 start = shooter.startShotPosition;
-    const engine::Vec2 K = board.GetAnchoredPosition({row, column});
     const double dy = static_cast<double>(K.y) - start.y;
     if (dy > 0.0) {
         for (double x : WallImages(shooter, K)) {
             const double a = std::atan2(dy, x - start.x);
             for (double offset : {0.0, 0.004, -0.004, 0.012, -0.012}) {
-                if (search.Spent()) return search.result;
+                if (search.Spent()) return;
                 if (search.Try(a + offset) != row * BubbleSystem::kColumnCount + column) continue;
                 // A window a pointer can hold settles the question; the sweep would only find
                 // more of them.
                 search.MeasureWindows();
-                if (search.result.widestWindow >= wantWindow) return search.result;
+                if (search.result.widestWindow >= wantWindow) return;
             }
         }
     }
@@ -326,7 +309,6 @@ AimSearchResult FindAimWith(Search& search, ShottingLine& shooter, const BubbleS
     // Only narrow windows so far: look between the sweep's directions for a wider one.
     if (search.Found() && search.result.widestWindow < wantWindow)
         search.Refine(0.5 * wantWindow, [&] { return search.result.widestWindow >= wantWindow; });
-    return search.result;
 }
 
 }  // namespace
@@ -341,14 +323,12 @@ AimSearchResult FindAimInto(ShottingLine& shooter, int row, int column, int maxT
     if (shooter.TraceKeepsCollidersStill()) still.emplace(shooter.world(), true);
     // Nor does the aim space: its placement is read once for all of them too.
     const ShottingLine::StillAim aim(shooter);
-    AimSearchResult found = FindAimWith(search, shooter, *board, row, column, wantWindow);
-    if (!found.found) return found;
-    const float pitch = engine::Vec2::Distance(board->GetAnchoredPosition({0, 0}), board->GetAnchoredPosition({0, 1}));
-    LookForQuickerAims(search, shooter, board->GetAnchoredPosition({row, column}), pitch);
-    AimSearchResult quickest = search.result;
-    quickest.widestWindow = found.widestWindow;
-    return quickest;
+    const engine::Vec2 K = board->GetAnchoredPosition({row, column});
+    FindAimWith(search, shooter, K, row, column, wantWindow);
+    if (!search.Found()) return search.result;
+    // The look for a quicker aim only traces: the widest window stays the one measured above.
+    LookForQuickerAims(search, shooter, K, GridPitch(*board));
+    return search.result;
 }
-
 
 }  // namespace zintra

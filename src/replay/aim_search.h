@@ -12,10 +12,13 @@
 
 namespace zintra {
 
+class BubbleSystem;
 class ShottingLine;
 
 // The aim vector of a direction, at the length a finger's aim typically has.
 engine::Vec2 AimVector(double angle);
+// The distance between the centres of neighbouring cells in a row, in aim-space units.
+float GridPitch(const BubbleSystem& board);
 // The smallest and largest angles of a valid aim.
 double MinAimAngle();
 double MaxAimAngle();
@@ -33,7 +36,6 @@ double TracedLineLength(const ShottingLine& shooter);
 struct AimSearchResult {
     bool found = false;
     engine::Vec2 aim;           // of the aims traced, the one with the shortest path into the cell
-    double pathLength = 0.0;    // that path's TracedPathLength
     double widestWindow = 0.0;  // radians: the widest run of directions found that all land there
     int traces = 0;              // how many traces the search spent
 };

@@ -41,11 +41,8 @@ void HeadlessRound::Build(const BubbleSystemAsset& settings, const RoundSceneVal
     settings_ = settings;
     values_ = values;
     scene_ = BuildHeadlessScene(*world_, settings, values, options_);
-    // The board sets the rate it asks the engine for when it wakes.
-    const int rate = world_->time.targetFrameRate > 0 ? world_->time.targetFrameRate : 60;
-    const double step = options_.step > 0.0 ? options_.step : 1.0 / rate;
-    framesPerSecond_ = options_.step > 0.0 ? static_cast<int>(std::lround(1.0 / options_.step)) : rate;
-    world_->SetClock(std::make_unique<engine::FixedStepClock>(step));
+    framesPerSecond_ = static_cast<int>(std::lround(1.0 / options_.step));
+    world_->SetClock(options_.clock ? options_.clock() : std::make_unique<engine::FixedStepClock>(options_.step));
 }
 
 bool HeadlessRound::Fits(const RoundSetup& setup) const {

@@ -11,6 +11,7 @@
 //
 // The round's components reach each other through their static instances, which are per
 // thread: one round scene is live per thread, and a harness stays on the thread that made it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,14 +20,18 @@
 #include "src/round/scene/round_scene.h"
 
 namespace engine {
+class Clock;
 class World;
 }
 
 namespace zintra {
 
 struct HeadlessRoundOptions {
-    // Seconds a frame lasts; 0: the round's own target frame rate, the fastest the client runs.
+    // Seconds a frame lasts (above 0).
     double step = 1.0 / 60.0;
+    // When set, the world's frames last what this clock says (a device's pace) instead of `step`;
+    // called once for each world the round builds.
+    std::function<std::unique_ptr<engine::Clock>()> clock;
     // The board writes its record and the best score to the preference store, as in the game.
     // Off where the round is played again: a check or a replay must not replace the player's own.
     bool storesRecord = true;
@@ -52,7 +57,7 @@ public:
     HeadlessRound(const HeadlessRound&) = delete;
     HeadlessRound& operator=(const HeadlessRound&) = delete;
 
-    // A new world of its own, stepped at the options' step, and the round's scene in it.
+    // A new world of its own, stepped at the options' step or clock, and the round's scene in it.
     void Build(const BubbleSystemAsset& settings, const RoundSceneValues& values);
     // The built scene can play `setup`: it still owns its thread's round (which its shooter and
     // swap button take in their first frame), and its layout (life
@@ -74,7 +79,7 @@ public:
     engine::World& world() { return *world_; }
     RoundScene& scene() { return scene_; }
     const RoundScene& scene() const { return scene_; }
-    // Frames a second of game time takes here.
+    // Frames a second of game time takes here, at the fixed step.
     int framesPerSecond() const { return framesPerSecond_; }
 
 private:

@@ -1,7 +1,5 @@
 #include "src/replay/replay_file.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/input_file.h"
 
 namespace zintra {
@@ -13,18 +11,8 @@ bool LoadReplayFile(const std::string& path, ReplayRecord& out, std::string& err
     return ReadReplayText(*text, out, error);
 }
 
-std::string RecordIdProblem(const nlohmann::json& record) {
-    const auto it = record.find("id");
-    if (it == record.end() || it->is_number_integer() ||
-        (it->is_string() && it->get_ref<const std::string&>().size() <= kMaxRecordIdBytes))
-        return {};
-    return "id must be a whole number or a text of at most " + std::to_string(kMaxRecordIdBytes) + " bytes";
-}
-
 bool ReadReplayText(const std::string& text, ReplayRecord& out, std::string& error) {
-    std::string problem;
-    if (!ParseReplayFile(text, out, problem) ||
-        !(problem = RecordIdProblem(nlohmann::json::parse(text, nullptr, false))).empty()) {
+    if (std::string problem; !ParseReplayFile(text, out, problem)) {
         error = "malformed file: " + problem;
         return false;
     }

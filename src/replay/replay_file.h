@@ -7,12 +7,6 @@
 
 namespace zintra {
 
-// The longest "id" a record may carry (the tools echo it back), in bytes.
-inline constexpr std::size_t kMaxRecordIdBytes = 200;
-// The one rule for a record's optional "id", in a file as in a stream: a whole number or a text of
-// at most kMaxRecordIdBytes. Empty when `record` has none or a good one, else the reason.
-std::string RecordIdProblem(const nlohmann::json& record);
-
 // Reads at most kMaxRecordBytes of the regular file `path`, parses the round and checks its seeds. On failure a
 // one-line reason for the player ("cannot read FILE: ...", "malformed file: ...", "malformed
 // seeds: ...") in `error`; the caller prefixes its program name and exits 2.

@@ -37,6 +37,14 @@ void ReadGameVideo(const nlohmann::json& video, ReplayRecord& out) {
     out.remainBoard = json_read::Text(remain[1], "gameVideo.remain[1]");
 }
 
+void CheckRecordId(const nlohmann::json& record) {
+    const auto it = record.find("id");
+    if (it == record.end() || it->is_number_integer() ||
+        (it->is_string() && it->get_ref<const std::string&>().size() <= kMaxRecordIdBytes))
+        return;
+    throw Bad{"id must be a whole number or a text of at most " + std::to_string(kMaxRecordIdBytes) + " bytes"};
+}
+
 }  // namespace
 
 bool ParseGameVideo(const nlohmann::json& video, ReplayRecord& out, std::string& error) {
@@ -88,6 +96,7 @@ bool ParseReplayValue(const nlohmann::json& j, ReplayRecord& out, std::string& e
         } else {
             ReadGameVideo(video, out);
         }
+        CheckRecordId(j);
     } catch (const Bad& b) {
         error = b.why;
         return false;

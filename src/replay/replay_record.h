@@ -32,6 +32,8 @@ struct ReplayRecord {
 inline constexpr std::size_t kMaxRecordBytes = 8u << 20;
 inline constexpr std::size_t kMaxActions = 20000;
 inline constexpr int kMaxReplayRows = 60;
+// The longest "id" a record may carry (the tools echo it back), in bytes.
+inline constexpr std::size_t kMaxRecordIdBytes = 200;
 
 // Reads a "gameVideo" value (the JSON text, or the object itself) into the record's actions and
 // remain. The numbers must be whole and fit 32 bits; what they mean is the verifier's business.
@@ -40,7 +42,9 @@ bool ParseGameVideo(const nlohmann::json& video, ReplayRecord& out, std::string&
 bool ParseGameVideoText(const std::string& text, ReplayRecord& out, std::string& error);
 
 // Reads a whole submitted round: {"seeds": {...}, "colors": N, "settings": {...}, "scene": {...},
-// "gameVideo": "..."}. False, with a one-line reason in `error`, when it is malformed.
+// "gameVideo": "...", "id": ...}. The optional "id", in a file as in a stream, is a whole number
+// or a text of at most kMaxRecordIdBytes; it is checked last, so a record wrong in both is told
+// of its round first. False, with a one-line reason in `error`, when it is malformed.
 bool ParseReplayFile(const std::string& text, ReplayRecord& out, std::string& error);
 // The same, from the parsed value.
 bool ParseReplayValue(const nlohmann::json& file, ReplayRecord& out, std::string& error);

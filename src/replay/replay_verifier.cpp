@@ -51,21 +51,34 @@ bool BoardAlphabetFits(const std::string& board, std::string& error) {
     return true;
 }
 
-// Fires the start slot along the straight line from the shooter towards cell (row, column),
-// ending a pitch and a half of the grid short of the cell's centre: the flight stops a little
-// shorter still and lands the bubble in the cell. A real path into the cell is at least that
-// long: it ends where the bubble touches a neighbour of the cell, within two pitches of it, or,
-// in an edge column, on the cell's centre itself. False when the shooter cannot fire.
-bool FlyStraightInto(ShottingLine& shooter, BubbleSystem& board, int row, int column) {
+// The straight line from the shooter to the centre of cell (row, column), which the straight
+// flight flies and the least flight time is measured on.
+struct StraightLine {
+    engine::Vec2 start, K;
+    bool edge = false;  // an edge column, where a path into the cell ends on its centre
+    float pitch = 0.0f, distance = 0.0f;
+};
+
+StraightLine StraightLineInto(const ShottingLine& shooter, const BubbleSystem& board, int row, int column) {
+    StraightLine line;
+    line.start = shooter.startShotPosition;
+    line.K = board.GetAnchoredPosition({row, column});
+    line.edge = column == 0 || column == BubbleSystem::kColumnCount - 1;
+    line.pitch = GridPitch(board);
+    line.distance = engine::Vec2::Distance(line.start, line.K);
+    return line;
+}
+
+// Fires the start slot along `line` into cell (row, column), ending a pitch and a half of the
+// grid short of the cell's centre: the flight stops a little shorter still and lands the bubble
+// in the cell. A real path into the cell is at least that long: it ends where the bubble touches
+// a neighbour of the cell, within two pitches of it, or, in an edge column, on the cell's centre
+// itself. False when the shooter cannot fire.
+bool FlyStraightInto(ShottingLine& shooter, BubbleSystem& board, int row, int column, const StraightLine& line) {
     if (!shooter.CanAim() || !board.InGrid(row, column) || board.DetectIsExist(row, column)) return false;
-    const engine::Vec2 start = shooter.startShotPosition;
-    const engine::Vec2 K = board.GetAnchoredPosition({row, column});
-    const bool edge = column == 0 || column == BubbleSystem::kColumnCount - 1;
-    const float pitch = engine::Vec2::Distance(board.GetAnchoredPosition({0, 0}), board.GetAnchoredPosition({0, 1}));
-    const float distance = engine::Vec2::Distance(start, K);
-    const float shortBy = edge ? 0.0f : std::min(1.5f * pitch, distance - 1.0f);
-    const engine::Vec2 u = (K - start).Normalized();
-    shooter.shottingLinePositionList = {start, start + u * (distance - shortBy)};
+    const float shortBy = line.edge ? 0.0f : std::min(1.5f * line.pitch, line.distance - 1.0f);
+    const engine::Vec2 u = (line.K - line.start).Normalized();
+    shooter.shottingLinePositionList = {line.start, line.start + u * (line.distance - shortBy)};
     shooter.targetSingleBubble = nullptr;
     shooter.finalShotLocation = {row, column};
     shooter.hasFinalShotLocation = true;
@@ -73,16 +86,13 @@ bool FlyStraightInto(ShottingLine& shooter, BubbleSystem& board, int row, int co
     return shooter.isShotting;
 }
 
-// The least game time any flight from the shooter into cell (row, column) takes: it flies at the
-// shot's speed, and no path into the cell ends nearer the shooter than the straight line's point
-// two pitches short of the cell's centre (where a bubble touching a neighbour of the cell
-// stops), or, in an edge column, than the centre itself.
-double StraightFlightSeconds(const ShottingLine& shooter, const BubbleSystem& board, int row, int column) {
-    const engine::Vec2 K = board.GetAnchoredPosition({row, column});
-    const bool edge = column == 0 || column == BubbleSystem::kColumnCount - 1;
-    const double pitch = engine::Vec2::Distance(board.GetAnchoredPosition({0, 0}), board.GetAnchoredPosition({0, 1}));
-    const double distance = engine::Vec2::Distance(shooter.startShotPosition, K);
-    return std::max(0.0, edge ? distance : distance - 2.0 * pitch) / kShotSpeed;
+// The least game time any flight from the shooter along `line` into its cell takes: it flies at
+// the shot's speed, and no path into the cell ends nearer the shooter than the line's point two
+// pitches short of the cell's centre (where a bubble touching a neighbour of the cell stops),
+// or, in an edge column, than the centre itself.
+double StraightFlightSeconds(const StraightLine& line) {
+    const double pitch = line.pitch, distance = line.distance;
+    return std::max(0.0, line.edge ? distance : distance - 2.0 * pitch) / kShotSpeed;
 }
 
 // Fires along aim `v` as a release of its showing line does, when its trace lands in cell
@@ -388,10 +398,11 @@ struct ReplayVerifier::Playthrough {
         const std::size_t before = board->gameVideo.actions.size();
         // The flight is the shooter's own, so its speed, frames and landing are the round's.
         const int row = a.cell / BubbleSystem::kColumnCount, column = a.cell % BubbleSystem::kColumnCount;
-        shot.straightSeconds = StraightFlightSeconds(*shooter, *board, row, column);
+        const StraightLine line = StraightLineInto(*shooter, *board, row, column);
+        shot.straightSeconds = StraightFlightSeconds(line);
         const bool along = foundAim && FlyAlong(*shooter, *foundAim, row, column);
         shot.alongFoundAim = along;
-        if (!along && !FlyStraightInto(*shooter, *board, row, column)) {
+        if (!along && !FlyStraightInto(*shooter, *board, row, column, line)) {
             error = "the shot could not be fired";
             return false;
         }
@@ -400,7 +411,6 @@ struct ReplayVerifier::Playthrough {
             error = "the board did not resolve the shot";
             return false;
         }
-        shot.flownSeconds = shot.landed * kFinestFrameSeconds;
         const int computed = board->gameVideo.actions.back()[3];
         if (computed != a.points) {
             error = std::to_string(a.points) + " points recorded, " + std::to_string(computed) + " computed";

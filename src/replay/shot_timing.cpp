@@ -10,35 +10,33 @@ ShotBound LeastTimeBetween(const ShotFrames* previous, const ShotFrames& current
     // The clock runs through the whole flight (nothing stops it before a bubble lands), so the
     // straight flight replaces the flown one in the clock's frames.
     const double clock = current.clockFrames * h;
-    const double provenClock = std::max(0.0, clock - current.flownSeconds + current.straightSeconds);
+    const double provenClock = std::max(0.0, clock - current.landed * h + current.straightSeconds);
     const double aim = kAimAndReleaseFrames * h;
-    ShotBound bound;
+    // How long the shooter is held before the line can show: for the proven bound, and for the
+    // found-aim one (never shorter).
+    double held = 0.0, heldFound = 0.0;
     if (!previous) {
         // Play starts unlocked, before its first frame, and a swap tapped in that frame locks
         // it again.
-        const double swap = current.swap > 0 ? (1 + current.swap) * h : 0.0;
-        bound.provenSeconds = swap + aim + provenClock;
-        bound.foundSeconds = current.alongFoundAim ? swap + aim + std::max(clock, provenClock) : bound.provenSeconds;
-        return bound;
+        held = heldFound = current.swap > 0 ? (1 + current.swap) * h : 0.0;
+    } else {
+        // Proven: only the previous shot's own hold on the shooter, which no flight changes. The
+        // slot animation it started runs from its release, so a longer flight than the one played
+        // hides it, and a swap may run during that flight.
+        held = std::max(0, previous->shotEnded - previous->resolved) * h;
+        // Found: the shooter as the quickest found aims leave it, and a swap that can start only
+        // once the previous slot animation has ended. A straight flight is quicker than any real
+        // one and would overstate how long its slot animation holds the shooter after it.
+        int unlocked = previous->shotEnded;
+        if (previous->alongFoundAim) {
+            unlocked = std::max(previous->ready, previous->shotEnded);
+            if (current.swap > 0) unlocked = std::max(unlocked, previous->slotsSettled + current.swap);
+        }
+        heldFound = std::max(0, unlocked - previous->resolved) * h;
     }
-    // Proven: only the previous shot's own hold on the shooter, which no flight changes. The
-    // slot animation it started runs from its release, so a longer flight than the one played
-    // hides it, and a swap may run during that flight.
-    const double ended = std::max(0, previous->shotEnded - previous->resolved) * h;
-    bound.provenSeconds = ended + aim + provenClock;
-    // Found: the shooter as the quickest found aims leave it, and a swap that can start only
-    // once the previous slot animation has ended.
-    if (!current.alongFoundAim) {
-        bound.foundSeconds = bound.provenSeconds;
-        return bound;
-    }
-    // A straight flight is quicker than any real one and would overstate how long its slot
-    // animation holds the shooter after it.
-    int unlocked = previous->alongFoundAim ? std::max(previous->ready, previous->shotEnded) : previous->shotEnded;
-    if (current.swap > 0 && previous->alongFoundAim)
-        unlocked = std::max(unlocked, previous->slotsSettled + current.swap);
-    const double found = std::max(0, unlocked - previous->resolved) * h;
-    bound.foundSeconds = std::max(found, ended) + aim + std::max(clock, provenClock);
+    ShotBound bound;
+    bound.provenSeconds = held + aim + provenClock;
+    bound.foundSeconds = current.alongFoundAim ? heldFound + aim + std::max(clock, provenClock) : bound.provenSeconds;
     return bound;
 }
 

@@ -43,8 +43,7 @@ struct ShotFrames {
     // Whether the shot flew along an aim the search found; when not, it flew straight, and
     // only the proven bound is known of it.
     bool alongFoundAim = false;
-    // Seconds of the flight that was played, and of the straight one no aim beats.
-    double flownSeconds = 0.0;
+    // Seconds of the straight flight no aim beats (the one played lasted `landed` frames).
     double straightSeconds = 0.0;
 };
 

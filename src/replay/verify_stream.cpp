@@ -42,7 +42,6 @@ Judged Judge(std::string_view line, std::size_t number, ReplayVerifier& verifier
     if (j.is_discarded()) return Malformed(number, "the line is not valid JSON");
     ReplayRecord record;
     if (std::string problem; !ParseReplayValue(j, record, problem)) return Malformed(number, problem);
-    if (std::string problem = RecordIdProblem(j); !problem.empty()) return Malformed(number, problem);
     const auto it = j.find("id");
     const std::string id = it == j.end() ? std::string() : it->dump();
     if (std::string problem; !CheckRoundSeeds(record.setup, problem)) return Malformed(number, problem);

@@ -25,7 +25,7 @@ namespace {
 int64_t DueFrame(double t, int fps) { return static_cast<int64_t>(std::ceil(t * fps - 1e-6)); }
 }  // namespace
 
-bool RunScenario(const Scenario& sc, std::string& report, std::string& error) {
+bool RunScenario(const Scenario& sc, std::string& report, std::string& error, std::string* gameVideo) {
     if (!CheckRoundSeeds(sc, error)) return false;
 
     // A fresh in-memory store: the report shows this round's record and nothing older.
@@ -114,7 +114,8 @@ bool RunScenario(const Scenario& sc, std::string& report, std::string& error) {
 
     const ScoreSystem* score = scene.score;
     nlohmann::ordered_json out;
-    out["gameVideo"] = engine::Prefs().GetString(GameVideo::kPreferenceKey);
+    const std::string video = engine::Prefs().GetString(GameVideo::kPreferenceKey);
+    out["gameVideo"] = video;
     out["score"] = score->score;
     out["gameScore"] = score->gameScore;
     out["timeBonusScore"] = score->timeBonusScore;
@@ -131,6 +132,7 @@ bool RunScenario(const Scenario& sc, std::string& report, std::string& error) {
     out["vibrations"] = RoundFx::record().vibrations;
     out["callbacks"] = callbacks;
     report = out.dump();
+    if (gameVideo) *gameVideo = video;
 
     round.Close();
     engine::PreferenceStore::SetShared(std::make_unique<engine::PreferenceStore>());

@@ -10,8 +10,9 @@
 
 namespace zintra::sim {
 
-// The report in `report`; false, with the reason in `error`, when the round cannot start
+// The report in `report`, and in `gameVideo` (when given) the record the round stored, as the
+// report's "gameVideo" holds it; false, with the reason in `error`, when the round cannot start
 // (malformed seeds).
-bool RunScenario(const Scenario& scenario, std::string& report, std::string& error);
+bool RunScenario(const Scenario& scenario, std::string& report, std::string& error, std::string* gameVideo = nullptr);
 
 }  // namespace zintra::sim

@@ -6,12 +6,13 @@
 
 namespace zintra::sim {
 
-nlohmann::ordered_json VerifyRecord(const nlohmann::ordered_json& scenario, const nlohmann::ordered_json& report) {
+nlohmann::ordered_json VerifyRecord(const std::string& scenarioText, const std::string& gameVideo) {
+    const nlohmann::ordered_json scenario = nlohmann::ordered_json::parse(scenarioText);
     nlohmann::ordered_json record;
     for (const char* member : {"seeds", "colors", "settings", "scene", "lifeNum"}) {
         if (scenario.contains(member)) record[member] = scenario[member];
     }
-    record["gameVideo"] = report.value("gameVideo", std::string());
+    record["gameVideo"] = gameVideo;
     return record;
 }
 

@@ -8,10 +8,10 @@
 
 namespace zintra::sim {
 
-// `scenario` is the parsed scenario file, `report` zintra-sim's report of its run. The setup is
-// copied member by member rather than rebuilt from parsed values, so the verifier reads exactly
-// what the simulator read.
-nlohmann::ordered_json VerifyRecord(const nlohmann::ordered_json& scenario, const nlohmann::ordered_json& report);
+// `scenarioText` is the scenario file (already read as a scenario), `gameVideo` the record its
+// run stored (RunScenario's). The setup is copied member by member from the file rather than
+// rebuilt from parsed values, so the verifier reads exactly what the simulator read.
+nlohmann::ordered_json VerifyRecord(const std::string& scenarioText, const std::string& gameVideo);
 
 // Writes the record as one line of JSON to `path` (replacing it). False, with a reason naming the
 // file, when it cannot be written.

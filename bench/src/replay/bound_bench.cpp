@@ -39,6 +39,8 @@ void BM_BotAtThinkTime(benchmark::State& state) {
     long traces = 0, maxTraces = 0;
     std::string first;
     uint64_t round = 120000;
+    const bool traceRounds = std::getenv("BOUND_BENCH_TRACE") != nullptr;
+    const bool traceShots = std::getenv("BOUND_BENCH_SHOTS") != nullptr;
     for (auto _ : state) {
         while (shots < 1000) {
             ReplayRecord rec;
@@ -54,7 +56,7 @@ void BM_BotAtThinkTime(benchmark::State& state) {
             ++round;
             ++rounds;
             const VerifyResult r = verifier.Verify(rec);
-            if (std::getenv("BOUND_BENCH_TRACE"))
+            if (traceRounds)
                 std::fprintf(stderr, "round %llu: %zu actions, %s %s\n", static_cast<unsigned long long>(round - 1),
                              rec.actions.size(), VerdictName(r.verdict), r.reason.c_str());
             valid += r.verdict == Verdict::Valid;
@@ -69,10 +71,10 @@ void BM_BotAtThinkTime(benchmark::State& state) {
             for (std::size_t i = 0; i < r.leastFrames.size(); ++i) {
                 gaps += rec.actions[i].elapsedFrames - previous;
                 bounds += r.leastFrames[i];
-                if (std::getenv("BOUND_BENCH_SHOTS"))
+                if (traceShots)
                     std::fprintf(stderr, "shot %llu %zu gap %d found %d proven %d\n", static_cast<unsigned long long>(round - 1), i,
                                  rec.actions[i].elapsedFrames - previous, r.leastFrames[i], r.provenFrames[i]);
-                proven += i < r.provenFrames.size() ? r.provenFrames[i] : r.leastFrames[i];
+                proven += r.provenFrames[i];
                 previous = rec.actions[i].elapsedFrames;
                 ++shots;
             }

@@ -41,7 +41,11 @@ bool ShottingLine::CanAim() const {
     const BubbleSystem* board = round.board();
     const GameCountdown* clock = round.countdown();
     return !isShotting && !ChangeShotBtn::isChangingBubble && clock && clock->countdownIsStarted && board &&
-           !board->isGameOver && board->isPauseGame == 0 && !board->isHowToPlay && !engine::ModalLayer::IsUp(world());
+           !board->isGameOver && !RoundIsHeld(*board);
+}
+
+bool ShottingLine::RoundIsHeld(const BubbleSystem& board) const {
+    return board.isPauseGame != 0 || board.isHowToPlay || engine::ModalLayer::IsUp(world());
 }
 
 void ShottingLine::Update() {

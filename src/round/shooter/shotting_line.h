@@ -124,6 +124,10 @@ public:
     // Whether the shooter may aim now (every lock open, no modal layer up); the pointer is not
     // consulted.
     bool CanAim() const;
+    // Whether the round (`board` is its board) is held for a pause, the how-to-play page or a
+    // dialog: no aim then, and no swap either. CanAim asks it too; a swap while a shot flies asks
+    // only this.
+    bool RoundIsHeld(const BubbleSystem& board) const;
 
     engine::Task ShotBubbleEnumerator(SingleBubble* theSingleBubble, std::vector<engine::Vec2> theLastVertexList);
     // Ends a flight still under way (the round is being replaced); the bubble is the board's.

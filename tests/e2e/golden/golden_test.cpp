@@ -70,10 +70,7 @@ Observed Observe(const std::string& scenarioText) {
     o.score = out["score"].get<int>();
 
     ReplayRecord record;
-    record.setup.stage = s.stage;
-    record.setup.prepare = s.prepare;
-    record.setup.bullet = s.bullet;
-    record.setup.colors = s.colors;
+    record.setup = s;
     if (std::string problem; !ParseGameVideoText(out["gameVideo"].get<std::string>(), record, problem)) {
         ADD_FAILURE() << problem;
         return o;

@@ -35,9 +35,9 @@ nlohmann::ordered_json RecordFromScenario(const std::string& scenarioName) {
     sim::Scenario scenario;
     std::string problem;
     EXPECT_TRUE(sim::ParseScenarioText(text, scenario, problem)) << problem;
-    std::string report;
-    EXPECT_TRUE(sim::RunScenario(scenario, report, problem)) << problem;
-    return sim::VerifyRecord(nlohmann::ordered_json::parse(text), nlohmann::ordered_json::parse(report));
+    std::string report, gameVideo;
+    EXPECT_TRUE(sim::RunScenario(scenario, report, problem, &gameVideo)) << problem;
+    return sim::VerifyRecord(text, gameVideo);
 }
 
 TEST(Examples, EachSampleRoundGetsTheVerdictTheGuideGives) {

@@ -70,7 +70,7 @@ TEST(HeadlessRound, ABuiltSceneFitsOnlyTheLayoutItWasBuiltFor) {
         {"a moved shooter", [](RoundSetup& s) { s.scene.startShotPosition.x += 10.0f; }, false},
     };
     const RoundSetup base = ARound();
-    HeadlessRound round({.step = 0.0, .storesRecord = false, .holdsClock = true, .shown = false});
+    HeadlessRound round({.storesRecord = false, .holdsClock = true, .shown = false});
     BuildAndRun(round, base);
     for (const Case& k : cases) {
         RoundSetup other = base;

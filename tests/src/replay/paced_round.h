@@ -8,14 +8,9 @@
 #include <string>
 
 #include "engine/core/time.h"
-#include "engine/core/world.h"
 #include "src/bot/autoplay_bot.h"
 #include "src/bot/bot_round.h"
 #include "src/replay/replay_record.h"
-#include "src/round/board/bubble_system.h"
-#include "src/round/scene/game_countdown.h"
-#include "src/round/scene/round_scene.h"
-#include "src/round/scene/score_system.h"
 
 namespace zintra::test {
 
@@ -56,31 +51,16 @@ private:
 // start or its record does not parse.
 inline bool PlayPacedBotRound(const RoundSetup& setup, const AutoplaySettings& bot, const Pace& pace,
                               ReplayRecord& rec, BotRoundResult* result = nullptr) {
-    auto world = std::make_unique<engine::World>();
-    world->SetClock(std::make_unique<PacedClock>(pace));
-    RoundScene scene = BuildRoundScene(*world, setup.settings, setup.scene);
-    scene.board->isRestartKeyEnabled = false;
-    scene.countdown->isIntroKeyEnabled = false;
-    scene.board->isGameVideoStored = false;
-    scene.score->isSavedScoreStored = false;
-    bool ended = false;
-    scene.board->SetEndGameAction([&] { ended = true; });
-    if (!scene.board->StartGame(setup.stage, setup.prepare, setup.bullet, setup.colors)) return false;
-    scene.countdown->BeginCountDown();
-    AutoplayBot* player = AutoplayBot::Attach(*world, bot);
-    const double limit = static_cast<double>(setup.settings.timeCountdownMaxNum) + 12.0;
-    while (world->time.time < limit && !ended) world->Frame();
-    if (result) {
-        result->ended = ended;
-        result->score = scene.score->score;
-        result->gameScore = scene.score->gameScore;
-        result->shots = player->shotsFired;
-        result->swaps = player->swaps;
-    }
+    BotRoundOptions options;
+    options.round.storesRecord = false;
+    options.round.clock = [&pace] { return std::make_unique<PacedClock>(pace); };
+    const BotRoundResult played = PlayBotRound(setup, bot, options);
+    if (!played.started) return false;
+    if (result) *result = played;
     ReplayRecord out;
     out.setup = setup;  // before `rec` is written: `setup` may be its own
     std::string problem;
-    const bool parsed = ParseGameVideoText(scene.board->gameVideo.ToJson(), out, problem);
+    const bool parsed = ParseGameVideoText(played.gameVideo, out, problem);
     rec = std::move(out);
     return parsed;
 }
